@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -316,6 +318,35 @@ TEST(PreProcessor, DefinesAcrossResetAndRuns) {
   EXPECT_TRUE(s.pp.LineInfos().empty());
   s.pp.SetMainFile("{$IFDEF VER23}v{$ENDIF}{$IFDEF HOST}h{$ENDIF}");
   EXPECT_EQ(s.Run(), std::string(45, ' '));
+}
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(TARVO_TEST_DATA) + "/data/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(PreProcessor, ScriptWithAnIncludeFile) {
+  Script s(ReadFixture("main.tarvo"));
+  s.files["util.tarvo"] = ReadFixture("util.tarvo");
+  ASSERT_FALSE(s.files["util.tarvo"].empty());
+  std::string out = s.Run();
+  EXPECT_EQ(out.size(), s.pp.MainFile().size() + s.files["util.tarvo"].size());
+  EXPECT_NE(out.find("Release build"), std::string::npos);
+  EXPECT_EQ(out.find("Debug build"), std::string::npos);
+  EXPECT_EQ(out.find("{$"), std::string::npos);
+
+  // The compiler's view: each identifier maps back to the file and line it came from.
+  TPSPascalCompilerMessages messages = ErrorsAtIdentifiers(out);
+  s.pp.TranslateMessages(messages);
+  std::vector<std::string> greets;
+  for (size_t i = 0; i < messages.Count(); ++i)
+    if (messages.At(i).Param() == "Greet") greets.push_back(messages.At(i).FullText());
+  EXPECT_EQ(greets, (std::vector<std::string>{
+                        "[Error] util.tarvo(4:11): Unknown identifier 'Greet'",
+                        "[Error] main.tarvo(17:5): Unknown identifier 'Greet'",
+                    }));
 }
 
 TEST(PreProcessor, DeepNestingAndLongInputsUseNoRecursion) {
