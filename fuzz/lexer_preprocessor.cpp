@@ -1,5 +1,6 @@
 // Fuzzes the lexer and the preprocessor with arbitrary bytes: every input must give a token
 // stream or a preprocessor exception, never a crash or a hang.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   // Blanking keeps every byte of the main text up to its end (a NUL byte ends a text).
-  if (out.size() < text.find('\0')) __builtin_trap();
+  if (out.size() < std::min(text.find('\0'), text.size())) __builtin_trap();
   Lex(out, messages);
   pp.TranslateMessages(messages);
   for (size_t i = 0; i < messages.Count(); ++i)
