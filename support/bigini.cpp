@@ -18,6 +18,10 @@ using executor::IntToStr;
 // hostile file cannot make the reader append billions of defaults.
 constexpr int32_t kMaxNumberedListItems = 1000000;
 
+// A stream brings its own buffer, so it is read in small chunks rather than through the file
+// text buffer.
+constexpr size_t kStreamChunkSize = 4096;
+
 // The old end-of-file mark; a line of only this character reads as empty.
 constexpr char kEndOfFileMark = '\x1A';
 
@@ -51,6 +55,32 @@ int64_t listNumber(std::string_view key) {
   }
   return n;
 }
+
+// Adds the sections of a file, line by line, to a section list. Later sections whose names repeat
+// an earlier one are dropped; skipping them while reading keeps a file of repeated headers from
+// filling memory first.
+class SectionReader {
+ public:
+  explicit SectionReader(TSectionList& sections) : FSections(sections) {
+    for (int i = 0; i < sections.Count(); ++i)
+      FSeen.insert(FastUppercase(sections[i].Name));
+  }
+
+  void operator()(std::string_view line) {
+    if (line.empty() || (line.size() == 1 && line[0] == kEndOfFileMark)) return;
+    if (line.front() == '[' && line.back() == ']') {
+      std::string_view name = line.substr(1, line.size() - 2);
+      FCurrent = FSeen.insert(FastUppercase(name)).second ? FSections.Add(std::string(name)) : -1;
+    } else if (FCurrent >= 0) {
+      FSections[FCurrent].Lines.emplace_back(line);
+    }
+  }
+
+ private:
+  TSectionList& FSections;
+  std::unordered_set<std::string> FSeen;
+  int FCurrent = -1;  // lines before the first header have no section and are dropped
+};
 
 }  // namespace
 
@@ -106,23 +136,13 @@ void TBigIniFile::LoadFromFile(std::string_view fileName) {
   PrevSection = 0;
   const std::string path(fileName);
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
+  if (std::filesystem::exists(path, ec))
+    ReadCutLines(path, kMaxShortString, TextBufferSize, SectionReader(Sections));
+}
 
-  // Later sections whose names repeat an earlier one are dropped; skipping them while reading
-  // keeps a file of repeated headers from filling memory first.
-  std::unordered_set<std::string> seen;
-  for (int i = 0; i < Sections.Count(); ++i)
-    seen.insert(FastUppercase(Sections[i].Name));
-  int current = -1;  // lines before the first header have no section and are dropped
-  ReadCutLines(path, kMaxShortString, TextBufferSize, [&](std::string_view line) {
-    if (line.empty() || (line.size() == 1 && line[0] == kEndOfFileMark)) return;
-    if (line.front() == '[' && line.back() == ']') {
-      std::string_view name = line.substr(1, line.size() - 2);
-      current = seen.insert(FastUppercase(name)).second ? Sections.Add(std::string(name)) : -1;
-    } else if (current >= 0) {
-      Sections[current].Lines.emplace_back(line);
-    }
-  });
+bool TBigIniFile::LoadFromStream(std::istream& in) {
+  PrevSection = 0;
+  return ReadCutLines(in, kMaxShortString, kStreamChunkSize, SectionReader(Sections));
 }
 
 // Starts at PrevSection and wraps around, so repeated access to one section costs one comparison.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,8 @@ class TBigIniFile {
   virtual void UpdateFile();
   // Adds the sections of [fileName], when it exists, after those already held.
   virtual void LoadFromFile(std::string_view fileName);
+  // Adds the sections read from [in] after those already held; false when reading failed.
+  bool LoadFromStream(std::istream& in);
   // Raises EConvertError for a text that is neither a colour name nor a number.
   virtual TColor ReadColor(std::string_view section, std::string_view key, TColor defaultValue);
   virtual void WriteColor(std::string_view section, std::string_view key, TColor value);

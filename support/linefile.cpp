@@ -3,7 +3,7 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <memory>
+#include <fstream>
 #include <random>
 
 namespace tarvo::support {
@@ -19,10 +19,6 @@ constexpr const char* kTempPrefix = ".tarvo-save-";
 std::error_code lastError() {
   return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -62,20 +58,23 @@ void TLineCutter::Finish() {
   FAfterCR = false;
 }
 
+bool ReadCutLines(std::istream& in, size_t maxLine, size_t bufferSize,
+                  const TLineCutter::LineHandler& onLine) {
+  std::string buffer(bufferSize, '\0');
+  TLineCutter cutter(maxLine, onLine);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+    cutter.Feed(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())));
+  if (in.bad()) return false;
+  cutter.Finish();
+  return true;
+}
+
 void ReadCutLines(const std::string& path, size_t maxLine, size_t bufferSize,
                   const TLineCutter::LineHandler& onLine) {
   errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw EInOutError(path, lastError());
-  std::string buffer(bufferSize, '\0');
-  TLineCutter cutter(maxLine, onLine);
-  for (;;) {
-    size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-    cutter.Feed(std::string_view(buffer.data(), got));
-    if (got < buffer.size()) break;
-  }
-  if (std::ferror(file.get())) throw EInOutError(path, lastError());
-  cutter.Finish();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EInOutError(path, lastError());
+  if (!ReadCutLines(in, maxLine, bufferSize, onLine)) throw EInOutError(path, lastError());
 }
 
 TReplacingFile::TReplacingFile(const std::string& path, size_t bufferSize)

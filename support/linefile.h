@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <istream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ class TLineCutter {
   bool FHasLine = false;  // bytes seen since the last line end, so a final unterminated line counts
   bool FAfterCR = false;  // an LF right after a CR belongs to the same line end
 };
+
+// Reads [in] to its end through a buffer of [bufferSize] bytes and hands each line, cut as
+// TLineCutter does, to [onLine]. False when reading failed; the lines before stay delivered.
+bool ReadCutLines(std::istream& in, size_t maxLine, size_t bufferSize,
+                  const TLineCutter::LineHandler& onLine);
 
 // Reads the file at [path] through a buffer of [bufferSize] bytes and hands each line, cut as
 // TLineCutter does, to [onLine]. Raises EInOutError when the file cannot be opened or read.

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <istream>
+#include <streambuf>
 
 #include "tests/support/scratchdir.h"
 
@@ -318,6 +320,27 @@ TEST(IniFile, LoadFromFileAddsSectionsAfterHeldOnes) {
   ini.ReadSections(names);
   EXPECT_EQ(names, (TStrings{"A", "B"}));
   EXPECT_EQ(ini.ReadString("A", "x", "def"), "def");
+}
+
+// Hands out its text, then fails as a broken disk would.
+class FailingBuffer : public std::streambuf {
+ public:
+  explicit FailingBuffer(std::string text) : FText(std::move(text)) {
+    setg(FText.data(), FText.data(), FText.data() + FText.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string FText;
+};
+
+TEST(IniFile, ReadErrorStopsLoading) {
+  FailingBuffer buffer("[S]\nk=v\n");
+  std::istream in(&buffer);
+  TBigIniFile ini("");
+  EXPECT_FALSE(ini.LoadFromStream(in));
 }
 
 TEST(IniFile, FolderInsteadOfFileIsAnError) {
