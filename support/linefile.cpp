@@ -1,6 +1,7 @@
 // Bounded line reading and whole-file replacement for the INI engine's text files.
 #include "support/linefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -35,21 +36,25 @@ void TLineCutter::EndLine() {
 }
 
 void TLineCutter::Feed(std::string_view chunk) {
-  for (char c : chunk) {
-    if (c == '\n') {
-      if (FAfterCR) {
-        FAfterCR = false;
-        continue;
-      }
-      EndLine();
-    } else if (c == '\r') {
-      FAfterCR = true;
-      EndLine();
-    } else {
+  const char* p = chunk.data();
+  const char* const last = p + chunk.size();
+  while (p != last) {
+    if (FAfterCR && *p == '\n') {
       FAfterCR = false;
-      FHasLine = true;
-      if (FLine.size() < FMaxLine) FLine.push_back(c);
+      ++p;
+      continue;
     }
+    FAfterCR = false;
+    const char* lineEnd = std::find_if(p, last, [](char c) { return c == '\n' || c == '\r'; });
+    if (lineEnd != p) {
+      FHasLine = true;
+      const size_t room = FMaxLine - FLine.size();
+      FLine.append(p, std::min(room, static_cast<size_t>(lineEnd - p)));
+    }
+    if (lineEnd == last) return;
+    FAfterCR = *lineEnd == '\r';
+    EndLine();
+    p = lineEnd + 1;
   }
 }
 
