@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <utility>
 
 namespace tarvo::support {
 
@@ -95,10 +96,7 @@ TReplacingFile::TReplacingFile(const std::string& path, size_t bufferSize)
 }
 
 TReplacingFile::~TReplacingFile() {
-  if (FFile == nullptr) return;
-  std::fclose(FFile);
-  std::error_code ignored;
-  fs::remove(FTempName, ignored);
+  Discard();
 }
 
 void TReplacingFile::OpenTemporary() {
@@ -118,11 +116,15 @@ void TReplacingFile::OpenTemporary() {
   std::setvbuf(FFile, FBuffer.data(), _IOFBF, FBuffer.size());
 }
 
-void TReplacingFile::Fail(std::error_code code) {
-  std::fclose(FFile);
-  FFile = nullptr;
+void TReplacingFile::Discard() {
+  if (FFile != nullptr) std::fclose(std::exchange(FFile, nullptr));
   std::error_code ignored;
-  fs::remove(FTempName, ignored);
+  if (!FTempName.empty()) fs::remove(FTempName, ignored);
+  FTempName.clear();
+}
+
+void TReplacingFile::Fail(std::error_code code) {
+  Discard();
   throw EInOutError(FTarget, code);
 }
 
@@ -140,20 +142,12 @@ void TReplacingFile::Commit() {
     fs::permissions(FTempName, old.permissions(), fs::perm_options::replace, ec);
     if (ec) Fail(ec);
   }
-  std::FILE* file = FFile;
-  FFile = nullptr;
   errno = 0;
-  if (std::fclose(file) != 0) {
-    std::error_code closeError = lastError();
-    fs::remove(FTempName, ec);
-    throw EInOutError(FTarget, closeError);
-  }
+  // Some file systems report a failed write only when the file is closed.
+  if (std::fclose(std::exchange(FFile, nullptr)) != 0) Fail(lastError());
   fs::rename(FTempName, FTarget, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(FTempName, ignored);
-    throw EInOutError(FTarget, ec);
-  }
+  if (ec) Fail(ec);
+  FTempName.clear();
 }
 
 }  // namespace tarvo::support

@@ -71,10 +71,12 @@ class TReplacingFile {
 
  private:
   void OpenTemporary();
+  // Closes and removes the temporary file, if any.
+  void Discard();
   void Fail(std::error_code code);
 
   std::string FTarget;
-  std::string FTempName;
+  std::string FTempName;  // empty once renamed or removed
   std::string FBuffer;
   std::FILE* FFile = nullptr;
 };
