@@ -58,7 +58,9 @@ int64_t listNumber(std::string_view key) {
 
 // Adds the sections of a file, line by line, to a section list. Later sections whose names repeat
 // an earlier one are dropped; skipping them while reading keeps a file of repeated headers from
-// filling memory first.
+// filling memory first. Throws TooManyLines past kMaxLoadedLines.
+struct TooManyLines {};
+
 class SectionReader {
  public:
   explicit SectionReader(TSectionList& sections) : FSections(sections) {
@@ -68,6 +70,7 @@ class SectionReader {
 
   void operator()(std::string_view line) {
     if (line.empty() || (line.size() == 1 && line[0] == kEndOfFileMark)) return;
+    if (++FHeld > TBigIniFile::kMaxLoadedLines) throw TooManyLines();
     if (line.front() == '[' && line.back() == ']') {
       std::string_view name = line.substr(1, line.size() - 2);
       FCurrent = FSeen.insert(FastUppercase(name)).second ? FSections.Add(std::string(name)) : -1;
@@ -80,6 +83,7 @@ class SectionReader {
   TSectionList& FSections;
   std::unordered_set<std::string> FSeen;
   int FCurrent = -1;  // lines before the first header have no section and are dropped
+  size_t FHeld = 0;
 };
 
 }  // namespace
@@ -136,13 +140,21 @@ void TBigIniFile::LoadFromFile(std::string_view fileName) {
   PrevSection = 0;
   const std::string path(fileName);
   std::error_code ec;
-  if (std::filesystem::exists(path, ec))
+  if (!std::filesystem::exists(path, ec)) return;
+  try {
     ReadCutLines(path, kMaxShortString, TextBufferSize, SectionReader(Sections));
+  } catch (const TooManyLines&) {
+    throw EInOutError(path, std::make_error_code(std::errc::file_too_large));
+  }
 }
 
 bool TBigIniFile::LoadFromStream(std::istream& in) {
   PrevSection = 0;
-  return ReadCutLines(in, kMaxShortString, kStreamChunkSize, SectionReader(Sections));
+  try {
+    return ReadCutLines(in, kMaxShortString, kStreamChunkSize, SectionReader(Sections));
+  } catch (const TooManyLines&) {
+    return false;
+  }
 }
 
 // Starts at PrevSection and wraps around, so repeated access to one section costs one comparison.

@@ -49,6 +49,10 @@ class TBigIniFile {
  public:
   // Every name, value and line passes through short strings of this many characters.
   static constexpr size_t kMaxShortString = 255;
+  // Loading stops with an error past this many lines (headers included): every line costs
+  // memory, up to 255 bytes and its bookkeeping, so this bounds what any file can take, while
+  // it is ten times the largest settings file the engine is measured with.
+  static constexpr size_t kMaxLoadedLines = 1000000;
   // The buffer through which the file is read and written.
   static constexpr size_t TextBufferSize = 524287;
 
@@ -79,9 +83,12 @@ class TBigIniFile {
   // Rewrites the whole file when something changed; raises EInOutError when that fails and
   // then leaves the old file and the pending changes as they were.
   virtual void UpdateFile();
-  // Adds the sections of [fileName], when it exists, after those already held.
+  // Adds the sections of [fileName], when it exists, after those already held. Raises
+  // EInOutError when it cannot be read or holds more than kMaxLoadedLines lines; the lines
+  // before stay loaded.
   virtual void LoadFromFile(std::string_view fileName);
-  // Adds the sections read from [in] after those already held; false when reading failed.
+  // Adds the sections read from [in] after those already held; false when reading failed or
+  // stopped at kMaxLoadedLines.
   bool LoadFromStream(std::istream& in);
   // Raises EConvertError for a text that is neither a colour name nor a number.
   virtual TColor ReadColor(std::string_view section, std::string_view key, TColor defaultValue);

@@ -343,6 +343,29 @@ TEST(IniFile, ReadErrorStopsLoading) {
   EXPECT_FALSE(ini.LoadFromStream(in));
 }
 
+TEST(IniFile, LineLimitBoundsMemory) {
+  // Lines of one character: the file that costs the most memory per byte read.
+  auto fileOf = [](size_t lines) {
+    std::string text = "[S]\n";
+    for (size_t i = 1; i < lines; ++i)
+      text += "a\n\n";
+    return text;
+  };
+  ScratchDir dir;
+  WriteBytes(dir.File("at.ini"), fileOf(TBigIniFile::kMaxLoadedLines));
+  WriteBytes(dir.File("past.ini"), fileOf(TBigIniFile::kMaxLoadedLines + 1));
+  TBigIniFile ini(dir.File("at.ini"));
+  TStrings lines;
+  ini.ReadSectionValues("S", lines);
+  EXPECT_EQ(lines.size(), TBigIniFile::kMaxLoadedLines - 1);
+  try {
+    TBigIniFile past(dir.File("past.ini"));
+    ADD_FAILURE() << "loaded past the limit";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Code(), std::errc::file_too_large);
+  }
+}
+
 TEST(IniFile, FolderInsteadOfFileIsAnError) {
   ScratchDir dir;
   fs::create_directory(dir.File("sub.ini"));
