@@ -80,6 +80,9 @@ void ScriptEditor::setUpEditor() {
   setLexer(lexer_);
   setFont(PScriptLexer::baseFont());
   setCaretLineVisible(false);
+  // Scroll bars only as needed: the horizontal one follows the longest line shown.
+  setScrollWidth(1);
+  setScrollWidthTracking(true);
   setBraceMatching(SloppyBraceMatch);
   const QColor symbol(QRgb(tokenStyle(TokenKind::Symbol).rgb));
   setMatchedBraceForegroundColor(symbol);

@@ -12,7 +12,9 @@
 namespace tarvo::editor {
 namespace {
 
-constexpr int kFontPixelHeight = 13;
+// The font is 13 pixels high on a 96 dpi screen; the control takes sizes in points only.
+constexpr double kFontPixelHeight = 13;
+constexpr double kPointsPerPixel = 72.0 / 96.0;
 
 // The state at a line end is kept in the control's per-line state so styling can restart at any
 // line: the low bits hold the open comment, the rest the block depth used for folding.
@@ -72,7 +74,7 @@ QFont PScriptLexer::baseFont() {
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  font.setPixelSize(kFontPixelHeight);
+  font.setPointSizeF(kFontPixelHeight * kPointsPerPixel);
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }
