@@ -279,16 +279,11 @@ bool TfrmMain::writeTo(const QString& path) {
 }
 
 void TfrmMain::actFileExportHTMLExecute() {
-  QString title = FFileName.isEmpty() ? QString::fromLatin1(kUntitledTitle.data(),
-                                                            static_cast<int>(kUntitledTitle.size()))
-                                      : QFileInfo(FFileName).fileName();
+  std::string title = FFileName.isEmpty() ? std::string(kUntitledTitle)
+                                          : QFileInfo(FFileName).fileName().toStdString();
   QString path = prompts_->chooseFile(*dlgHTML);
   if (path.isEmpty()) return;
-  QByteArray text = synEdit->text().toUtf8();
-  QByteArray utf8Title = title.toUtf8();
-  std::string html =
-      exportHtml(std::string_view(text.constData(), static_cast<size_t>(text.size())),
-                 std::string_view(utf8Title.constData(), static_cast<size_t>(utf8Title.size())));
+  std::string html = exportHtml(synEdit->text().toStdString(), title);
   try {
     writeBytes(path, QByteArray::fromStdString(html));
   } catch (const FileError& e) {

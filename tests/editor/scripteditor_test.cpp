@@ -166,6 +166,24 @@ TEST_F(ScriptEditorTest, FoldingKeysHideAndShowBlocks) {
   EXPECT_TRUE(visible(3));
 }
 
+TEST_F(ScriptEditorTest, AltMMarksTheWordAtTheCaretAndUnmarksIt) {
+  setText("abc x ABC abcd abc");
+  auto marked = [this](int pos) {
+    return editor_.SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                 static_cast<unsigned long>(QsciScintillaBase::INDIC_CONTAINER),
+                                 static_cast<long>(pos)) != 0;
+  };
+  caretTo(0, 1);
+  key(Qt::Key_M, Qt::AltModifier);
+  EXPECT_TRUE(marked(0));
+  EXPECT_TRUE(marked(6));    // letter case ignored
+  EXPECT_FALSE(marked(10));  // whole words only
+  EXPECT_TRUE(marked(15));
+  key(Qt::Key_M, Qt::AltModifier);
+  EXPECT_FALSE(marked(0));
+  EXPECT_FALSE(marked(15));
+}
+
 TEST_F(ScriptEditorTest, ChangeBarMarksEditedLinesUntilSaved) {
   setText("a\nb\nc");
   editor_.clearChangeMarks();
