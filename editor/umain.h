@@ -11,6 +11,7 @@
 #include "editor/scriptfile.h"
 
 class QCloseEvent;
+class QColor;
 class QFileDialog;
 class QMenu;
 class QPlainTextEdit;
