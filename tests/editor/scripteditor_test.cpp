@@ -166,6 +166,29 @@ TEST_F(ScriptEditorTest, FoldingKeysHideAndShowBlocks) {
   EXPECT_TRUE(visible(3));
 }
 
+TEST_F(ScriptEditorTest, SelectionKeysExtendNormalAndColumnSelections) {
+  setText("abcd\nefgh\nijkl");
+  auto send = [this](unsigned msg) { return editor_.SendScintilla(msg); };
+  caretTo(1, 2);
+  key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(editor_.selectedText(), QStringLiteral("gh\nijkl"));
+  EXPECT_EQ(send(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0);
+
+  caretTo(0, 1);
+  key(Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+  key(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_NE(send(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0);
+  EXPECT_EQ(send(QsciScintillaBase::SCI_GETRECTANGULARSELECTIONANCHOR), 1);
+
+  // Ctrl+Alt+Shift+Home keeps the column selection's anchor and takes it to the text start.
+  caretTo(2, 2);
+  key(Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier);
+  key(Qt::Key_Home, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_NE(send(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0);
+  EXPECT_EQ(send(QsciScintillaBase::SCI_GETRECTANGULARSELECTIONCARET), 0);
+  EXPECT_EQ(send(QsciScintillaBase::SCI_GETRECTANGULARSELECTIONANCHOR), 12);
+}
+
 TEST_F(ScriptEditorTest, AltMMarksTheWordAtTheCaretAndUnmarksIt) {
   setText("abc x ABC abcd abc");
   auto marked = [this](int pos) {
