@@ -1,0 +1,304 @@
+// The main window under Qt's offscreen platform: actions, menus, file handling, title rule.
+#include "editor/umain.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <functional>
+
+#include "editor/htmlexport.h"
+#include "editor/scripteditor.h"
+#include "qtapp.h"
+
+namespace tarvo::editor {
+namespace {
+
+// Answers the window's questions as the test says and records what was asked.
+class FakePrompts : public EditorPrompts {
+ public:
+  QString chooseFile(QFileDialog& dialog) override {
+    dialogs.push_back(dialog.objectName());
+    return nextFile ? nextFile(dialog) : QString();
+  }
+  int ask(QMessageBox& box) override {
+    messages.push_back(box.text());
+    return answer;
+  }
+  void openDocument(const QUrl& url) override { opened.push_back(url); }
+
+  std::function<QString(QFileDialog&)> nextFile;
+  int answer = QMessageBox::Ok;
+  QStringList dialogs;
+  QStringList messages;
+  QList<QUrl> opened;
+};
+
+QByteArray readRaw(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::ensureApplication(); }
+
+  void open(const QStringList& arguments = {}) {
+    auto prompts = std::make_unique<FakePrompts>();
+    prompts_ = prompts.get();
+    window_ = std::make_unique<TfrmMain>(arguments, std::move(prompts));
+  }
+
+  QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+  ScriptEditor* edit() const { return window_->editor(); }
+  void type(const QString& text) { QTest::keyClicks(edit(), text); }
+  template <typename T>
+  T* child(const char* name) const {
+    return window_->findChild<T*>(QString::fromLatin1(name));
+  }
+
+  QTemporaryDir dir_;
+  FakePrompts* prompts_ = nullptr;
+  std::unique_ptr<TfrmMain> window_;
+};
+
+TEST_F(MainWindowTest, ActionsHaveTheirCaptionsCategoriesShortcutsAndState) {
+  open();
+  struct Expected {
+    const char* name;
+    const char* category;
+    const char* caption;
+    const char* shortcut;
+    bool enabled;
+  };
+  const Expected table[] = {
+      {"actFileNew", "File", "&New", "Ctrl+N", true},
+      {"actFileOpen", "File", "&Open", "Ctrl+O", true},
+      {"actFileSaveAs", "File", "Save &As", "F12", true},
+      {"actFileSave", "File", "&Save", "Ctrl+S", true},
+      {"actFileExportHTML", "File", "&Export to HTML", "Ctrl+Shift+F12", true},
+      {"actFileExit", "File", "&Exit", "Alt+F4", true},
+      {"actEXERun", "Execute", "&Run", "F9", false},
+      {"actEXECheck", "Execute", "&Syntax Check", "Ctrl+F9", false},
+      {"actEditCut", "Edit", "Cu&t", "Ctrl+X", true},
+      {"actEditCopy", "Edit", "&Copy", "", true},
+      {"actEditPaste", "Edit", "&Paste", "Ctrl+V", true},
+      {"actEditFind", "Edit", "&Find", "Ctrl+F", false},
+      {"actEditReplace", "Edit", "&Replace", "Ctrl+H", false},
+      {"actEditGoto", "Edit", "&Goto", "", false},
+      {"actHelpContents", "Help", "&Contents", "F1", true},
+      {"actHelpAbout", "Help", "&About", "Ctrl+F1", true},
+      {"actInsDate", "Insert", "Insert &Date", "Alt+D", false},
+      {"actInsFilename", "Insert", "Insert &Filename", "Alt+F", false},
+      {"actInsDir", "Insert", "Insert &Directory", "", false},
+      {"actInsFile", "Insert", "Insert From F&ile", "", false},
+  };
+  int withCategory = 0;
+  for (QAction* a : window_->findChildren<QAction*>())
+    withCategory += a->property("category").isValid() ? 1 : 0;
+  EXPECT_EQ(withCategory, 20);
+  for (const Expected& e : table) {
+    auto* a = child<QAction>(e.name);
+    ASSERT_NE(a, nullptr) << e.name;
+    EXPECT_EQ(a->property("category").toString(), QString::fromLatin1(e.category)) << e.name;
+    EXPECT_EQ(a->text(), QString::fromLatin1(e.caption)) << e.name;
+    EXPECT_EQ(a->shortcut().toString(), QString::fromLatin1(e.shortcut)) << e.name;
+    EXPECT_EQ(a->isEnabled(), e.enabled) << e.name;
+  }
+  EXPECT_TRUE(window_->actions().actFileExit->icon().isNull());
+  EXPECT_FALSE(window_->actions().actFileNew->icon().isNull());
+}
+
+QString describe(const QList<QAction*>& items) {
+  QStringList out;
+  for (QAction* a : items)
+    out << (a->isSeparator() ? QStringLiteral("-")
+            : a->menu()      ? a->text() + "(" + describe(a->menu()->actions()) + ")"
+                             : a->objectName());
+  return out.join(' ');
+}
+
+TEST_F(MainWindowTest, MenusAndToolBarShowTheActionsInOrder) {
+  open();
+  EXPECT_EQ(describe(window_->menuBar()->actions()),
+            "&File(actFileNew - actFileOpen actFileSave - actFileSaveAs actFileExportHTML - "
+            "actFileExit) E&xecute(actEXERun actEXECheck) &Edit(actEditCut actEditCopy "
+            "actEditPaste - actEditFind actEditReplace - actEditGoto) &Help(actHelpContents - "
+            "actHelpAbout)");
+  EXPECT_EQ(describe(child<QMenu>("popEditor")->actions()),
+            "&Insert(actInsDate actInsFilename actInsDir - actInsFile) - actEditCut actEditCopy "
+            "actEditPaste - actEditFind actEditReplace - actEditGoto");
+  EXPECT_EQ(describe(child<QToolBar>("ToolBar1")->actions()),
+            "actFileNew - actFileOpen actFileSave - actFileSaveAs - actEXERun actEXECheck - "
+            "actEditCut actEditCopy actEditPaste - actEditFind actEditReplace - actEditGoto - "
+            "actHelpContents actHelpAbout");
+}
+
+TEST_F(MainWindowTest, TitleFollowsNewLoadEditUndoAndSave) {
+  writeRaw(path("job.tarvo"), "begin\nend.\n");
+  open();
+  EXPECT_EQ(window_->windowTitle(), "tvEditor");
+
+  window_->LoadFile(path("job.tarvo"));
+  const QString clean = "[" + path("job.tarvo") + "]";
+  EXPECT_EQ(window_->windowTitle(), clean);
+  EXPECT_EQ(window_->windowIconText(), "job.tarvo");
+
+  edit()->setCursorPosition(1, 0);
+  type("x");
+  EXPECT_EQ(window_->windowTitle(), clean + " - (Modified)");
+  QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window_->windowTitle(), clean);
+  type("y");
+  EXPECT_EQ(window_->windowTitle(), clean + " - (Modified)");
+
+  window_->actions().actFileSave->trigger();
+  EXPECT_EQ(window_->windowTitle(), clean);
+  EXPECT_EQ(readRaw(path("job.tarvo")), "begin\nyend.\n");
+  EXPECT_TRUE(prompts_->dialogs.isEmpty());
+
+  window_->actions().actFileNew->trigger();
+  EXPECT_EQ(window_->windowTitle(), "tvEditor");
+  EXPECT_EQ(window_->windowIconText(), "tvEditor.exe");
+  EXPECT_TRUE(window_->fileName().isEmpty());
+  EXPECT_TRUE(edit()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, SaveOfAnUnsavedTextOpensSaveAs) {
+  open();
+  type("begin end.");
+  window_->actions().actFileSave->trigger();  // cancelled
+  EXPECT_EQ(prompts_->dialogs, QStringList{"dlgSave"});
+  EXPECT_TRUE(window_->fileName().isEmpty());
+  EXPECT_TRUE(edit()->isModified());
+
+  const QString target = path("new.tarvo");
+  prompts_->nextFile = [&](QFileDialog&) { return target; };
+  window_->actions().actFileSave->trigger();
+  EXPECT_EQ(window_->fileName(), target);
+  EXPECT_FALSE(edit()->isModified());
+  EXPECT_EQ(readRaw(target), "begin end.\n");
+
+  // From now on Save writes there without asking.
+  prompts_->nextFile = [](QFileDialog&) -> QString {
+    ADD_FAILURE() << "Save asked for a name";
+    return {};
+  };
+  type("x");
+  window_->actions().actFileSave->trigger();
+  EXPECT_EQ(readRaw(target), "begin end.x\n");
+  EXPECT_EQ(prompts_->dialogs.size(), 2);
+}
+
+TEST_F(MainWindowTest, SaveDialogsAreSetUpForScripts) {
+  open();
+  auto* save = child<QFileDialog>("dlgSave");
+  EXPECT_EQ(save->defaultSuffix(), "tarvo");
+  EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
+  EXPECT_EQ(save->nameFilters(), QStringList{"Tarvo Files (*.tarvo)"});
+  auto* html = child<QFileDialog>("dlgHTML");
+  EXPECT_EQ(html->windowTitle(), "Export Script as HTML");
+  EXPECT_EQ(html->defaultSuffix(), "html");
+  EXPECT_FALSE(html->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(MainWindowTest, StartupArgumentOpensTheFileOrReportsIt) {
+  writeRaw(path("start.tarvo"), "program Start;\r\n");
+  open({path("start.tarvo"), path("ignored.tarvo")});
+  EXPECT_EQ(edit()->text(), "program Start;");
+  EXPECT_EQ(window_->fileName(), path("start.tarvo"));
+  EXPECT_FALSE(edit()->isModified());
+  EXPECT_TRUE(prompts_->messages.isEmpty());
+
+  open({path("missing.tarvo")});
+  ASSERT_EQ(prompts_->messages.size(), 1);
+  EXPECT_TRUE(prompts_->messages.first().contains(path("missing.tarvo")));
+  EXPECT_TRUE(edit()->text().isEmpty());
+  EXPECT_TRUE(window_->fileName().isEmpty());
+  EXPECT_EQ(window_->windowTitle(), "tvEditor");
+}
+
+TEST_F(MainWindowTest, CtrlNBelongsToTheEditorWhileItHasTheFocus) {
+  open();
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  type("ab");
+  edit()->setCursorPosition(0, 1);
+  edit()->setFocus();
+  QTest::keyClick(edit(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(edit()->text(), "a\nb");
+
+  auto* messages = child<QTreeWidget>("lvMessages");
+  messages->setFocus();
+  prompts_->answer = QMessageBox::Discard;
+  QTest::keyClick(messages, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(edit()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, NewAsksBeforeDroppingChangesAndClearsTheToolArea) {
+  open();
+  auto* debug = child<QPlainTextEdit>("memDebug");
+  EXPECT_EQ(debug->toPlainText(), "Debug text will appear here (Read Only)...");
+  type("keep me");
+  prompts_->answer = QMessageBox::Cancel;
+  window_->actions().actFileNew->trigger();
+  EXPECT_EQ(edit()->text(), "keep me");
+  EXPECT_EQ(prompts_->messages.size(), 1);
+
+  prompts_->answer = QMessageBox::Discard;
+  child<QTreeWidget>("lvMessages")->addTopLevelItem(new QTreeWidgetItem({"Error"}));
+  window_->actions().actFileNew->trigger();
+  EXPECT_TRUE(edit()->text().isEmpty());
+  EXPECT_EQ(child<QTreeWidget>("lvMessages")->topLevelItemCount(), 0);
+  EXPECT_TRUE(debug->toPlainText().isEmpty());
+  EXPECT_TRUE(child<QPlainTextEdit>("memDecompiler")->toPlainText().isEmpty());
+}
+
+TEST_F(MainWindowTest, ExportWritesTheHighlightedDocument) {
+  open();
+  type("begin end.");
+  const QString target = path("out.html");
+  prompts_->nextFile = [&](QFileDialog&) { return target; };
+  window_->actions().actFileExportHTML->trigger();
+  EXPECT_EQ(prompts_->dialogs, QStringList{"dlgHTML"});
+  EXPECT_EQ(readRaw(target).toStdString(), exportHtml("begin end.", "Untitled"));
+
+  writeRaw(path("named.tarvo"), "x\n");
+  window_->LoadFile(path("named.tarvo"));
+  window_->actions().actFileExportHTML->trigger();
+  EXPECT_EQ(readRaw(target).toStdString(), exportHtml("x", "named.tarvo"));
+
+  prompts_->nextFile = nullptr;  // cancelled: nothing written
+  QFile::remove(target);
+  window_->actions().actFileExportHTML->trigger();
+  EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(MainWindowTest, HelpContentsOpensTheInstalledManual) {
+  open();
+  window_->actions().actHelpContents->trigger();
+  ASSERT_EQ(prompts_->opened.size(), 1);
+  EXPECT_TRUE(prompts_->opened.first().isLocalFile());
+  EXPECT_TRUE(prompts_->opened.first().toLocalFile().endsWith("/share/tarvo/help/index.html"));
+}
+
+}  // namespace
+}  // namespace tarvo::editor
