@@ -1,0 +1,76 @@
+// Bounded line reading and whole-file replacement for the INI engine's text files.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tarvo::support {
+
+// Raised when a file cannot be opened, read, written or replaced; the run-time turns it into
+// its input/output error.
+class EInOutError : public std::runtime_error {
+ public:
+  EInOutError(const std::string& path, std::error_code code);
+  std::error_code Code() const { return FCode; }
+
+ private:
+  std::error_code FCode;
+};
+
+// Splits a stream of bytes, fed in chunks, into lines. A line ends at LF, CR LF or a lone CR;
+// each line is cut to [maxLine] bytes and the rest of a longer line is skipped, so the memory
+// held stays at [maxLine] bytes whatever the input holds.
+class TLineCutter {
+ public:
+  using LineHandler = std::function<void(std::string_view)>;
+  TLineCutter(size_t maxLine, LineHandler onLine);
+
+  void Feed(std::string_view chunk);
+  // Delivers the last line when the input does not end with a line break.
+  void Finish();
+
+ private:
+  void EndLine();
+
+  size_t FMaxLine;
+  LineHandler FOnLine;
+  std::string FLine;
+  bool FHasLine = false;  // bytes seen since the last line end, so a final unterminated line counts
+  bool FAfterCR = false;  // an LF right after a CR belongs to the same line end
+};
+
+// Reads the file at [path] through a buffer of [bufferSize] bytes and hands each line, cut as
+// TLineCutter does, to [onLine]. Raises EInOutError when the file cannot be opened or read.
+void ReadCutLines(const std::string& path, size_t maxLine, size_t bufferSize,
+                  const TLineCutter::LineHandler& onLine);
+
+// Writes a new content for [path] into a temporary file in the same folder and renames it over
+// the old file on Commit, so a failed write leaves the old file whole. The old file's permission
+// bits carry over; a symbolic link is followed and its target replaced. Every failure raises
+// EInOutError; a replacement that was not committed removes its temporary file.
+class TReplacingFile {
+ public:
+  TReplacingFile(const std::string& path, size_t bufferSize);
+  ~TReplacingFile();
+  TReplacingFile(const TReplacingFile&) = delete;
+  TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+  void Write(std::string_view text);
+  void Commit();
+
+ private:
+  void OpenTemporary();
+  void Fail(std::error_code code);
+
+  std::string FTarget;
+  std::string FTempName;
+  std::string FBuffer;
+  std::FILE* FFile = nullptr;
+};
+
+}  // namespace tarvo::support
