@@ -23,14 +23,25 @@ using support::test::WriteBytes;
 using test::TDialogLog;
 using test::TFakeDialogs;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "wizard_form_tests";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+// One application for the whole run, made before the first test and destroyed after the last
+// one, while everything Qt cleans up at its end still exists.
+class QtApplication : public testing::Environment {
+ public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    FApp = std::make_unique<QApplication>(FArgc, FArgv);
+  }
+  void TearDown() override { FApp.reset(); }
+
+ private:
+  int FArgc = 1;
+  char FName[18] = "wizard_form_tests";
+  char* FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QApplication> FApp;
+};
+
+[[maybe_unused]] testing::Environment* const kQtApplication =
+    testing::AddGlobalTestEnvironment(new QtApplication);
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -38,8 +49,6 @@ QString Q(const std::string& s) {
 
 class WizardForm : public testing::Test {
  protected:
-  void SetUp() override { App(); }
-
   // A window with the defaults file in the scratch folder and the given command line.
   std::unique_ptr<TfrmMain> Open(QStringList arguments = {}) {
     TWizardStartup startup;
