@@ -2,12 +2,14 @@
 #include "wizard/mainform.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QToolButton>
+#include <csignal>
 #include <memory>
 
 #include "tests/support/scratchdir.h"
@@ -189,18 +191,23 @@ TEST_F(WizardForm, FailedSaveIsReported) {
 
 TEST_F(WizardForm, FailedSaveKeepsTheOldFile) {
   auto form = Open();
-  const std::string folder = Dir.File("ro");
-  std::filesystem::create_directory(folder);
-  const std::string bss = folder + "/p.bss";
-  WriteBytes(bss, "[File]\r\nInstallEXE=old\r\n");
-  std::filesystem::permissions(
-      folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const std::string bss = Dir.File("p.bss");
+  const std::string old = "[File]\r\nInstallEXE=old\r\n";
+  WriteBytes(bss, old);
+  // The file-size limit breaks the write of the new settings part way.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = old.size() + 1;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
   Log.FileAnswers = {Q(bss)};
   Trigger(*form, "actFileSaveAs");
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-  if (ReadBytes(bss) != "[File]\r\nInstallEXE=old\r\n")
-    GTEST_SKIP() << "the folder stayed writable (running as root)";
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(ReadBytes(bss), old);
   EXPECT_EQ(Log.Messages, QStringList({"There was a problem saving to: \n\r" + Q(bss)}));
+  EXPECT_EQ(Dir.Listing(), "p.bss;");  // no temporary file left behind
 }
 
 TEST_F(WizardForm, LoadFillsFieldsEmptiesMissingKeysAndReplacesTheLists) {
