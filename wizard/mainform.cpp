@@ -61,7 +61,7 @@ constexpr TButtonImage kButtonImages[] = {
     {"edit-find", QStyle::SP_FileDialogContentsView},
     {"system-run", QStyle::SP_MediaPlay},
     {"application-exit", QStyle::SP_DialogCloseButton},
-    {"help-contents", QStyle::SP_DialogHelpButton},
+    {"help-contents", QStyle::SP_MessageBoxQuestion},
     {"help-about", QStyle::SP_MessageBoxInformation},
 };
 
