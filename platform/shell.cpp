@@ -1,0 +1,83 @@
+// Document verbs on Linux: xdg-open for the desktop's associations, the user's editor for "edit".
+#include "platform/shell.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+namespace tarvo::platform {
+namespace {
+
+constexpr const char* kDesktopOpener = "xdg-open";
+
+void AppendWords(std::vector<std::string>& out, std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t start = text.find_first_not_of(" \t", pos);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(text.find_first_of(" \t", start), text.size());
+    out.emplace_back(text.substr(start, end - start));
+    pos = end;
+  }
+}
+
+bool IsEditVerb(std::string_view verb) {
+  constexpr std::string_view kEdit = "edit";
+  if (verb.size() != kEdit.size()) return false;
+  for (size_t i = 0; i < verb.size(); ++i) {
+    const char c = verb[i];
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != kEdit[i]) return false;
+  }
+  return true;
+}
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+TShellEnvironment ReadShellEnvironment() {
+  return {Variable("VISUAL"), Variable("EDITOR")};
+}
+
+std::vector<std::string> ShellVerbCommand(std::string_view verb, std::string_view file,
+                                          std::string_view params, const TShellEnvironment& env) {
+  std::vector<std::string> argv;
+  if (file.empty()) return argv;
+  if (IsEditVerb(verb)) AppendWords(argv, env.Visual.empty() ? env.Editor : env.Visual);
+  if (argv.empty()) {
+    // xdg-open takes exactly one argument, so parameters cannot travel with it.
+    argv = {kDesktopOpener, std::string(file)};
+    return argv;
+  }
+  argv.emplace_back(file);
+  AppendWords(argv, params);
+  return argv;
+}
+
+void ShellVerb(std::string_view verb, std::string_view file, std::string_view params) {
+  std::vector<std::string> argv = ShellVerbCommand(verb, file, params, ReadShellEnvironment());
+  if (argv.empty()) return;
+  std::vector<char*> args;
+  for (std::string& a : argv)
+    args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return;
+  // Reaping in the background keeps the started program from lingering as a zombie without
+  // changing how the process treats SIGCHLD for anyone else.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+}
+
+}  // namespace tarvo::platform
