@@ -43,7 +43,7 @@ using TPSOnError = void (*)(TPSExec& exec, TIFException code, std::string_view p
 class TPSExec {
  public:
   TPSExec() = default;
-  virtual ~TPSExec() = default;
+  virtual ~TPSExec();
   TPSExec(const TPSExec&) = delete;
   TPSExec& operator=(const TPSExec&) = delete;
 
@@ -103,6 +103,7 @@ class TPSExec {
     TPSAttributeHandler Handler;
   };
   bool BindBySpecialHandler(TPSExternalProcRec& proc);
+  void FreeTables();
 
   TPSHostRegistry registry_;
   std::vector<AttributeHandlerEntry> attributeHandlers_;
