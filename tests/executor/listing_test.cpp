@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -311,6 +315,20 @@ TEST(Listing, ContainerThatDoesNotLoadLeavesTheOutput) {
   EXPECT_EQ(text, "previous");
   EXPECT_FALSE(ContainerToText("KVBX", text));
   EXPECT_EQ(text, "previous");
+}
+
+// The fuzzer's seed containers must stay loadable, or fuzzing starts from refused input.
+TEST(Listing, SeedContainersLoad) {
+  const std::filesystem::path dir = std::filesystem::path(TARVO_TEST_DATA) / "data/containers";
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string container((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    EXPECT_TRUE(ContainerToText(container, text)) << entry.path();
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
 }
 
 TEST(Listing, NestedRecordNamesAreCut) {
