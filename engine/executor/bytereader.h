@@ -45,7 +45,7 @@ class ByteReader {
   }
 
   // Reads a uint32 length and that many bytes; fails when the length exceeds [maxLength].
-  bool ReadCountedText(uint32_t maxLength, std::string& out) {
+  bool ReadCountedText(std::string& out, uint32_t maxLength = UINT32_MAX) {
     uint32_t n;
     return ReadU32(n) && n <= maxLength && ReadText(n, out);
   }

@@ -4,6 +4,7 @@
 #include "engine/executor/listing.h"
 
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -285,11 +286,16 @@ bool ListingWriter::ReadOperand(ByteReader& code, std::string& text) {
   return true;
 }
 
+// Reads a little-endian number of type [T] and prints it after [prefix]; integers in decimal
+// (signed or not as T is), floats through the general float conversion.
 template <typename T>
-bool ReadLittle(ByteReader& code, T& v) {
-  uint8_t b[sizeof(T)];
-  if (!code.Read(b, sizeof(T))) return false;
-  std::memcpy(&v, b, sizeof(T));
+bool ReadNumber(ByteReader& code, std::string& text, std::string_view prefix = {}) {
+  T v;
+  if (!code.Read(&v, sizeof(T))) return false;
+  if constexpr (std::is_floating_point_v<T>)
+    text = FloatText(v);
+  else
+    text = std::string(prefix) + IntToStr(v);
   return true;
 }
 
@@ -300,20 +306,30 @@ bool ListingWriter::ReadConstant(ByteReader& code, std::string& text) {
   if (!code.ReadU32(typeNo) || typeNo >= exec_.Types().size()) return false;
   const TPSTypeRec& type = *exec_.Types()[typeNo];
   switch (type.BaseType) {
-    // clang-format off
-    case TPSBaseType::U8: { uint8_t v; if (!code.ReadU8(v)) return false; text = Unsigned(v); return true; }
-    case TPSBaseType::S8: { int8_t v; if (!ReadLittle(code, v)) return false; text = Signed(v); return true; }
-    case TPSBaseType::U16: { uint16_t v; if (!code.ReadU16(v)) return false; text = Unsigned(v); return true; }
-    case TPSBaseType::S16: { int16_t v; if (!ReadLittle(code, v)) return false; text = Signed(v); return true; }
-    case TPSBaseType::U32: { uint32_t v; if (!code.ReadU32(v)) return false; text = Unsigned(v); return true; }
-    case TPSBaseType::S32: { int32_t v; if (!code.ReadS32(v)) return false; text = Signed(v); return true; }
-    case TPSBaseType::S64: { int64_t v; if (!ReadLittle(code, v)) return false; text = IntToStr(v); return true; }
-    case TPSBaseType::Single: { float v; if (!ReadLittle(code, v)) return false; text = FloatText(v); return true; }
-    case TPSBaseType::Double: { double v; if (!ReadLittle(code, v)) return false; text = FloatText(v); return true; }
-    case TPSBaseType::Char: { uint8_t v; if (!code.ReadU8(v)) return false; text = "#" + Unsigned(v); return true; }
-    case TPSBaseType::WideChar: { uint16_t v; if (!code.ReadU16(v)) return false; text = "#" + Unsigned(v); return true; }
-    case TPSBaseType::ProcPtr: { uint32_t v; if (!code.ReadU32(v)) return false; text = "PROC: " + Unsigned(v); return true; }
-    // clang-format on
+    case TPSBaseType::U8:
+      return ReadNumber<uint8_t>(code, text);
+    case TPSBaseType::S8:
+      return ReadNumber<int8_t>(code, text);
+    case TPSBaseType::U16:
+      return ReadNumber<uint16_t>(code, text);
+    case TPSBaseType::S16:
+      return ReadNumber<int16_t>(code, text);
+    case TPSBaseType::U32:
+      return ReadNumber<uint32_t>(code, text);
+    case TPSBaseType::S32:
+      return ReadNumber<int32_t>(code, text);
+    case TPSBaseType::S64:
+      return ReadNumber<int64_t>(code, text);
+    case TPSBaseType::Single:
+      return ReadNumber<float>(code, text);
+    case TPSBaseType::Double:
+      return ReadNumber<double>(code, text);
+    case TPSBaseType::Char:
+      return ReadNumber<uint8_t>(code, text, "#");
+    case TPSBaseType::WideChar:
+      return ReadNumber<uint16_t>(code, text, "#");
+    case TPSBaseType::ProcPtr:
+      return ReadNumber<uint32_t>(code, text, "PROC: ");
     case TPSBaseType::Extended: {
       uint8_t bytes[kExtendedSize];
       long double v;
@@ -324,18 +340,14 @@ bool ListingWriter::ReadConstant(ByteReader& code, std::string& text) {
     case TPSBaseType::String:
     case TPSBaseType::PChar: {
       std::string s;
-      uint32_t n;
-      if (!code.ReadU32(n) || !code.ReadText(n, s)) return false;
+      if (!code.ReadCountedText(s)) return false;
       text = ScriptLiteral(s);
       return true;
     }
     case TPSBaseType::WideString:
     case TPSBaseType::UnicodeString: {
-      uint32_t n;
-      if (!code.ReadU32(n) || n > code.Remaining() / 2) return false;
-      std::u16string s(n, u'\0');
-      for (char16_t& c : s)
-        ReadLittle(code, c);
+      std::u16string s;
+      if (!code.ReadCountedWideText(s)) return false;
       text = ScriptLiteral(NarrowText(s).view());
       return true;
     }

@@ -21,9 +21,8 @@ constexpr auto kMismatch = TIFException::ErTypeMismatch;
 constexpr auto kOutOfRange = TIFException::ErOutOfRange;
 
 bool ReadText8(ByteReader& r, void* data) {
-  uint32_t n;
   std::string text;
-  if (!r.ReadU32(n) || !r.ReadText(n, text)) return false;
+  if (!r.ReadCountedText(text)) return false;
   *static_cast<PSString*>(data) = PSString(text);
   return true;
 }
@@ -141,8 +140,7 @@ std::unique_ptr<TPSTypeRec> ContainerLoader::ReadTypeData(TPSBaseType bt) {
     case TPSBaseType::Class:
     case TPSBaseType::ProcPtr: {
       std::string text;
-      if (!reader_.ReadU32(n) || n > kMaxShortTextLength || !reader_.ReadText(n, text))
-        return Refuse(kEof);
+      if (!reader_.ReadCountedText(text, kMaxShortTextLength)) return Refuse(kEof);
       if (bt == TPSBaseType::Class) return std::make_unique<TPSTypeRec_Class>(std::move(text));
       return std::make_unique<TPSTypeRec_ProcPtr>(std::move(text));
     }
@@ -214,9 +212,7 @@ std::unique_ptr<TPSProcRec> ContainerLoader::ReadExternalProc(uint8_t flags) {
   uint8_t n;
   if (!reader_.ReadU8(n) || !reader_.ReadText(n, proc->Name)) return Refuse(kEof);
   if (flags & kProcDeclOrExport) {
-    uint32_t declLength;
-    if (!reader_.ReadU32(declLength) || !reader_.ReadText(declLength, proc->ProcDecl))
-      return Refuse(kEof);
+    if (!reader_.ReadCountedText(proc->ProcDecl)) return Refuse(kEof);
   }
   if (!exec_.BindExternal(proc->Name, *proc)) {
     return Refuse(TIFException::erCannotImport, proc->Name.empty() ? proc->ProcDecl : proc->Name);
@@ -236,8 +232,8 @@ std::unique_ptr<TPSProcRec> ContainerLoader::ReadInternalProc(uint8_t flags) {
   proc->Code.assign(
       reader_.Data().substr(static_cast<size_t>(offset), static_cast<size_t>(length)));
   if (flags & kProcDeclOrExport) {
-    if (!reader_.ReadCountedText(kMaxPublicNameLength, proc->PublicName) ||
-        !reader_.ReadCountedText(kMaxPublicNameLength, proc->PublicDecl))
+    if (!reader_.ReadCountedText(proc->PublicName, kMaxPublicNameLength) ||
+        !reader_.ReadCountedText(proc->PublicDecl, kMaxPublicNameLength))
       return Refuse(kEof);
     proc->PublicNameHash = MakeHash(proc->PublicName);
   }
@@ -260,9 +256,8 @@ bool ContainerLoader::ReadVar(uint32_t varNo) {
   if (globalStorage_ > kMaxGlobalStorage) return Fail(kInvalidType);
   exec_.globals_.push_back(std::make_unique<TPSOwnedValue>(type));
   if (flags & kVarExported) {
-    uint32_t n;
     std::string name;
-    if (!reader_.ReadU32(n) || !reader_.ReadText(n, name)) return Fail(kEof);
+    if (!reader_.ReadCountedText(name)) return Fail(kEof);
     uint32_t hash = MakeHash(name);
     exec_.exportedVars_.push_back({std::move(name), hash, varNo});
   }
@@ -275,10 +270,9 @@ bool ContainerLoader::ReadAttributes(TPSRuntimeAttributes& into) {
   uint32_t count;
   if (!reader_.ReadU32(count)) return Fail(kOutOfRange);
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t n, values;
+    uint32_t values;
     std::string name;
-    if (!reader_.ReadU32(n) || !reader_.ReadText(n, name) || !reader_.ReadU32(values))
-      return Fail(kOutOfRange);
+    if (!reader_.ReadCountedText(name) || !reader_.ReadU32(values)) return Fail(kOutOfRange);
     TPSRuntimeAttribute& attr = into.Add(std::move(name));
     for (uint32_t v = 0; v < values; ++v)
       if (!ReadAttributeValue(attr)) return false;
