@@ -20,8 +20,10 @@ namespace {
 
 constexpr std::string_view kEol = "\r\n";
 // Record names repeat the names of their fields, so a few bytes of nested records can name a
-// type with astronomically long text; names are cut here and end in "...".
-constexpr size_t kMaxTypeNameLength = 4096;
+// type with astronomically long text, and every variable line repeats its type's names. Names
+// longer than this are cut and end in "...", which keeps the listing within a few hundred
+// times the container's size; names the compiler writes are far shorter.
+constexpr size_t kMaxTypeNameLength = 1024;
 constexpr std::string_view kCutMark = "...";
 
 bool AlwaysFails(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
@@ -77,6 +79,11 @@ std::string EscapeDecl(std::string_view decl) {
     }
   }
   return out;
+}
+
+std::string Capped(std::string name) {
+  if (name.size() > kMaxTypeNameLength) name = name.substr(0, kMaxTypeNameLength) += kCutMark;
+  return name;
 }
 
 std::string VarName(uint32_t n) {
@@ -139,8 +146,7 @@ void ListingWriter::NameTypes() {
   const auto& types = exec_.Types();
   for (size_t i = 0; i < types.size(); ++i) {
     std::string name = NameOf(*types[i]);
-    if (name.size() > kMaxTypeNameLength) name = name.substr(0, kMaxTypeNameLength) += kCutMark;
-    names_.push_back(std::move(name));
+    names_.push_back(Capped(std::move(name)));
     index_.emplace(types[i].get(), i);
   }
 }
@@ -186,7 +192,7 @@ void ListingWriter::WriteVars() {
   for (uint32_t i = 0; i < exec_.GlobalVarCount(); ++i) {
     const TPSTypeRec* type = exec_.VarByNumber(i)->Type();
     Line("Var [" + Signed(static_cast<int32_t>(i)) + "]: " + Unsigned(index_.at(type)) + " " +
-         TypeName(type) + " " + type->PublicName);
+         TypeName(type) + " " + Capped(type->PublicName));
   }
 }
 

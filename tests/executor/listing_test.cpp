@@ -318,6 +318,18 @@ TEST(Listing, ContainerThatDoesNotLoadLeavesTheOutput) {
 }
 
 // The fuzzer's seed containers must stay loadable, or fuzzing starts from refused input.
+TEST(Listing, LongExportNamesAreCutInVariableLines) {
+  // The type line shows the whole name once; each variable line would repeat all of it.
+  ContainerBuilder b;
+  std::string name(5000, 'N');
+  b.Var(b.Type(Code(TPSBaseType::U8), {}, name));
+  std::string text;
+  ASSERT_TRUE(ContainerToText(b.Finish(), text));
+  std::vector<std::string> lines = SplitLines(text);
+  EXPECT_EQ(lines[1], "Type [0]: U8 Export: " + name);
+  EXPECT_EQ(lines[3], "Var [0]: 0 U8 " + name.substr(0, 1024) + "...");
+}
+
 TEST(Listing, SeedContainersLoad) {
   const std::filesystem::path dir = std::filesystem::path(TARVO_TEST_DATA) / "data/containers";
   int seen = 0;
@@ -342,7 +354,7 @@ TEST(Listing, NestedRecordNamesAreCut) {
   }
   std::string text;
   ASSERT_TRUE(ContainerToText(b.Finish(), text));
-  EXPECT_LT(text.size(), 200000u);
+  EXPECT_LT(text.size(), 50000u);
   std::vector<std::string> lines = SplitLines(text);
   std::string last = lines[lines.size() - 4];  // [VARS], the variable and [PROCS] follow
   EXPECT_EQ(last.substr(0, 31), "Type [30]: Record(Record(Record");
