@@ -595,6 +595,7 @@ TPSVarRelation VariantCompare(const TPSVariant& a, const TPSVariant& b) {
 }
 
 bool VariantEquals(const TPSVariant& a, const TPSVariant& b) {
+  if (IsReference(a) || IsReference(b)) return a.SameBits(b);
   return VariantCompare(a, b) == TPSVarRelation::Equal;
 }
 
