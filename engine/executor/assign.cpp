@@ -312,6 +312,12 @@ TIFException AssignText(void* dest, TPSBaseType bt, const void* src, const TPSTy
 
 TIFException AssignValue(void* dest, const TPSTypeRec* destType, const void* src,
                          const TPSTypeRec* srcType, const IPSClassHost* host) {
+  // The common case: a plain value onto one of the same type is a byte copy under every rule.
+  if (destType == srcType && !destType->NeedsFinalize &&
+      destType->BaseType != TPSBaseType::ReturnAddress) {
+    std::memmove(dest, src, destType->NativeSize);
+    return kOk;
+  }
   TPSValueRef from = Deref(src, srcType);
   src = from.Data;
   srcType = from.Type;

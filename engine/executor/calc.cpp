@@ -182,7 +182,13 @@ TIFException CalcCurrency(void* dest, const void* src, const TPSTypeRec* srcType
 TIFException CalcText(void* dest, TPSBaseType bt, const void* src, const TPSTypeRec* srcType,
                       uint8_t op) {
   if (op != static_cast<uint8_t>(TPSCalcOp::Add)) return kMismatch;
-  if (bt == TPSBaseType::String || bt == TPSBaseType::PChar)
+  bool narrow = bt == TPSBaseType::String || bt == TPSBaseType::PChar;
+  if (narrow && (srcType->BaseType == TPSBaseType::Char || srcType->BaseType == TPSBaseType::U8))
+    // Appending one character is how scripts build text; it needs no temporary text.
+    static_cast<PSString*>(dest)->Append(std::string_view(static_cast<const char*>(src), 1));
+  else if (narrow && srcType->BaseType == TPSBaseType::String)
+    static_cast<PSString*>(dest)->Append(static_cast<const PSString*>(src)->view());
+  else if (narrow)
     static_cast<PSString*>(dest)->Append(ReadText(src, srcType).view());
   else
     static_cast<PSWideString*>(dest)->Append(ReadWideText(src, srcType).view());
@@ -236,6 +242,13 @@ TIFException ClassCheck(const void* dest, const void* src, const TPSTypeRec* src
 
 TIFException CalcValue(void* dest, const TPSTypeRec* destType, const void* src,
                        const TPSTypeRec* srcType, uint8_t op, const IPSClassHost* host) {
+  // Script loops are mostly 32-bit integer arithmetic; take it without the general reads.
+  if (destType->BaseType == TPSBaseType::S32 && srcType->BaseType == TPSBaseType::S32 &&
+      op <= static_cast<uint8_t>(TPSCalcOp::Xor)) {
+    StoreAs(dest,
+            static_cast<int32_t>(Calc32(LoadAs<uint32_t>(dest), LoadAs<uint32_t>(src), op, true)));
+    return kOk;
+  }
   TPSValueRef from = Deref(src, srcType);
   src = from.Data;
   srcType = from.Type;

@@ -261,6 +261,13 @@ TIFException CompareValue(void* dest, const TPSTypeRec* destType, const void* a,
                           const TPSTypeRec* aType, const void* b, const TPSTypeRec* bType,
                           uint8_t op, const IPSClassHost* host) {
   if (!IsResultKind(destType->BaseType)) return kMismatch;
+  // Loop conditions compare 32-bit integers; take them without the general reads.
+  if (aType->BaseType == TPSBaseType::S32 && bType->BaseType == TPSBaseType::S32 &&
+      op <= static_cast<uint8_t>(TPSCompareOp::Equal)) {
+    StoreResult(dest, destType->BaseType,
+                Ordered(LoadAs<int32_t>(a), LoadAs<int32_t>(b), op).value);
+    return kOk;
+  }
   TPSValueRef left = Deref(a, aType);
   TPSValueRef right = Deref(b, bType);
   Outcome outcome = Compare(left.Data, left.Type, right.Data, right.Type, op, host);
