@@ -268,16 +268,34 @@ void WriteUnicodeText(void* data, const TPSTypeRec* type, const PSWideString& va
   WriteVia(data, type, TPSBaseType::UnicodeString, value);
 }
 
+namespace {
+
+// The shared record of a kind, or nullptr for kinds whose records need data no default can
+// supply (an Array's element type, a record's fields, a set's size). Class, ProcPtr and
+// Interface get their own record classes with an empty name, declaration or identifier.
+std::unique_ptr<TPSTypeRec> MakePlainType(TPSBaseType kind) {
+  switch (kind) {
+    case TPSBaseType::Class:
+      return std::make_unique<TPSTypeRec_Class>("");
+    case TPSBaseType::ProcPtr:
+      return std::make_unique<TPSTypeRec_ProcPtr>("");
+    case TPSBaseType::Interface:
+      return std::make_unique<TPSTypeRec_Interface>(TPSGuid{});
+    case TPSBaseType::Array:
+      return nullptr;
+    default:
+      if (BaseStorageSize(kind) == 0) return nullptr;
+      return std::make_unique<TPSTypeRec>(kind);
+  }
+}
+
+}  // namespace
+
 const TPSTypeRec* PlainType(TPSBaseType bt) {
   static const auto kTypes = [] {
     std::array<std::unique_ptr<TPSTypeRec>, kLastContainerBaseType + 1> types;
-    for (uint8_t code = 0; code <= kLastContainerBaseType; ++code) {
-      // Kinds with data of their own (an Array's element type, a record's fields) have no
-      // shared plain record.
-      auto kind = static_cast<TPSBaseType>(code);
-      if (BaseStorageSize(kind) != 0 && kind != TPSBaseType::Array)
-        types[code] = std::make_unique<TPSTypeRec>(kind);
-    }
+    for (uint8_t code = 0; code <= kLastContainerBaseType; ++code)
+      types[code] = MakePlainType(static_cast<TPSBaseType>(code));
     return types;
   }();
   auto code = static_cast<size_t>(bt);

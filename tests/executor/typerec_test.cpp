@@ -42,10 +42,10 @@ TEST(TypeRec, PlainStorageSizesAndListingNames) {
       {BT::ReturnAddress, 12, ""},
   };
   for (const auto& c : kCases) {
-    TPSTypeRec type(c.bt);
-    EXPECT_EQ(type.StorageSize, c.size) << c.name;
+    const TPSTypeRec* type = PlainType(c.bt);
+    EXPECT_EQ(type->StorageSize, c.size) << c.name;
     EXPECT_EQ(BaseTypeName(c.bt), c.name);
-    EXPECT_GE(type.NativeSize, type.StorageSize == 10 ? 10u : 1u) << c.name;
+    EXPECT_GE(type->NativeSize, type->StorageSize == 10 ? 10u : 1u) << c.name;
   }
   EXPECT_EQ(BaseTypeName(BT::Enum), "Enum");
   EXPECT_EQ(BaseTypeName(BT::ExtClass), "ExtClass");
