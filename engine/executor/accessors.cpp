@@ -124,7 +124,9 @@ int64_t ReadInt64(const void* data, const TPSTypeRec* type) {
 long double ReadFloat(const void* data, const TPSTypeRec* type) {
   TPSValueRef v = Deref(data, type);
   int64_t i = 0;
-  if (LoadInteger(v.Data, v.Type->BaseType, i)) return static_cast<long double>(i);
+  // Characters are no numbers here, although the integer reads take their codes.
+  bool isChar = v.Type->BaseType == TPSBaseType::Char || v.Type->BaseType == TPSBaseType::WideChar;
+  if (!isChar && LoadInteger(v.Data, v.Type->BaseType, i)) return static_cast<long double>(i);
   switch (v.Type->BaseType) {
     case TPSBaseType::Single:
       return LoadAs<float>(v.Data);
@@ -153,9 +155,6 @@ int64_t ReadCurrency(const void* data, const TPSTypeRec* type) {
       return LoadAs<int64_t>(v.Data);
     case TPSBaseType::Variant:
       return static_cast<const TPSVariant*>(v.Data)->ToCurrency();
-    case TPSBaseType::Char:
-    case TPSBaseType::WideChar:
-      throw ETypeMismatch();
     default:
       return FloatToCurrency(ReadFloat(v.Data, v.Type) * kCurrencyScale);
   }
