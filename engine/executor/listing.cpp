@@ -10,7 +10,7 @@
 
 #include "engine/executor/bytecode.h"
 #include "engine/executor/bytereader.h"
-#include "engine/executor/extended80.h"
+#include "engine/executor/extended.h"
 #include "engine/executor/pshelpers.h"
 #include "engine/executor/pstext.h"
 
@@ -97,6 +97,15 @@ std::string FloatText(long double v) {
   } catch (const std::exception&) {
     return "NaNa";
   }
+}
+
+// The 80-bit patterns the x87 itself refuses as operands: a non-zero exponent whose explicit
+// integer bit is clear (unnormals, pseudo-infinities and pseudo-NaNs). Converting one to text
+// fails there, which the listing shows as "NaNa".
+bool IsUnsupportedExtended(const uint8_t* bytes) {
+  constexpr uint8_t kIntegerBit = 0x80;  // top bit of the significand's last byte
+  bool exponentZero = bytes[8] == 0 && (bytes[9] & 0x7F) == 0;
+  return !exponentZero && (bytes[7] & kIntegerBit) == 0;
 }
 
 // One instruction taken apart by its operand layout.
@@ -337,10 +346,9 @@ bool ListingWriter::ReadConstant(ByteReader& code, std::string& text) {
     case TPSBaseType::ProcPtr:
       return ReadNumber<uint32_t>(code, text, "PROC: ");
     case TPSBaseType::Extended: {
-      uint8_t bytes[kExtendedSize];
-      long double v;
-      if (!code.Read(bytes, kExtendedSize)) return false;
-      text = DecodeExtended(bytes, v) ? FloatText(v) : "NaNa";
+      uint8_t bytes[kExtendedBytes];
+      if (!code.Read(bytes, kExtendedBytes)) return false;
+      text = IsUnsupportedExtended(bytes) ? "NaNa" : FloatText(ExtendedFromBytes(bytes));
       return true;
     }
     case TPSBaseType::String:

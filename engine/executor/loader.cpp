@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/executor/extended80.h"
+#include "engine/executor/extended.h"
 #include "engine/executor/pshelpers.h"
 #include "engine/executor/pstext.h"
 #include "engine/executor/valuelayout.h"
@@ -35,10 +35,9 @@ bool ReadText16(ByteReader& r, void* data) {
 }
 
 bool ReadExtended(ByteReader& r, void* data) {
-  uint8_t bytes[kExtendedSize];
-  if (!r.Read(bytes, kExtendedSize)) return false;
-  // An invalid 80-bit pattern is kept as the NaN the decoder gives: it is no number either way.
-  DecodeExtended(bytes, *static_cast<long double*>(data));
+  uint8_t bytes[kExtendedBytes];
+  if (!r.Read(bytes, kExtendedBytes)) return false;
+  *static_cast<long double*>(data) = ExtendedFromBytes(bytes);
   return true;
 }
 

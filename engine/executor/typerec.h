@@ -11,6 +11,8 @@
 //   - ProcPtr:       TPSTypeRec_ProcPtr(declaration string)
 //   - Class:         TPSTypeRec_Class(host class name)
 //   - Interface:     TPSTypeRec_Interface(TPSGuid from the 16 container bytes)
+// The plain constructor is only for the plain kinds: the value operations rely on every Record,
+// Array, StaticArray, Set, ProcPtr, Class and Interface record being of its own class.
 // Every constructor computes StorageSize, NativeSize and the record offsets at once, so a
 // record is complete as soon as it exists. Then, when the type is exported, SetExportName;
 // and attributes go into Attributes. Element and field type records are not owned: the
