@@ -14,9 +14,10 @@
 namespace tarvo::executor {
 
 // The most storage all global variables together may take. The container pays 5 bytes per
-// variable, but a static array type lets those bytes ask for gigabytes; no build script needs
-// more than this, and a container asking for more is refused instead of exhausting memory.
-inline constexpr uint64_t kMaxGlobalStorage = uint64_t{256} << 20;
+// variable, but a static array type lets those bytes ask for gigabytes; build scripts need a
+// small fraction of this, and a container asking for more is refused ("Invalid Type", as for
+// any variable that cannot be created) instead of exhausting memory.
+inline constexpr uint64_t kMaxGlobalStorage = uint64_t{64} << 20;
 
 // Reads one value of [type] written in the attribute/constant encoding into [data], the
 // storage of an initialised value of that type. The caller has checked that the type has an

@@ -407,11 +407,21 @@ TEST(Loader, GlobalVariableRules) {
       {"export name cut short",
        [](ContainerBuilder& b) { b.RawVar(Bytes().U32(0).U8(1).U32(100).Raw("AB").Str()); },
        TIFException::erUnexpectedEof},
-      {"more storage than any script needs",
+      {"globals up to the storage limit",
        [](ContainerBuilder& b) {
-         uint32_t big =
-             b.Type(Code(TPSBaseType::StaticArray), Bytes().U32(0).U32(0x1FFFFFFF).U32(0).Str());
-         b.Var(big);
+         uint32_t half = b.Type(Code(TPSBaseType::StaticArray),
+                                Bytes().U32(0).U32(kMaxGlobalStorage / 2).U32(0).Str());
+         b.Var(half);
+         b.Var(half);
+       },
+       kOk},
+      {"globals past the storage limit",
+       [](ContainerBuilder& b) {
+         uint32_t half = b.Type(Code(TPSBaseType::StaticArray),
+                                Bytes().U32(0).U32(kMaxGlobalStorage / 2).U32(0).Str());
+         b.Var(half);
+         b.Var(0);
+         b.Var(half);
        },
        TIFException::erInvalidType},
   };
