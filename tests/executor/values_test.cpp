@@ -105,7 +105,7 @@ TEST(AssignValue, FailedRuleLeavesDestination) {
   EXPECT_EQ(Get<int32_t>(dest->Data()), 17);
 }
 
-TEST(AssignValue, BooleanTypeBecomesBooleanVariant) {
+TEST(AssignValue, BooleanTypeAndBooleanVariants) {
   TPSTypeRec boolean(BT::U8);
   boolean.SetExportName("BOOLEAN");
   Value src = Make(&boolean, I{1});
@@ -113,6 +113,16 @@ TEST(AssignValue, BooleanTypeBecomesBooleanVariant) {
   ASSERT_EQ(AssignValue(dest->Data(), dest->Type(), src->Data(), src->Type()),
             TIFException::ErNoError);
   EXPECT_EQ(Describe(dest->Data(), dest->Type()), "Boolean:True");
+
+  // And back: True as a variant is -1, which the Boolean type stores as 1.
+  Value back = Make(&boolean);
+  ASSERT_EQ(AssignValue(back->Data(), &boolean, dest->Data(), dest->Type()),
+            TIFException::ErNoError);
+  EXPECT_EQ(Get<uint8_t>(back->Data()), 1);
+  Value plainByte = Make(BT::U8);
+  ASSERT_EQ(AssignValue(plainByte->Data(), plainByte->Type(), dest->Data(), dest->Type()),
+            TIFException::ErNoError);
+  EXPECT_EQ(Get<uint8_t>(plainByte->Data()), 255);
 }
 
 TEST(AssignValue, ProcPtrFromNumberKeepsHostWords) {
