@@ -153,8 +153,11 @@ int64_t ReadCurrency(const void* data, const TPSTypeRec* type) {
   switch (v.Type->BaseType) {
     case TPSBaseType::Currency:
       return LoadAs<int64_t>(v.Data);
-    case TPSBaseType::Variant:
-      return static_cast<const TPSVariant*>(v.Data)->ToCurrency();
+    case TPSBaseType::Variant: {
+      const auto& var = *static_cast<const TPSVariant*>(v.Data);
+      if (var.VType() == TPSVarType::Currency) return var.ToCurrency();
+      return FloatToCurrency(var.ToExtended() * kCurrencyScale);
+    }
     default:
       return FloatToCurrency(ReadFloat(v.Data, v.Type) * kCurrencyScale);
   }
@@ -169,8 +172,11 @@ PSString ReadText(const void* data, const TPSTypeRec* type) {
     case TPSBaseType::String:
       return TextAt(v.Data);
     // Our PChar keeps its text as a counted text, NUL-terminated; it ends at the first NUL.
-    case TPSBaseType::PChar:
-      return PSString(std::string_view(TextAt(v.Data).data()));
+    case TPSBaseType::PChar: {
+      const PSString& text = TextAt(v.Data);
+      size_t length = std::strlen(text.data());
+      return length == text.size() ? text : PSString(std::string_view(text.data(), length));
+    }
     case TPSBaseType::Variant:
       return static_cast<const TPSVariant*>(v.Data)->ToString();
     case TPSBaseType::WideString:
