@@ -279,17 +279,6 @@ void DynArraySetLength(void* array, const TPSTypeRec* elementType, int64_t lengt
   ReleaseArray(std::exchange(block, fresh), elementType);
 }
 
-void DynArrayUnshare(void* array, const TPSTypeRec* elementType) {
-  ArrayHeader*& block = BlockOf(array);
-  if (!block || block->RefCount == 1) return;
-  ArrayHeader* fresh = AllocateArray(elementType, block->Length);
-  if (!CopyValues(Elements(fresh), Elements(block), elementType, block->Length)) {
-    ReleaseArray(fresh, elementType);
-    throw ETypeMismatch();
-  }
-  ReleaseArray(std::exchange(block, fresh), elementType);
-}
-
 int64_t GetArrayLength(const void* data, const TPSTypeRec* type) {
   if (type->BaseType != TPSBaseType::Array) throw Exception(std::string(kTextInvalidArray));
   return static_cast<int64_t>(DynArrayLength(data));
