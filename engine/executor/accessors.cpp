@@ -77,13 +77,6 @@ void WriteVia(void* data, const TPSTypeRec* type, TPSBaseType bt, const T& value
 
 }  // namespace
 
-TPSValueRef Deref(const void* data, const TPSTypeRec* type) {
-  if (type->BaseType != TPSBaseType::Pointer) return {const_cast<void*>(data), type};
-  const auto& ptr = *static_cast<const TPSPointerValue*>(data);
-  if (!ptr.Address || !ptr.Type) throw ETypeMismatch();
-  return {ptr.Address, ptr.Type};
-}
-
 uint32_t ReadUInt32(const void* data, const TPSTypeRec* type) {
   TPSValueRef v = Deref(data, type);
   int64_t i = 0;

@@ -137,9 +137,36 @@ T Narrow(long double r) {
   return v;
 }
 
+// Two doubles give the correctly rounded double result; a result that is no finite number
+// takes the extended path, which tells overflow, division by zero and invalid operations
+// apart.
+double CalcDouble(double a, double b, uint8_t op) {
+  double r;
+  switch (static_cast<TPSCalcOp>(op)) {
+    case TPSCalcOp::Add:
+      r = a + b;
+      break;
+    case TPSCalcOp::Sub:
+      r = a - b;
+      break;
+    case TPSCalcOp::Mul:
+      r = a * b;
+      break;
+    default:
+      r = a / b;
+      break;
+  }
+  if (std::isfinite(r)) return r;
+  return Narrow<double>(CalcReal(a, b, op));
+}
+
 TIFException CalcFloat(void* dest, TPSBaseType bt, const void* src, const TPSTypeRec* srcType,
                        uint8_t op) {
   if (!IsArithmetic(op)) return kMismatch;
+  if (bt == TPSBaseType::Double && srcType->BaseType == TPSBaseType::Double) {
+    StoreAs(dest, CalcDouble(LoadAs<double>(dest), LoadAs<double>(src), op));
+    return kOk;
+  }
   long double b = ReadFloat(src, srcType);
   switch (bt) {
     case TPSBaseType::Single:
