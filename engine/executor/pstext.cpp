@@ -113,7 +113,7 @@ void PSCountedText<C>::Append(View text) {
   bool mustGrow = !block_ || block_->RefCount != 1 || block_->Capacity < need;
   if (mustGrow && old > 0) capacity = std::max({need, old + old / 2, kMinCapacity});
   auto at = reinterpret_cast<uintptr_t>(text.data());
-  auto start = reinterpret_cast<uintptr_t>(Chars());
+  auto start = block_ ? reinterpret_cast<uintptr_t>(Chars()) : 0;
   if (block_ && at >= start && at <= start + old * sizeof(C)) {
     // Appending a text to itself: the source lives in the block that may move.
     PSCountedText copy(text);
