@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <limits>
+
 #include "engine/executor/accessors.h"
 #include "engine/executor/errors.h"
+#include "engine/executor/extended.h"
 #include "engine/executor/pshelpers.h"
 #include "engine/executor/valuemem.h"
 
@@ -144,6 +149,40 @@ TEST(ErrorText, TextsOfTheCodes) {
   };
   for (const auto& c : kCases)
     EXPECT_EQ(ErrorText(c.code, c.param), c.text) << static_cast<int>(c.code);
+}
+
+}  // namespace
+}  // namespace tarvo::executor
+
+namespace tarvo::executor {
+namespace {
+
+TEST(Extended, TenByteFormat) {
+  const struct {
+    long double value;
+    std::array<uint8_t, 10> bytes;
+  } kCases[] = {
+      {1.0L, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
+      {-2.5L, {0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0xC0}},
+      {0.0L, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {std::numeric_limits<long double>::infinity(), {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}},
+      {0.1L, {0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xFB, 0x3F}},
+  };
+  for (const auto& c : kCases) {
+    std::array<uint8_t, 10> bytes{};
+    ExtendedToBytes(c.value, bytes.data());
+    EXPECT_EQ(bytes, c.bytes) << static_cast<double>(c.value);
+    EXPECT_EQ(ExtendedFromBytes(c.bytes.data()), c.value);
+  }
+  const std::array<uint8_t, 10> nan{0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F};
+  EXPECT_TRUE(std::isnan(ExtendedFromBytes(nan.data())));
+  const std::array<uint8_t, 10> denormal{1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  long double tiny = ExtendedFromBytes(denormal.data());
+  std::array<uint8_t, 10> back{};
+  ExtendedToBytes(tiny, back.data());
+  if (std::numeric_limits<long double>::min_exponent <= -16381) {
+    EXPECT_EQ(back, denormal);
+  }
 }
 
 }  // namespace
