@@ -15,8 +15,6 @@ namespace tarvo::executor {
 
 namespace {
 
-constexpr long double kCurrencyScale = 10000;
-
 const PSString& TextAt(const void* p) {
   return *static_cast<const PSString*>(p);
 }
@@ -128,7 +126,7 @@ long double ReadFloat(const void* data, const TPSTypeRec* type) {
     case TPSBaseType::Extended:
       return LoadAs<long double>(v.Data);
     case TPSBaseType::Currency:
-      return LoadAs<int64_t>(v.Data) / kCurrencyScale;
+      return static_cast<long double>(LoadAs<int64_t>(v.Data)) / kCurrencyScale;
     case TPSBaseType::Variant:
       return static_cast<const TPSVariant*>(v.Data)->ToExtended();
     default:

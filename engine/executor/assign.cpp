@@ -373,6 +373,8 @@ TIFException AssignValue(void* dest, const TPSTypeRec* destType, const void* src
 
 namespace {
 
+// One table for the process: scripts run on one thread, and a number must keep naming its
+// object wherever the integer travels. Numbers are never reused.
 struct ObjectNumbers {
   std::vector<void*> objects{nullptr};
   std::unordered_map<void*, uint32_t> numbers;

@@ -14,8 +14,6 @@ namespace {
 
 constexpr TIFException kOk = TIFException::ErNoError;
 constexpr TIFException kMismatch = TIFException::ErTypeMismatch;
-constexpr long double kCurrencyScale = 10000;
-
 bool IsArithmetic(uint8_t op) {
   return op <= static_cast<uint8_t>(TPSCalcOp::Div);
 }

@@ -24,6 +24,9 @@ namespace tarvo::executor {
 
 class TPSInternalProcRec;
 
+// A Currency value counts units of 1/10000.
+inline constexpr int64_t kCurrencyScale = 10000;
+
 // Reads and writes a plain value in value storage, which carries no alignment promise for
 // the narrow kinds packed inside records.
 template <class T>

@@ -15,8 +15,6 @@ namespace tarvo::executor {
 
 namespace {
 
-constexpr int64_t kCurrencyScale = 10000;
-
 // Variant reals are doubles; 15 significant digits is what a Pascal programmer sees printed.
 std::string DoubleToText(double v) {
   char buf[40];
