@@ -15,10 +15,14 @@ namespace tarvo::executor {
 
 namespace {
 
-// Variant reals are doubles; 15 significant digits is what a Pascal programmer sees printed.
-std::string DoubleToText(double v) {
+// The significant digits a Pascal programmer sees printed for each real kind; more would show
+// the binary rounding of values like 0.1.
+constexpr int kSingleDigits = 7;
+constexpr int kDoubleDigits = 15;
+
+std::string RealToText(double v, int digits) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
   return buf;
 }
 
@@ -313,9 +317,9 @@ PSString TPSVariant::ToString() const {
     case TPSVarType::Boolean:
       return PSString(payload_.i ? "True" : "False");
     case TPSVarType::Single:
-      return PSString(DoubleToText(payload_.f));
+      return PSString(RealToText(payload_.f, kSingleDigits));
     case TPSVarType::Double:
-      return PSString(DoubleToText(payload_.d));
+      return PSString(RealToText(payload_.d, kDoubleDigits));
     case TPSVarType::Currency:
       return PSString(CurrencyToText(payload_.i));
     default:
