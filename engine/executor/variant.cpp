@@ -500,6 +500,12 @@ TPSVariant NumericOp(const TPSVariant& a, const TPSVariant& b, uint8_t op) {
 
 void VariantBinaryOp(TPSVariant& left, const TPSVariant& right, uint8_t op) {
   if (op > 9) throw EVariantInvalidOpError();
+  if (left.IsInteger() && right.IsInteger()) {
+    // The common case needs neither text conversion nor copies of the operands.
+    bool wide = KindOf(left) == NumKind::Int64 || KindOf(right) == NumKind::Int64;
+    left = IntegerOp(left.ToInt64(), right.ToInt64(), op, wide);
+    return;
+  }
   if (left.IsNull() || right.IsNull()) {
     left = TPSVariant::Null();
     return;
