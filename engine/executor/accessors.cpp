@@ -15,8 +15,6 @@ namespace tarvo::executor {
 
 namespace {
 
-constexpr long double kCurrencyScale = 10000;
-
 const PSString& TextAt(const void* p) {
   return *static_cast<const PSString*>(p);
 }
@@ -77,13 +75,6 @@ void WriteVia(void* data, const TPSTypeRec* type, TPSBaseType bt, const T& value
 
 }  // namespace
 
-TPSValueRef Deref(const void* data, const TPSTypeRec* type) {
-  if (type->BaseType != TPSBaseType::Pointer) return {const_cast<void*>(data), type};
-  const auto& ptr = *static_cast<const TPSPointerValue*>(data);
-  if (!ptr.Address || !ptr.Type) throw ETypeMismatch();
-  return {ptr.Address, ptr.Type};
-}
-
 uint32_t ReadUInt32(const void* data, const TPSTypeRec* type) {
   TPSValueRef v = Deref(data, type);
   int64_t i = 0;
@@ -135,7 +126,7 @@ long double ReadFloat(const void* data, const TPSTypeRec* type) {
     case TPSBaseType::Extended:
       return LoadAs<long double>(v.Data);
     case TPSBaseType::Currency:
-      return LoadAs<int64_t>(v.Data) / kCurrencyScale;
+      return static_cast<long double>(LoadAs<int64_t>(v.Data)) / kCurrencyScale;
     case TPSBaseType::Variant:
       return static_cast<const TPSVariant*>(v.Data)->ToExtended();
     default:
@@ -153,8 +144,11 @@ int64_t ReadCurrency(const void* data, const TPSTypeRec* type) {
   switch (v.Type->BaseType) {
     case TPSBaseType::Currency:
       return LoadAs<int64_t>(v.Data);
-    case TPSBaseType::Variant:
-      return static_cast<const TPSVariant*>(v.Data)->ToCurrency();
+    case TPSBaseType::Variant: {
+      const auto& var = *static_cast<const TPSVariant*>(v.Data);
+      if (var.VType() == TPSVarType::Currency) return var.ToCurrency();
+      return FloatToCurrency(var.ToExtended() * kCurrencyScale);
+    }
     default:
       return FloatToCurrency(ReadFloat(v.Data, v.Type) * kCurrencyScale);
   }
@@ -169,8 +163,11 @@ PSString ReadText(const void* data, const TPSTypeRec* type) {
     case TPSBaseType::String:
       return TextAt(v.Data);
     // Our PChar keeps its text as a counted text, NUL-terminated; it ends at the first NUL.
-    case TPSBaseType::PChar:
-      return PSString(std::string_view(TextAt(v.Data).data()));
+    case TPSBaseType::PChar: {
+      const PSString& text = TextAt(v.Data);
+      size_t length = std::strlen(text.data());
+      return length == text.size() ? text : PSString(std::string_view(text.data(), length));
+    }
     case TPSBaseType::Variant:
       return static_cast<const TPSVariant*>(v.Data)->ToString();
     case TPSBaseType::WideString:

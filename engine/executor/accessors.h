@@ -9,8 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/executor/errors.h"
 #include "engine/executor/pstext.h"
 #include "engine/executor/typerec.h"
+#include "engine/executor/valuelayout.h"
 
 namespace tarvo::executor {
 
@@ -23,7 +25,13 @@ struct TPSValueRef {
 };
 
 // Follows a Pointer value to what it refers to; any other value is returned as it is.
-TPSValueRef Deref(const void* data, const TPSTypeRec* type);
+// Inline because every operand read starts here.
+inline TPSValueRef Deref(const void* data, const TPSTypeRec* type) {
+  if (type->BaseType != TPSBaseType::Pointer) return {const_cast<void*>(data), type};
+  const auto& ptr = *static_cast<const TPSPointerValue*>(data);
+  if (!ptr.Address || !ptr.Type) throw ETypeMismatch();
+  return {ptr.Address, ptr.Type};
+}
 
 uint32_t ReadUInt32(const void* data, const TPSTypeRec* type);
 int32_t ReadInt32(const void* data, const TPSTypeRec* type);

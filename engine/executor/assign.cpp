@@ -259,7 +259,14 @@ TIFException AssignFloat(void* dest, TPSBaseType bt, const void* src, const TPST
   return kOk;
 }
 
-TIFException AssignInteger(void* dest, TPSBaseType bt, const void* src, const TPSTypeRec* srcType) {
+TIFException AssignInteger(void* dest, const TPSTypeRec* destType, const void* src,
+                           const TPSTypeRec* srcType) {
+  TPSBaseType bt = destType->BaseType;
+  if (srcType->BaseType == TPSBaseType::Variant && destType->PublicName == kBooleanTypeName) {
+    // A Boolean variant holds True as -1; the Boolean type stores it as 1.
+    StoreAs<uint8_t>(dest, static_cast<const TPSVariant*>(src)->ToBool() ? 1 : 0);
+    return kOk;
+  }
   switch (bt) {
     case TPSBaseType::U8:
     case TPSBaseType::Char:
@@ -332,7 +339,7 @@ TIFException AssignValue(void* dest, const TPSTypeRec* destType, const void* src
     case TPSBaseType::Char:
     case TPSBaseType::WideChar:
     case TPSBaseType::S64:
-      return AssignInteger(dest, bt, src, srcType);
+      return AssignInteger(dest, destType, src, srcType);
     case TPSBaseType::Single:
     case TPSBaseType::Double:
     case TPSBaseType::Extended:
@@ -366,6 +373,8 @@ TIFException AssignValue(void* dest, const TPSTypeRec* destType, const void* src
 
 namespace {
 
+// One table for the process: scripts run on one thread, and a number must keep naming its
+// object wherever the integer travels. Numbers are never reused.
 struct ObjectNumbers {
   std::vector<void*> objects{nullptr};
   std::unordered_map<void*, uint32_t> numbers;

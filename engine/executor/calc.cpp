@@ -14,8 +14,6 @@ namespace {
 
 constexpr TIFException kOk = TIFException::ErNoError;
 constexpr TIFException kMismatch = TIFException::ErTypeMismatch;
-constexpr long double kCurrencyScale = 10000;
-
 bool IsArithmetic(uint8_t op) {
   return op <= static_cast<uint8_t>(TPSCalcOp::Div);
 }
@@ -64,28 +62,29 @@ uint32_t Calc32(uint32_t a, uint32_t b, uint8_t op, bool isSigned) {
   return CalcInt<uint32_t>(a, b, op, isSigned);
 }
 
+// The four real operations, without fault checks.
+template <class F>
+F Arith(F a, F b, uint8_t op) {
+  switch (static_cast<TPSCalcOp>(op)) {
+    case TPSCalcOp::Add:
+      return a + b;
+    case TPSCalcOp::Sub:
+      return a - b;
+    case TPSCalcOp::Mul:
+      return a * b;
+    default:
+      return a / b;
+  }
+}
+
 // Floating-point faults become the host exceptions the executor reports as "Math error"
 // or "divide by Zero".
 long double CalcReal(long double a, long double b, uint8_t op) {
-  long double r = 0;
-  switch (static_cast<TPSCalcOp>(op)) {
-    case TPSCalcOp::Add:
-      r = a + b;
-      break;
-    case TPSCalcOp::Sub:
-      r = a - b;
-      break;
-    case TPSCalcOp::Mul:
-      r = a * b;
-      break;
-    default:
-      if (b == 0) {
-        if (a == 0 || std::isnan(a)) throw EInvalidOp();
-        throw EZeroDivide();
-      }
-      r = a / b;
-      break;
+  if (op == static_cast<uint8_t>(TPSCalcOp::Div) && b == 0) {
+    if (a == 0 || std::isnan(a)) throw EInvalidOp();
+    throw EZeroDivide();
   }
+  long double r = Arith(a, b, op);
   if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) throw EInvalidOp();
   if (std::isinf(r) && !std::isinf(a) && !std::isinf(b)) throw EOverflow();
   return r;
@@ -137,9 +136,22 @@ T Narrow(long double r) {
   return v;
 }
 
+// Two doubles give the correctly rounded double result; a result that is no finite number
+// takes the extended path, which tells overflow, division by zero and invalid operations
+// apart.
+double CalcDouble(double a, double b, uint8_t op) {
+  double r = Arith(a, b, op);
+  if (std::isfinite(r)) return r;
+  return Narrow<double>(CalcReal(a, b, op));
+}
+
 TIFException CalcFloat(void* dest, TPSBaseType bt, const void* src, const TPSTypeRec* srcType,
                        uint8_t op) {
   if (!IsArithmetic(op)) return kMismatch;
+  if (bt == TPSBaseType::Double && srcType->BaseType == TPSBaseType::Double) {
+    StoreAs(dest, CalcDouble(LoadAs<double>(dest), LoadAs<double>(src), op));
+    return kOk;
+  }
   long double b = ReadFloat(src, srcType);
   switch (bt) {
     case TPSBaseType::Single:

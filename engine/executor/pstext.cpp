@@ -112,7 +112,9 @@ void PSCountedText<C>::Append(View text) {
   size_t capacity = need;
   bool mustGrow = !block_ || block_->RefCount != 1 || block_->Capacity < need;
   if (mustGrow && old > 0) capacity = std::max({need, old + old / 2, kMinCapacity});
-  if (block_ && text.data() >= Chars() && text.data() <= Chars() + old) {
+  auto at = reinterpret_cast<uintptr_t>(text.data());
+  auto start = block_ ? reinterpret_cast<uintptr_t>(Chars()) : 0;
+  if (block_ && at >= start && at <= start + old * sizeof(C)) {
     // Appending a text to itself: the source lives in the block that may move.
     PSCountedText copy(text);
     Reserve(capacity);

@@ -15,8 +15,10 @@
 // Array, StaticArray, Set, ProcPtr, Class and Interface record being of its own class.
 // Every constructor computes StorageSize, NativeSize and the record offsets at once, so a
 // record is complete as soon as it exists. Then, when the type is exported, SetExportName;
-// and attributes go into Attributes. Element and field type records are not owned: the
-// executor's type table owns every record and outlives the references between them.
+// and attributes go into Attributes (AddValue gives initialised storage of the value's type,
+// to be filled as valuelayout.h describes or through the Write accessors of accessors.h). Element
+// and field type records are not owned: the executor's type table owns every record and outlives
+// the references between them.
 #pragma once
 
 #include <array>

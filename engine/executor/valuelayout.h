@@ -1,5 +1,18 @@
 // The native shapes of the values that are more than one machine word, and the host object
 // hooks through which class and interface values reach the host.
+//
+// What the storage of each kind holds (NativeSize bytes, all zero when initialised):
+//   U8, Char: uint8_t      S8: int8_t       U16, WideChar: uint16_t    S16: int16_t
+//   U32: uint32_t          S32: int32_t     S64: int64_t               Currency: int64_t (1/10000)
+//   Single: float          Double: double   Extended: long double
+//   String, PChar: PSString                 WideString, UnicodeString: PSWideString
+//   Variant: TPSVariant    Array: one pointer, used through the DynArray functions
+//   Pointer: TPSPointerValue   ProcPtr: TPSProcPtrValue   ReturnAddress: TPSReturnAddress
+//   Class: void* (the host object)          Interface: IPSInterface* (one reference held)
+//   Set: SetByteSize() bytes of bits        Record: each field at its NativeOffsets entry
+//   StaticArray: ElementCount elements, each ElementType->NativeSize bytes apart
+// PChar keeps a counted text rather than a bare address so the address it hands out stays
+// valid as long as the value lives.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +23,9 @@
 namespace tarvo::executor {
 
 class TPSInternalProcRec;
+
+// A Currency value counts units of 1/10000.
+inline constexpr int64_t kCurrencyScale = 10000;
 
 // Reads and writes a plain value in value storage, which carries no alignment promise for
 // the narrow kinds packed inside records.

@@ -26,9 +26,6 @@ struct ArrayHeader {
 static_assert(sizeof(ArrayHeader) == 16);
 static_assert(alignof(std::max_align_t) >= 16);
 
-// Alignment we ask of heap blocks holding single values (long double needs 16).
-constexpr size_t kValueBlockAlign = alignof(std::max_align_t);
-
 ArrayHeader*& BlockOf(void* array) {
   return *static_cast<ArrayHeader**>(array);
 }
@@ -54,12 +51,10 @@ ArrayHeader* AllocateArray(const TPSTypeRec* elementType, uint64_t length) {
   if (elementSize != 0 && length > (kTypeSizeLimit - sizeof(ArrayHeader)) / elementSize)
     throw std::bad_alloc();
   size_t bytes = sizeof(ArrayHeader) + static_cast<size_t>(elementSize * length);
-  auto* block = static_cast<ArrayHeader*>(std::malloc(bytes));
+  auto* block = static_cast<ArrayHeader*>(std::calloc(1, bytes));
   if (!block) throw std::bad_alloc();
   block->RefCount = 1;
-  block->Reserved = 0;
   block->Length = length;
-  std::memset(Elements(block), 0, bytes - sizeof(ArrayHeader));
   return block;
 }
 
@@ -228,12 +223,10 @@ bool CopyValues(void* dest, const void* src, const TPSTypeRec* type, size_t coun
 
 void* AllocateValue(const TPSTypeRec* type) {
   if (type->NativeSize >= kTypeSizeLimit) throw std::bad_alloc();
-  size_t bytes = static_cast<size_t>(type->NativeSize);
-  bytes = bytes == 0 ? kValueBlockAlign
-                     : (bytes + kValueBlockAlign - 1) / kValueBlockAlign * kValueBlockAlign;
-  void* data = std::aligned_alloc(kValueBlockAlign, bytes);
+  // calloc blocks are aligned for every kind and come zeroed, which is every kind's initial
+  // value, without touching pages the value may never use.
+  void* data = std::calloc(1, std::max<size_t>(1, static_cast<size_t>(type->NativeSize)));
   if (!data) throw std::bad_alloc();
-  std::memset(data, 0, bytes);
   return data;
 }
 
@@ -273,17 +266,6 @@ void DynArraySetLength(void* array, const TPSTypeRec* elementType, int64_t lengt
   ArrayHeader* fresh = AllocateArray(elementType, wanted);
   uint64_t kept = std::min(old, wanted);
   if (kept && !CopyValues(Elements(fresh), Elements(block), elementType, kept)) {
-    ReleaseArray(fresh, elementType);
-    throw ETypeMismatch();
-  }
-  ReleaseArray(std::exchange(block, fresh), elementType);
-}
-
-void DynArrayUnshare(void* array, const TPSTypeRec* elementType) {
-  ArrayHeader*& block = BlockOf(array);
-  if (!block || block->RefCount == 1) return;
-  ArrayHeader* fresh = AllocateArray(elementType, block->Length);
-  if (!CopyValues(Elements(fresh), Elements(block), elementType, block->Length)) {
     ReleaseArray(fresh, elementType);
     throw ETypeMismatch();
   }

@@ -40,9 +40,6 @@ void* DynArrayElement(const void* array, const TPSTypeRec* elementType, size_t i
 // shared with another holder is copied first so the other holder keeps its elements.
 // A negative length counts as 0.
 void DynArraySetLength(void* array, const TPSTypeRec* elementType, int64_t length);
-// Makes the array the only holder of its block (copy on write before an element is changed
-// through a reference the script does not see as shared).
-void DynArrayUnshare(void* array, const TPSTypeRec* elementType);
 uint32_t DynArrayRefCount(const void* array);
 
 // The same with a type check: [type] must be an Array type, otherwise they raise the host

@@ -15,12 +15,14 @@ namespace tarvo::executor {
 
 namespace {
 
-constexpr int64_t kCurrencyScale = 10000;
+// The significant digits a Pascal programmer sees printed for each real kind; more would show
+// the binary rounding of values like 0.1.
+constexpr int kSingleDigits = 7;
+constexpr int kDoubleDigits = 15;
 
-// Variant reals are doubles; 15 significant digits is what a Pascal programmer sees printed.
-std::string DoubleToText(double v) {
+std::string RealToText(double v, int digits) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
   return buf;
 }
 
@@ -315,9 +317,9 @@ PSString TPSVariant::ToString() const {
     case TPSVarType::Boolean:
       return PSString(payload_.i ? "True" : "False");
     case TPSVarType::Single:
-      return PSString(DoubleToText(payload_.f));
+      return PSString(RealToText(payload_.f, kSingleDigits));
     case TPSVarType::Double:
-      return PSString(DoubleToText(payload_.d));
+      return PSString(RealToText(payload_.d, kDoubleDigits));
     case TPSVarType::Currency:
       return PSString(CurrencyToText(payload_.i));
     default:
@@ -498,6 +500,12 @@ TPSVariant NumericOp(const TPSVariant& a, const TPSVariant& b, uint8_t op) {
 
 void VariantBinaryOp(TPSVariant& left, const TPSVariant& right, uint8_t op) {
   if (op > 9) throw EVariantInvalidOpError();
+  if (left.IsInteger() && right.IsInteger()) {
+    // The common case needs neither text conversion nor copies of the operands.
+    bool wide = KindOf(left) == NumKind::Int64 || KindOf(right) == NumKind::Int64;
+    left = IntegerOp(left.ToInt64(), right.ToInt64(), op, wide);
+    return;
+  }
   if (left.IsNull() || right.IsNull()) {
     left = TPSVariant::Null();
     return;

@@ -148,16 +148,5 @@ TEST(ValueMemory, OwningPointerCopiesItsCopy) {
   // Both release their own copy (the sanitizer build would see a double free or a leak).
 }
 
-TEST(ValueMemory, PointerAccessorsFollowAndRefuseEmptyPointers) {
-  TPSTypeRec ptrType(BT::Pointer);
-  Value target = Make(BT::S32, int64_t{5});
-  Value ptr = Make(&ptrType);
-  EXPECT_THROW(ReadInt32(ptr->Data(), &ptrType), ETypeMismatch);
-  Put(ptr->Data(), TPSPointerValue{target->Data(), target->Type(), 0});
-  WriteInt(ptr->Data(), &ptrType, 42);
-  EXPECT_EQ(Get<int32_t>(target->Data()), 42);
-  EXPECT_EQ(ReadInt64(ptr->Data(), &ptrType), 42);
-}
-
 }  // namespace
 }  // namespace tarvo::executor::testing

@@ -63,6 +63,9 @@ const AssignCase kAssignCases[] = {
     {BT::Currency, BT::S32, I{3}, "30000"},
     {BT::Currency, BT::String, S{"1"}, "raise Type Mismatch"},
     {BT::Currency, BT::Char, I{65}, "raise Type Mismatch"},
+    {BT::Currency, BT::Variant, TPSVariant::FromDouble(1e300), "-9223372036854775808"},
+    {BT::Currency, BT::Variant, TPSVariant::FromString(PSString("2.5")), "25000"},
+    {BT::String, BT::PChar, S{std::string("ab\0cd", 5)}, "'ab'"},
     {BT::String, BT::U8, I{65}, "'A'"},
     {BT::String, BT::Char, I{66}, "'B'"},
     {BT::String, BT::WideString, W{u"ab"}, "'ab'"},
@@ -105,7 +108,7 @@ TEST(AssignValue, FailedRuleLeavesDestination) {
   EXPECT_EQ(Get<int32_t>(dest->Data()), 17);
 }
 
-TEST(AssignValue, BooleanTypeBecomesBooleanVariant) {
+TEST(AssignValue, BooleanTypeAndBooleanVariants) {
   TPSTypeRec boolean(BT::U8);
   boolean.SetExportName("BOOLEAN");
   Value src = Make(&boolean, I{1});
@@ -113,6 +116,16 @@ TEST(AssignValue, BooleanTypeBecomesBooleanVariant) {
   ASSERT_EQ(AssignValue(dest->Data(), dest->Type(), src->Data(), src->Type()),
             TIFException::ErNoError);
   EXPECT_EQ(Describe(dest->Data(), dest->Type()), "Boolean:True");
+
+  // And back: True as a variant is -1, which the Boolean type stores as 1.
+  Value back = Make(&boolean);
+  ASSERT_EQ(AssignValue(back->Data(), &boolean, dest->Data(), dest->Type()),
+            TIFException::ErNoError);
+  EXPECT_EQ(Get<uint8_t>(back->Data()), 1);
+  Value plainByte = Make(BT::U8);
+  ASSERT_EQ(AssignValue(plainByte->Data(), plainByte->Type(), dest->Data(), dest->Type()),
+            TIFException::ErNoError);
+  EXPECT_EQ(Get<uint8_t>(plainByte->Data()), 255);
 }
 
 TEST(AssignValue, ProcPtrFromNumberKeepsHostWords) {
@@ -191,6 +204,9 @@ const CalcCase kCalcCases[] = {
     {BT::S32, I{1}, BT::String, S{"1"}, Op::Add, "raise Type Mismatch"},
     {BT::S32, I{1}, BT::S32, I{1}, Op::ClassCheck, "code Type Mismatch"},
     {BT::Double, L{1}, BT::S32, I{0}, Op::Div, "raise EZeroDivide"},
+    {BT::Double, L{1}, BT::Double, L{0}, Op::Div, "raise EZeroDivide"},
+    {BT::Double, L{1e308}, BT::Double, L{10}, Op::Mul, "raise EMathError"},
+    {BT::Double, L{0.5}, BT::Double, L{0.25}, Op::Sub, "0.25"},
     {BT::Double, L{0}, BT::S32, I{0}, Op::Div, "raise EMathError"},
     {BT::Single, L{3e38}, BT::S32, I{10}, Op::Mul, "raise EMathError"},
     {BT::Double, L{1.5}, BT::Currency, I{5000}, Op::Add, "2"},

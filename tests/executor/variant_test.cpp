@@ -43,6 +43,7 @@ TEST(Variant, Conversions) {
       {V::FromDouble(2.5), "2", "2.5"},
       {V::FromDouble(3.5), "4", "3.5"},
       {V::FromDouble(0.1), "0", "0.1"},
+      {V::FromSingle(0.1f), "0", "0.1"},
       {V::FromCurrency(-15000), "-2", "-1.5"},
       {V::FromCurrency(5), "0", "0.0005"},
       {V::FromInt64(-9000000000), "-9000000000", "-9000000000"},
