@@ -155,6 +155,7 @@ class TPSExec {
   bool ResetAfterRun = false;
 
   TPSStack& Stack() { return stack_; }
+  const TPSStack& Stack() const { return stack_; }
   TPSStack& GlobalStack();
   const TPSInternalProcRec* CurrentProc() const { return curProc_; }
   // The current procedure's number, or kNoProc.

@@ -415,17 +415,16 @@ void TPSExec::RunLoop() {
   const bool step = HasStepRoutine();
   while (status_ == TPSStatus::Running) {
     if (temps_.Count() != tempFloor_) temps_.PopTo(tempFloor_);
-    if (step) {
-      StepRoutine();
-      if (status_ != TPSStatus::Running) break;
-    }
-    if (pos_ >= codeLen_) {
-      Fail(ErOutOfRange);
-      continue;
-    }
-    const uint8_t op = code_[pos_++];
     try {
-      ExecuteOne(op);
+      if (step) {
+        StepRoutine();
+        if (status_ != TPSStatus::Running) break;
+      }
+      if (pos_ >= codeLen_) {
+        Fail(ErOutOfRange);
+        continue;
+      }
+      ExecuteOne(code_[pos_++]);
     } catch (...) {
       ReportHostException(std::current_exception());
     }
