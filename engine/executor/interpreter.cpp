@@ -815,7 +815,8 @@ void TPSExec::DoRet() {
     handlers_.pop_back();
   }
   if (frameBase_ == kNoFrame) {
-    status_ = runEntryStatus_;
+    // The main procedure has ended, also when this run resumed a paused one.
+    status_ = TPSStatus::Loaded;
     return;
   }
   stack_.PopTo(frameBase_ + 1);

@@ -27,7 +27,7 @@ struct TPSSlot {
 // The default bound on the value stack. A script that recurses without end must stop with
 // "Out Of Stack Range" long before the machine runs out of memory, while ordinary deep
 // recursion (hundreds of thousands of frames) still fits.
-inline constexpr uint64_t kDefaultMaxStackBytes = uint64_t{512} << 20;
+inline constexpr uint64_t kDefaultMaxStackBytes = uint64_t{256} << 20;
 
 // Values live in chunks that never move once allocated, so a Pointer value referring to a
 // slot stays valid however far the stack grows; popped chunks are kept for reuse and the
