@@ -147,26 +147,30 @@ class Program {
   ContainerBuilder b;
 };
 
-// A value of an exported global as text: integers in decimal, floats as FloatToStr shows
-// them, texts as they are.
-inline std::string ValueText(const TPSExec& exec, std::string_view name) {
-  TPSOwnedValue* v = exec.VarByName(name);
-  if (v == nullptr) return "<no variable>";
-  switch (v->Type()->BaseType) {
+// A value as text: integers in decimal, floats as FloatToStr shows them, texts as they are.
+inline std::string ValueText(const void* data, const TPSTypeRec* type) {
+  switch (type->BaseType) {
     case TPSBaseType::Single:
     case TPSBaseType::Double:
     case TPSBaseType::Extended:
     case TPSBaseType::Currency:
-      return FloatToScriptText(ReadFloat(v->Data(), v->Type()));
+      return FloatToScriptText(ReadFloat(data, type));
     case TPSBaseType::String:
     case TPSBaseType::Char:
     case TPSBaseType::WideString:
-      return std::string(ReadText(v->Data(), v->Type()).view());
+    case TPSBaseType::UnicodeString:
+      return std::string(ReadText(data, type).view());
     case TPSBaseType::Variant:
-      return std::string(static_cast<const TPSVariant*>(v->Data())->ToString().view());
+      return std::string(static_cast<const TPSVariant*>(data)->ToString().view());
     default:
-      return std::to_string(ReadInt64(v->Data(), v->Type()));
+      return std::to_string(ReadInt64(data, type));
   }
+}
+
+// The value of an exported global as text.
+inline std::string ValueText(const TPSExec& exec, std::string_view name) {
+  TPSOwnedValue* v = exec.VarByName(name);
+  return v == nullptr ? "<no variable>" : ValueText(v->Data(), v->Type());
 }
 
 // A test name made of a case's Name.
