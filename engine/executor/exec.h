@@ -56,7 +56,11 @@ struct TPSExceptionHandler {
   uint32_t ExceptOffset = kNoHandlerPos;
   uint32_t Finally2Offset = kNoHandlerPos;
   uint32_t EndOfBlock = kNoHandlerPos;
-  // Where a RET that entered a finally section of this block resumes once the block is left.
+  // The first position of the protected part: a jump out of [StartPos, EndOfBlock) leaves
+  // the block.
+  uint32_t StartPos = 0;
+  // Where a RET or a jump that entered a finally section of this block resumes once the block is
+  // left.
   uint32_t ExitPos = kNoHandlerPos;
   bool InFlight = false;
   TIFException ExceptionCode = TIFException::ErNoError;
@@ -251,6 +255,8 @@ class TPSExec {
   void DoIntNot();
   void DoIncDec(int delta);
   void LeaveBlock();
+  bool LeaveTryByJump(uint32_t jumpPos, uint32_t target);
+  void DoGoto();
   void CallHostMethod(const TPSTypeRec* procType, void* code, void* object);
 
   struct AttributeHandlerEntry {
