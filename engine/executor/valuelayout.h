@@ -1,0 +1,61 @@
+// The native shapes of the values that are more than one machine word, and the host object
+// hooks through which class and interface values reach the host.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/executor/typerec.h"
+
+namespace tarvo::executor {
+
+class TPSInternalProcRec;
+
+// A Pointer value: a typed reference, owning a private copy of the referenced value when
+// OwnsCopy is non-zero (made by SETCOPYPOINTER; released with the pointer).
+struct TPSPointerValue {
+  void* Address;
+  const TPSTypeRec* Type;
+  uint32_t OwnsCopy;
+};
+
+// A ProcPtr value: a script procedure number, or (number 0) a host method given by its code
+// address and object.
+struct TPSProcPtrValue {
+  uint32_t ProcNo;
+  void* Code;
+  void* Object;
+};
+
+// A ReturnAddress slot: the caller's procedure (nullptr for a frame pushed from outside the
+// bytecode), its code position after the call and its frame base.
+struct TPSReturnAddress {
+  const TPSInternalProcRec* Proc;
+  uint32_t Position;
+  uint32_t FrameBase;
+};
+
+// A reference-counted host interface. Interface values hold one reference each.
+class IPSInterface {
+ public:
+  virtual ~IPSInterface() = default;
+  virtual void AddRef() = 0;
+  virtual void Release() = 0;
+  // The implementation of [iid] with a reference added for the caller, or nullptr.
+  virtual IPSInterface* QueryInterface(const TPSGuid& iid) = 0;
+};
+
+// What the value operations need from the executor's class registry. Class values are opaque
+// host object references; only the registry knows what they are.
+class IPSClassHost {
+ public:
+  virtual ~IPSClassHost() = default;
+  // The type record of [typeNo] in the loaded type table, or nullptr when out of range.
+  virtual const TPSTypeRec* TypeByNumber(uint32_t typeNo) const = 0;
+  // True when [object] (never nullptr) is an instance of the host class registered under
+  // [type]'s class name, or of a class derived from it.
+  virtual bool IsInstanceOf(void* object, const TPSTypeRec_Class& type) const = 0;
+  // The object's implementation of [iid] with a reference added, or nullptr when it has none.
+  virtual IPSInterface* GetObjectInterface(void* object, const TPSGuid& iid) const = 0;
+};
+
+}  // namespace tarvo::executor
