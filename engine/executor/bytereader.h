@@ -50,6 +50,19 @@ class ByteReader {
     return ReadU32(n) && n <= maxLength && ReadText(n, out);
   }
 
+  // Reads a uint32 count of 16-bit code units and the units; sized only once they are there.
+  bool ReadCountedWideText(std::u16string& out) {
+    uint32_t n;
+    if (!ReadU32(n) || n > Remaining() / 2) return false;
+    out.resize(n);
+    for (char16_t& c : out) {
+      c = static_cast<char16_t>(static_cast<unsigned char>(data_[pos_]) |
+                                static_cast<unsigned char>(data_[pos_ + 1]) << 8);
+      pos_ += 2;
+    }
+    return true;
+  }
+
   bool Skip(size_t n) {
     if (n > Remaining()) return false;
     pos_ += n;

@@ -1,0 +1,42 @@
+// Run-time procedure records: internal procedures with their code, external procedures with
+// the host routine they were bound to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/executor/hostregistry.h"
+#include "engine/executor/typerec.h"
+
+namespace tarvo::executor {
+
+class TPSProcRec {
+ public:
+  virtual ~TPSProcRec() = default;
+  TPSRuntimeAttributes Attributes;
+};
+
+class TPSInternalProcRec : public TPSProcRec {
+ public:
+  // The procedure's code, copied out of the container. Positions are offsets into it and are
+  // the same numbers as offsets into the container's code block.
+  std::string Code;
+  uint32_t CodeLength() const { return static_cast<uint32_t>(Code.size()); }
+  // Empty unless exported; the hash is of the name as stored.
+  std::string PublicName;
+  uint32_t PublicNameHash = 0;
+  std::string PublicDecl;
+};
+
+class TPSExternalProcRec : public TPSProcRec {
+ public:
+  // The registered host routine name, or empty for a procedure bound by its declaration.
+  std::string Name;
+  std::string ProcDecl;
+  // Filled by binding; a host routine reads Extra1 and Extra2 to tell its registrations apart.
+  TPSHostRoutine ProcPtr = nullptr;
+  void* Extra1 = nullptr;
+  void* Extra2 = nullptr;
+};
+
+}  // namespace tarvo::executor
