@@ -3,12 +3,26 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/executor/typerec.h"
 
 namespace tarvo::executor {
 
 class TPSInternalProcRec;
+
+// Reads and writes a plain value in value storage, which carries no alignment promise for
+// the narrow kinds packed inside records.
+template <class T>
+T LoadAs(const void* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T>
+void StoreAs(void* p, const T& v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 // A Pointer value: a typed reference, owning a private copy of the referenced value when
 // OwnsCopy is non-zero (made by SETCOPYPOINTER; released with the pointer).

@@ -595,7 +595,13 @@ TPSVarRelation VariantCompare(const TPSVariant& a, const TPSVariant& b) {
 }
 
 bool VariantEquals(const TPSVariant& a, const TPSVariant& b) {
-  return VariantCompare(a, b) == TPSVarRelation::Equal;
+  if (IsReference(a) || IsReference(b)) return a.SameBits(b);
+  try {
+    return VariantCompare(a, b) == TPSVarRelation::Equal;
+  } catch (const EVariantTypeCastError&) {
+    // A text that reads as no number cannot equal a number.
+    return false;
+  }
 }
 
 }  // namespace tarvo::executor

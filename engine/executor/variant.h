@@ -89,6 +89,10 @@ class TPSVariant {
   bool IsInteger() const;
   bool IsFloat() const { return vtype_ == TPSVarType::Single || vtype_ == TPSVarType::Double; }
   void Clear();
+  // Same kind and same payload bits: texts, interfaces and arrays as references.
+  bool SameBits(const TPSVariant& other) const {
+    return vtype_ == other.vtype_ && payload_.i == other.payload_.i;
+  }
 
   // Raw payloads; only meaningful for the matching kind.
   PSString AsString() const { return PSString::ShareHandle(payload_.p); }
@@ -139,7 +143,9 @@ void VariantNegate(TPSVariant& v);
 void VariantNot(TPSVariant& v);
 
 // The relation of two variants. Null equals only Null and orders before everything else;
-// texts compare ordinally; a text and a number compare as numbers.
+// texts compare ordinally; a text and a number compare as numbers. Interfaces and arrays have
+// no order (EVariantInvalidOpError) but VariantEquals tells whether they are the same one;
+// VariantEquals also takes a text that reads as no number as unequal to every number.
 enum class TPSVarRelation { Less, Equal, Greater };
 TPSVarRelation VariantCompare(const TPSVariant& a, const TPSVariant& b);
 bool VariantEquals(const TPSVariant& a, const TPSVariant& b);
