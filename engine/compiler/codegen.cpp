@@ -16,20 +16,33 @@ using VP = std::unique_ptr<TPSValue>;
 namespace {
 
 void PutU32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  for (int i = 0; i < 4; ++i)
+    s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-void PutBytes(std::string& s, const void* p, size_t n) { s.append(static_cast<const char*>(p), n); }
+void PutBytes(std::string& s, const void* p, size_t n) {
+  s.append(static_cast<const char*>(p), n);
+}
 
 // COMPARE operator bytes for the comparison operator codes 12..19.
 constexpr uint8_t kCompareCodes[8] = {0, 1, 2, 3, 5, 4, 7, 6};
 
 bool SameDesignator(const TPSValue& a, const TPSValue& b) {
-  if (!a.IsVar() || !b.IsVar() || a.Left || b.Left || a.VarNo != b.VarNo || a.Subs.size() != b.Subs.size())
+  if (!a.IsVar() || !b.IsVar() || a.Left || b.Left || a.VarNo != b.VarNo ||
+      a.Subs.size() != b.Subs.size())
     return false;
   for (size_t i = 0; i < a.Subs.size(); ++i)
     if (a.Subs[i].IsValue || b.Subs[i].IsValue || a.Subs[i].Index != b.Subs[i].Index) return false;
   return true;
+}
+
+// Two distinct simple types of one base type (String and AnsiString) hold the same values.
+bool SameType(TPSType* a, TPSType* b) {
+  a = Resolve(a);
+  b = Resolve(b);
+  if (a == b) return true;
+  return a && b && a->Kind == TPSTypeKind::Plain && b->Kind == TPSTypeKind::Plain &&
+         a->BaseType == b->BaseType;
 }
 
 }  // namespace
@@ -40,11 +53,14 @@ static TPSBaseType WrittenBaseType(TPSType* t) {
     uint32_t high = static_cast<TPSEnumType*>(t)->HighValue;
     return high < 256 ? TPSBaseType::U8 : high < 65536 ? TPSBaseType::U16 : TPSBaseType::U32;
   }
-  if (t->BaseType == TPSBaseType::Type || t->BaseType == TPSBaseType::NotificationVariant) return TPSBaseType::U32;
+  if (t->BaseType == TPSBaseType::Type || t->BaseType == TPSBaseType::NotificationVariant)
+    return TPSBaseType::U32;
   return t->BaseType;
 }
 
-TPSBaseType WrittenBaseTypeOf(TPSType* t) { return WrittenBaseType(t); }
+TPSBaseType WrittenBaseTypeOf(TPSType* t) {
+  return WrittenBaseType(t);
+}
 
 void TPSPascalCompiler::WriteConstant(std::string& out, const TPSConstValue& c) {
   TPSType* t = Resolve(c.Type);
@@ -120,13 +136,21 @@ void TPSPascalCompiler::WriteConstant(std::string& out, const TPSConstValue& c) 
 
 // ---- code buffer ----
 
-uint32_t TPSPascalCompiler::CodePos() const { return static_cast<uint32_t>(fProc->Data.size()); }
+uint32_t TPSPascalCompiler::CodePos() const {
+  return static_cast<uint32_t>(fProc->Data.size());
+}
 
-void TPSPascalCompiler::EmitByte(uint8_t b) { fProc->Data.push_back(static_cast<char>(b)); }
+void TPSPascalCompiler::EmitByte(uint8_t b) {
+  fProc->Data.push_back(static_cast<char>(b));
+}
 
-void TPSPascalCompiler::EmitU32(uint32_t v) { PutU32(fProc->Data, v); }
+void TPSPascalCompiler::EmitU32(uint32_t v) {
+  PutU32(fProc->Data, v);
+}
 
-void TPSPascalCompiler::EmitOp(Opcode op) { EmitByte(static_cast<uint8_t>(op)); }
+void TPSPascalCompiler::EmitOp(Opcode op) {
+  EmitByte(static_cast<uint8_t>(op));
+}
 
 uint32_t TPSPascalCompiler::EmitJump(Opcode op) {
   EmitOp(op);
@@ -137,10 +161,13 @@ uint32_t TPSPascalCompiler::EmitJump(Opcode op) {
 
 void TPSPascalCompiler::PatchJumpTo(uint32_t operandPos, uint32_t target) {
   auto offset = static_cast<uint32_t>(static_cast<int32_t>(target - (operandPos + 4)));
-  for (int i = 0; i < 4; ++i) fProc->Data[operandPos + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    fProc->Data[operandPos + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
 }
 
-void TPSPascalCompiler::PatchJump(uint32_t operandPos) { PatchJumpTo(operandPos, CodePos()); }
+void TPSPascalCompiler::PatchJump(uint32_t operandPos) {
+  PatchJumpTo(operandPos, CodePos());
+}
 
 void TPSPascalCompiler::EmitOperand(const TPSOperand& o) {
   EmitByte(static_cast<uint8_t>(o.Kind));
@@ -276,7 +303,8 @@ bool TPSPascalCompiler::ReadsVariable(const TPSValue& v, uint32_t root) const {
 
 // ---- emission into a destination ----
 
-bool TPSPascalCompiler::EmitInto(const TPSOperand& dest, TPSType* destType, TPSValue& v, const TPSValue* destValue) {
+bool TPSPascalCompiler::EmitInto(const TPSOperand& dest, TPSType* destType, TPSValue& v,
+                                 const TPSValue* destValue) {
   switch (v.Kind) {
     case TPSValueKind::BinOp:
       return EmitBinaryInto(dest, destType, v, destValue);
@@ -313,7 +341,7 @@ bool TPSPascalCompiler::EmitViaTemp(const TPSOperand& dest, TPSValue& v) {
 
 bool TPSPascalCompiler::EmitBinaryInto(const TPSOperand& dest, TPSType* destType, TPSValue& v,
                                        const TPSValue* destValue) {
-  if (Resolve(v.Type) != Resolve(destType)) return EmitViaTemp(dest, v);
+  if (!SameType(v.Type, destType)) return EmitViaTemp(dest, v);
   if (v.Op >= 12) {
     TPSTempScope scope(*this);
     TPSOperand l;
@@ -329,7 +357,8 @@ bool TPSPascalCompiler::EmitBinaryInto(const TPSOperand& dest, TPSType* destType
   bool leftIsDest = destValue && SameDesignator(*v.Left, *destValue);
   // Once the destination holds the left operand, a right operand that reads the destination
   // would see the new value: such expressions are computed in a temporary instead.
-  if (destValue && !leftIsDest && ReadsVariable(*v.Right, destValue->VarNo)) return EmitViaTemp(dest, v);
+  if (destValue && !leftIsDest && ReadsVariable(*v.Right, destValue->VarNo))
+    return EmitViaTemp(dest, v);
   if (!leftIsDest && !EmitInto(dest, destType, *v.Left, destValue)) return false;
   TPSTempScope scope(*this);
   TPSOperand r;
@@ -343,7 +372,7 @@ bool TPSPascalCompiler::EmitBinaryInto(const TPSOperand& dest, TPSType* destType
 
 bool TPSPascalCompiler::EmitUnaryInto(const TPSOperand& dest, TPSType* destType, TPSValue& v,
                                       const TPSValue* destValue) {
-  if (Resolve(v.Type) != Resolve(destType)) return EmitViaTemp(dest, v);
+  if (!SameType(v.Type, destType)) return EmitViaTemp(dest, v);
   auto op = static_cast<TPSUnOp>(v.Op);
   if (op == TPSUnOp::Cast) {
     TPSTempScope scope(*this);
@@ -356,7 +385,9 @@ bool TPSPascalCompiler::EmitUnaryInto(const TPSOperand& dest, TPSType* destType,
   }
   if (!EmitInto(dest, destType, *v.Left, destValue)) return false;
   TPSType* t = Resolve(destType);
-  EmitOp(op == TPSUnOp::Neg ? Opcode::MINUS : IsBooleanType(t, fBooleanType) ? Opcode::BNOT : Opcode::INOT);
+  EmitOp(op == TPSUnOp::Neg               ? Opcode::MINUS
+         : IsBooleanType(t, fBooleanType) ? Opcode::BNOT
+                                          : Opcode::INOT);
   EmitOperand(dest);
   return true;
 }
@@ -369,9 +400,11 @@ bool TPSPascalCompiler::EmitArrayInto(const TPSOperand& dest, TPSType* destType,
     set.S.assign(static_cast<TPSSetType*>(t)->ByteSize(), '\0');
     for (auto& item : v.Items) {
       int64_t bit = 0;
-      if (item->Kind != TPSValueKind::Data || !ConstToOrdinal(item->Data, bit)) return Fail(ecTypeMismatch);
+      if (item->Kind != TPSValueKind::Data || !ConstToOrdinal(item->Data, bit))
+        return Fail(ecTypeMismatch);
       if (bit < 0 || static_cast<uint64_t>(bit) >= set.S.size() * 8) return Fail(ecTypeMismatch);
-      set.S[static_cast<size_t>(bit / 8)] = static_cast<char>(set.S[static_cast<size_t>(bit / 8)] | (1 << (bit % 8)));
+      set.S[static_cast<size_t>(bit / 8)] =
+          static_cast<char>(set.S[static_cast<size_t>(bit / 8)] | (1 << (bit % 8)));
     }
     TPSOperand src;
     src.Kind = OperandKind::Const;
@@ -437,7 +470,7 @@ bool TPSPascalCompiler::EmitCall(TPSValue& call, const TPSOperand* dest, TPSType
   TPSOperand result;
   bool resultTemp = false;
   if (call.Type) {
-    if (dest && Resolve(destType) == Resolve(call.Type)) {
+    if (dest && SameType(destType, call.Type)) {
       result = *dest;
     } else {
       result = VarOperand(PushTemp(call.Type));
@@ -472,7 +505,8 @@ bool TPSPascalCompiler::EmitCall(TPSValue& call, const TPSOperand* dest, TPSType
     EmitU32(call.ProcNo);
   }
   if (call.Type) EmitOp(Opcode::POP);
-  for (size_t i = 0; i < call.Params.size(); ++i) PopTemp();
+  for (size_t i = 0; i < call.Params.size(); ++i)
+    PopTemp();
   if (resultTemp) {
     if (dest) {
       EmitOp(Opcode::ASSIGN);
@@ -481,11 +515,14 @@ bool TPSPascalCompiler::EmitCall(TPSValue& call, const TPSOperand* dest, TPSType
     }
     PopTemp();
   }
-  for (; pushed > 0; --pushed) PopTemp();
+  for (; pushed > 0; --pushed)
+    PopTemp();
   return true;
 }
 
-bool TPSPascalCompiler::EmitStatementCall(TPSValue& v) { return EmitCall(v, nullptr, nullptr); }
+bool TPSPascalCompiler::EmitStatementCall(TPSValue& v) {
+  return EmitCall(v, nullptr, nullptr);
+}
 
 bool TPSPascalCompiler::EmitAssignment(VP& dest, VP& src, const TPSSourcePos& at) {
   if (src->Kind == TPSValueKind::Accessor && !MaterializeRead(src)) return false;
@@ -563,10 +600,12 @@ void TPSPascalCompiler::WriteProcDebugHeader(TPSInternalProcedure& proc, uint32_
   fDebugOutput.push_back('\2');
   PutU32(fDebugOutput, procNo);
   if (proc.Decl.Result) fDebugOutput += "Result\1";
-  for (auto& p : proc.Decl.Params) fDebugOutput += p.OrgName + '\1';
+  for (auto& p : proc.Decl.Params)
+    fDebugOutput += p.OrgName + '\1';
   fDebugOutput.push_back('\0');
   fDebugOutput.push_back('\3');
-  for (auto& v : proc.ProcVars) fDebugOutput += v.VarName.OrgName + '\1';
+  for (auto& v : proc.ProcVars)
+    fDebugOutput += v.VarName.OrgName + '\1';
 }
 
 }  // namespace tarvo::compiler

@@ -45,7 +45,7 @@ struct TPSSubItem {
   bool IsValue = false;
   uint32_t Index = 0;
   std::unique_ptr<TPSValue> IndexValue;
-  int64_t LowBound = 0;  // subtracted from a value index of a static array
+  int64_t LowBound = 0;     // subtracted from a value index of a static array
   TPSType* Type = nullptr;  // the type reached by this step
 };
 
@@ -67,7 +67,7 @@ struct TPSValue {
 
   TPSConstValue Data;  // Data; ProcPtr keeps the procedure number in Data.I; TypeRef in Data.Ref
 
-  int Op = 0;  // BinOp operator code, or TPSUnOp
+  int Op = 0;                       // BinOp operator code, or TPSUnOp
   std::unique_ptr<TPSValue> Left;   // BinOp left, UnOp operand, ProcVal procedure value
   std::unique_ptr<TPSValue> Right;  // BinOp right
 
@@ -104,7 +104,8 @@ class TPSTempScope {
     return fCompiler.PushTemp(t);
   }
   void Release() {
-    for (; fCount > 0; --fCount) fCompiler.PopTemp();
+    for (; fCount > 0; --fCount)
+      fCompiler.PopTemp();
   }
 
  private:
@@ -117,7 +118,7 @@ enum class TPSConstructKind : uint8_t { With, Case, Try };
 
 struct TPSConstruct {
   TPSConstructKind Kind;
-  uint32_t Pops = 0;  // temporaries the construct holds on the value stack
+  uint32_t Pops = 0;                       // temporaries the construct holds on the value stack
   std::vector<uint32_t> BreakLandings;     // jumps that leave this try block for a break
   std::vector<uint32_t> ContinueLandings;  // the same for a continue
 };
@@ -138,7 +139,11 @@ struct TPSBlockInfo {
 };
 
 // Operand number of a declared local (0-based) or of a parameter slot.
-constexpr uint32_t LocalOperand(uint32_t i) { return executor::kFrameSlotBias + 1 + i; }
-constexpr uint32_t ParamOperand(uint32_t j) { return executor::kFrameSlotBias - 1 - j; }
+constexpr uint32_t LocalOperand(uint32_t i) {
+  return executor::kFrameSlotBias + 1 + i;
+}
+constexpr uint32_t ParamOperand(uint32_t j) {
+  return executor::kFrameSlotBias - 1 - j;
+}
 
 }  // namespace tarvo::compiler

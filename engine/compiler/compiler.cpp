@@ -20,7 +20,15 @@ constexpr int kMaxNestingDepth = 400;
 constexpr std::string_view kNestingTooDeep = "Nesting too deep (more than 400 levels)";
 
 // Top-level section states.
-enum TopState { tsStart, tsProgram, tsUnit, tsDecl, tsInterface, tsInterfaceDecl, tsImplementation };
+enum TopState {
+  tsStart,
+  tsProgram,
+  tsUnit,
+  tsDecl,
+  tsInterface,
+  tsInterfaceDecl,
+  tsImplementation
+};
 
 }  // namespace
 
@@ -33,24 +41,30 @@ TPSPascalCompiler::TPSPascalCompiler() {
 
 TPSPascalCompiler::~TPSPascalCompiler() = default;
 
-TPSPascalCompilerMessage& TPSPascalCompiler::MakeError(std::string_view module, TPSPascalCompilerErrorType kind,
+TPSPascalCompilerMessage& TPSPascalCompiler::MakeError(std::string_view module,
+                                                       TPSPascalCompilerErrorType kind,
                                                        std::string param) {
   fHasError = true;
-  auto& m = fMessages.Add(std::make_unique<TPSPascalCompilerError>(kind, std::string(module), std::move(param)));
+  auto& m = fMessages.Add(
+      std::make_unique<TPSPascalCompilerError>(kind, std::string(module), std::move(param)));
   m.SetParserPos(fParser);
   return m;
 }
 
-TPSPascalCompilerMessage& TPSPascalCompiler::MakeWarning(std::string_view module, TPSPascalCompilerWarningType kind,
+TPSPascalCompilerMessage& TPSPascalCompiler::MakeWarning(std::string_view module,
+                                                         TPSPascalCompilerWarningType kind,
                                                          std::string param) {
-  auto& m = fMessages.Add(std::make_unique<TPSPascalCompilerWarning>(kind, std::string(module), std::move(param)));
+  auto& m = fMessages.Add(
+      std::make_unique<TPSPascalCompilerWarning>(kind, std::string(module), std::move(param)));
   m.SetParserPos(fParser);
   return m;
 }
 
-TPSPascalCompilerMessage& TPSPascalCompiler::MakeHint(std::string_view module, TPSPascalCompilerHintType kind,
+TPSPascalCompilerMessage& TPSPascalCompiler::MakeHint(std::string_view module,
+                                                      TPSPascalCompilerHintType kind,
                                                       std::string param) {
-  auto& m = fMessages.Add(std::make_unique<TPSPascalCompilerHint>(kind, std::string(module), std::move(param)));
+  auto& m = fMessages.Add(
+      std::make_unique<TPSPascalCompilerHint>(kind, std::string(module), std::move(param)));
   m.SetParserPos(fParser);
   return m;
 }
@@ -62,8 +76,10 @@ bool TPSPascalCompiler::Fail(TPSPascalCompilerErrorType kind, std::string param)
   return false;
 }
 
-bool TPSPascalCompiler::FailAt(const TPSSourcePos& at, TPSPascalCompilerErrorType kind, std::string param) {
-  if (!fSilent && !fHasError) MakeError({}, kind, std::move(param)).SetCustomPos(at.Pos, at.Row, at.Col);
+bool TPSPascalCompiler::FailAt(const TPSSourcePos& at, TPSPascalCompilerErrorType kind,
+                               std::string param) {
+  if (!fSilent && !fHasError)
+    MakeError({}, kind, std::move(param)).SetCustomPos(at.Pos, at.Row, at.Col);
   return false;
 }
 
@@ -176,14 +192,18 @@ bool TPSPascalCompiler::ProcessTopLevel() {
       case tkProgram:
         if (state != tsStart) return Fail(ecBeginExpected);
         Next();
-        if (!Expect(tkIdentifier, ecIdentifierExpected) || !Expect(tkSemicolon, ecSemicolonExpected)) return false;
+        if (!Expect(tkIdentifier, ecIdentifierExpected) ||
+            !Expect(tkSemicolon, ecSemicolonExpected))
+          return false;
         state = tsProgram;
         break;
       case tkUnit:
         if (state != tsStart || !(CompilerOptions & icAllowUnit)) return Fail(ecBeginExpected);
         fIsUnit = true;
         Next();
-        if (!Expect(tkIdentifier, ecIdentifierExpected) || !Expect(tkSemicolon, ecSemicolonExpected)) return false;
+        if (!Expect(tkIdentifier, ecIdentifierExpected) ||
+            !Expect(tkSemicolon, ecSemicolonExpected))
+          return false;
         state = tsUnit;
         break;
       case tkInterface:
@@ -213,8 +233,8 @@ bool TPSPascalCompiler::ProcessTopLevel() {
       case tkConst:
       case tkType: {
         TPSTokenKind section = Tok();
-        bool ok = section == tkLabel ? ReadLabelSection(main)
-                  : section == tkVar ? ReadVarSection(nullptr)
+        bool ok = section == tkLabel   ? ReadLabelSection(main)
+                  : section == tkVar   ? ReadVarSection(nullptr)
                   : section == tkConst ? ReadConstSection()
                                        : ReadTypeSection();
         if (!ok) return false;
@@ -244,7 +264,8 @@ void TPSPascalCompiler::PatchGotos(TPSInternalProcedure& proc) {
     auto target = static_cast<uint32_t>(proc.Labels[g.Label].CodePos);
     auto offset = static_cast<int32_t>(target - (g.OperandPos + 4));
     auto u = static_cast<uint32_t>(offset);
-    for (int i = 0; i < 4; ++i) proc.Data[g.OperandPos + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      proc.Data[g.OperandPos + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
   }
   proc.Gotos.clear();
 }
@@ -274,7 +295,8 @@ bool TPSPascalCompiler::FinishCompile() {
 void TPSPascalCompiler::RecordUnusedGlobals() {
   for (auto& v : fVars) {
     if (v->Used) continue;
-    MakeHint({}, ehVariableNotUsed, v->VarName.Name).SetCustomPos(v->Where.Pos, v->Where.Row, v->Where.Col);
+    MakeHint({}, ehVariableNotUsed, v->VarName.Name)
+        .SetCustomPos(v->Where.Pos, v->Where.Row, v->Where.Col);
   }
 }
 

@@ -39,9 +39,9 @@ struct TPSConstValue {
   TPSConstValue(TPSType* type, std::string s) : Type(type), S(std::move(s)) {}
 
   TPSType* Type = nullptr;
-  int64_t I = 0;       // integers, enumerations, Char, WideChar, Currency (scaled), procedure numbers
-  long double F = 0;   // Single, Double, Extended
-  std::string S;       // String, PChar, WideString, UnicodeString (8-bit), set bytes
+  int64_t I = 0;  // integers, enumerations, Char, WideChar, Currency (scaled), procedure numbers
+  long double F = 0;       // Single, Double, Extended
+  std::string S;           // String, PChar, WideString, UnicodeString (8-bit), set bytes
   TPSType* Ref = nullptr;  // a type reference's target
 };
 
@@ -146,16 +146,18 @@ class TPSTempScope;
 class TPSPascalCompiler {
  public:
   using UsesHook = std::function<bool(TPSPascalCompiler&, const std::string& name)>;
-  using ExternalProcHook = std::function<TPSRegProc*(TPSPascalCompiler&, const TPSParametersDecl&,
-                                                     const std::string& name, const std::string& text)>;
-  using VerifyProcHook = std::function<bool(TPSPascalCompiler&, TPSInternalProcedure&,
-                                            const std::string& signature)>;
+  using ExternalProcHook =
+      std::function<TPSRegProc*(TPSPascalCompiler&, const TPSParametersDecl&,
+                                const std::string& name, const std::string& text)>;
+  using VerifyProcHook =
+      std::function<bool(TPSPascalCompiler&, TPSInternalProcedure&, const std::string& signature)>;
   using BeforeOutputHook = std::function<bool(TPSPascalCompiler&)>;
-  using TranslatePositionHook =
-      std::function<void(TPSPascalCompiler&, uint32_t& pos, uint32_t& row, uint32_t& col, std::string& file)>;
-  using StatementPositionHook = std::function<bool(TPSPascalCompiler&, uint32_t pos, uint32_t row, uint32_t col)>;
-  using VariableHook = std::function<void(TPSPascalCompiler&, int kind, uint32_t varNo, int32_t procNo,
-                                          uint32_t pos, const std::string& text)>;
+  using TranslatePositionHook = std::function<void(TPSPascalCompiler&, uint32_t& pos, uint32_t& row,
+                                                   uint32_t& col, std::string& file)>;
+  using StatementPositionHook =
+      std::function<bool(TPSPascalCompiler&, uint32_t pos, uint32_t row, uint32_t col)>;
+  using VariableHook = std::function<void(TPSPascalCompiler&, int kind, uint32_t varNo,
+                                          int32_t procNo, uint32_t pos, const std::string& text)>;
   using CleanupHook = std::function<void(TPSPascalCompiler&)>;
 
   TPSPascalCompiler();
@@ -373,8 +375,10 @@ class TPSPascalCompiler {
   void PopTemp();
   bool ToOperand(TPSValue& v, TPSOperand& out, TPSTempScope& scope);
   bool EmitInto(const TPSOperand& dest, TPSType* destType, TPSValue& v, const TPSValue* destValue);
-  bool EmitBinaryInto(const TPSOperand& dest, TPSType* destType, TPSValue& v, const TPSValue* destValue);
-  bool EmitUnaryInto(const TPSOperand& dest, TPSType* destType, TPSValue& v, const TPSValue* destValue);
+  bool EmitBinaryInto(const TPSOperand& dest, TPSType* destType, TPSValue& v,
+                      const TPSValue* destValue);
+  bool EmitUnaryInto(const TPSOperand& dest, TPSType* destType, TPSValue& v,
+                     const TPSValue* destValue);
   bool EmitCall(TPSValue& call, const TPSOperand* dest, TPSType* destType);
   bool EmitArrayInto(const TPSOperand& dest, TPSType* destType, TPSValue& v);
   bool EmitViaTemp(const TPSOperand& dest, TPSValue& v);

@@ -89,7 +89,8 @@ int OperatorOf(TPSTokenKind k) {
 
 std::string AsText(const TPSConstValue& v) {
   TPSBaseType bt = Resolve(v.Type)->BaseType;
-  if (bt == TPSBaseType::Char || bt == TPSBaseType::WideChar) return std::string(1, static_cast<char>(v.I));
+  if (bt == TPSBaseType::Char || bt == TPSBaseType::WideChar)
+    return std::string(1, static_cast<char>(v.I));
   return v.S;
 }
 
@@ -113,7 +114,9 @@ bool Compare(int op, T a, T b) {
 
 }  // namespace
 
-int BinaryOperatorOf(TPSTokenKind k) { return OperatorOf(k); }
+int BinaryOperatorOf(TPSTokenKind k) {
+  return OperatorOf(k);
+}
 
 bool TPSPascalCompiler::ConstToOrdinal(const TPSConstValue& v, int64_t& out) const {
   TPSType* t = Resolve(v.Type);
@@ -185,7 +188,9 @@ bool TPSPascalCompiler::ReadStringLiteral(TPSConstValue& out) {
   return true;
 }
 
-bool TPSPascalCompiler::ReadConstExpression(TPSConstValue& out) { return ConstRelational(out); }
+bool TPSPascalCompiler::ReadConstExpression(TPSConstValue& out) {
+  return ConstRelational(out);
+}
 
 // ConstRelational = ConstAdditive { ('=' | '<>' | '<' | '>' | '<=' | '>=') ConstAdditive }
 bool TPSPascalCompiler::ConstRelational(TPSConstValue& out) {
@@ -304,13 +309,16 @@ bool TPSPascalCompiler::FoldConst(int op, TPSConstValue& l, const TPSConstValue&
     }
     if (op != 0) return Fail(ecTypeMismatch);
     l.S = a + b;
-    l.Type = IsWideStringLike(lt) || IsWideStringLike(rt) ? AnonymousType(TPSBaseType::UnicodeString) : fStringType;
+    l.Type = IsWideStringLike(lt) || IsWideStringLike(rt)
+                 ? AnonymousType(TPSBaseType::UnicodeString)
+                 : fStringType;
     return true;
   }
   if (IsRealType(lt) && lt->BaseType != TPSBaseType::Currency && IsNumericType(rt)) {
     long double b = IsRealType(rt) && rt->BaseType != TPSBaseType::Currency ? r.F
-                    : rt->BaseType == TPSBaseType::Currency ? static_cast<long double>(r.I) / kCurrencyScale
-                                                            : static_cast<long double>(r.I);
+                    : rt->BaseType == TPSBaseType::Currency
+                        ? static_cast<long double>(r.I) / kCurrencyScale
+                        : static_cast<long double>(r.I);
     if (compare) {
       l = TPSConstValue{fBooleanType, Compare(op, l.F, b) ? 1 : 0};
       return true;
@@ -336,8 +344,10 @@ bool TPSPascalCompiler::FoldConst(int op, TPSConstValue& l, const TPSConstValue&
     if (!std::isfinite(l.F)) return Fail(ecMathError);
     return true;
   }
-  bool lOrd = IsIntegerType(lt) || lt->BaseType == TPSBaseType::Enum || lt->BaseType == TPSBaseType::Currency;
-  bool rOrd = IsIntegerType(rt) || rt->BaseType == TPSBaseType::Enum || rt->BaseType == TPSBaseType::Currency;
+  bool lOrd = IsIntegerType(lt) || lt->BaseType == TPSBaseType::Enum ||
+              lt->BaseType == TPSBaseType::Currency;
+  bool rOrd = IsIntegerType(rt) || rt->BaseType == TPSBaseType::Enum ||
+              rt->BaseType == TPSBaseType::Currency;
   if (!lOrd || !rOrd) return Fail(ecTypeMismatch);
   if (lt->BaseType == TPSBaseType::Enum && !(rt->BaseType == TPSBaseType::Enum) && !compare)
     return Fail(ecTypeMismatch);

@@ -19,7 +19,8 @@ constexpr std::string_view kResultName = "RESULT";
 
 bool TPSPascalCompiler::IsGlobalNameTaken(uint32_t hash, std::string_view upper) const {
   if (upper == kResultName) return true;
-  if (FindTypeOldest(hash, upper) || FindInternalProc(hash, upper) >= 0 || FindRegProc(hash, upper)) return true;
+  if (FindTypeOldest(hash, upper) || FindInternalProc(hash, upper) >= 0 || FindRegProc(hash, upper))
+    return true;
   if (const auto* list = fVarIndex.Find(hash))
     for (uint32_t i : *list)
       if (fVars[i]->VarName.Name == upper) return true;
@@ -62,7 +63,8 @@ bool TPSPascalCompiler::ReadConstSection() {
     auto c = std::make_unique<TPSConstant>();
     c->ConstName.Set(fP->RawToken());
     c->Where = CurrentPos();
-    if (IsGlobalNameTaken(c->ConstName.Hash, c->ConstName.Name)) return Fail(ecDuplicateIdentifier, fP->RawToken());
+    if (IsGlobalNameTaken(c->ConstName.Hash, c->ConstName.Name))
+      return Fail(ecDuplicateIdentifier, fP->RawToken());
     Next();
     if (!Expect(tkEqual, ecIsExpected)) return false;
     if (!ReadConstExpression(c->Value)) return false;
@@ -85,12 +87,15 @@ bool TPSPascalCompiler::ReadVarSection(TPSInternalProcedure* proc) {
       bool taken = false;
       if (proc) {
         taken = n.Is(proc->ProcName.Hash, proc->ProcName.Name);
-        for (auto& p : proc->Decl.Params) taken = taken || executor::FastUppercase(p.OrgName) == n.Name;
-        for (auto& v : proc->ProcVars) taken = taken || v.VarName.Is(n.Hash, n.Name);
+        for (auto& p : proc->Decl.Params)
+          taken = taken || executor::FastUppercase(p.OrgName) == n.Name;
+        for (auto& v : proc->ProcVars)
+          taken = taken || v.VarName.Is(n.Hash, n.Name);
       } else {
         taken = IsGlobalNameTaken(n.Hash, n.Name);
       }
-      for (auto& earlier : names) taken = taken || earlier.first.Is(n.Hash, n.Name);
+      for (auto& earlier : names)
+        taken = taken || earlier.first.Is(n.Hash, n.Name);
       if (taken) return Fail(ecDuplicateIdentifier, fP->RawToken());
       names.emplace_back(n, CurrentPos());
       Next();
@@ -108,11 +113,12 @@ bool TPSPascalCompiler::ReadVarSection(TPSInternalProcedure* proc) {
       v.Where = where;
       if (proc) {
         if (OnUseVariable)
-          OnUseVariable(*this, 2, static_cast<uint32_t>(proc->ProcVars.size()), static_cast<int32_t>(fProcNo),
-                        where.Pos, {});
+          OnUseVariable(*this, 2, static_cast<uint32_t>(proc->ProcVars.size()),
+                        static_cast<int32_t>(fProcNo), where.Pos, {});
         proc->ProcVars.push_back(std::move(v));
       } else {
-        if (OnUseVariable) OnUseVariable(*this, 0, static_cast<uint32_t>(fVars.size()), -1, where.Pos, {});
+        if (OnUseVariable)
+          OnUseVariable(*this, 0, static_cast<uint32_t>(fVars.size()), -1, where.Pos, {});
         fVarIndex.Add(name.Hash, static_cast<uint32_t>(fVars.size()));
         fVars.push_back(std::make_unique<TPSVar>(std::move(v)));
       }
@@ -147,7 +153,8 @@ bool TPSPascalCompiler::ReadLabelSection(TPSInternalProcedure& proc) {
     l.LabelName.Set(fP->RawToken());
     l.Where = CurrentPos();
     for (auto& other : proc.Labels)
-      if (other.LabelName.Is(l.LabelName.Hash, l.LabelName.Name)) return Fail(ecDuplicateIdentifier, fP->RawToken());
+      if (other.LabelName.Is(l.LabelName.Hash, l.LabelName.Name))
+        return Fail(ecDuplicateIdentifier, fP->RawToken());
     proc.Labels.push_back(std::move(l));
     Next();
     if (Tok() == tkSemicolon) break;
@@ -184,7 +191,8 @@ bool TPSPascalCompiler::ReadParameterList(TPSParametersDecl& decl, bool) {
     for (;;) {
       if (Tok() != tkIdentifier) return Fail(ecIdentifierExpected);
       for (auto& p : decl.Params)
-        if (executor::FastUppercase(p.OrgName) == fP->TokenText()) return Fail(ecDuplicateIdentifier, fP->RawToken());
+        if (executor::FastUppercase(p.OrgName) == fP->TokenText())
+          return Fail(ecDuplicateIdentifier, fP->RawToken());
       TPSParameterDecl d;
       d.OrgName = fP->RawToken();
       d.Mode = mode;
@@ -198,7 +206,8 @@ bool TPSPascalCompiler::ReadParameterList(TPSParametersDecl& decl, bool) {
     TPSType* t = ReadType({});
     if (!t) return false;
     UseType(t);
-    for (size_t i = first; i < decl.Params.size(); ++i) decl.Params[i].Type = t;
+    for (size_t i = first; i < decl.Params.size(); ++i)
+      decl.Params[i].Type = t;
     if (Tok() == tkCloseRound) break;
     if (!Expect(tkSemicolon, ecSemicolonExpected)) return false;
   }
@@ -227,7 +236,8 @@ bool TPSPascalCompiler::ReadProcedureHeader(TPSName& name, TPSParametersDecl& de
 int32_t TPSPascalCompiler::FindInternalProc(uint32_t hash, std::string_view upper) const {
   if (const auto* list = fInternalProcIndex.Find(hash))
     for (auto it = list->rbegin(); it != list->rend(); ++it)
-      if (static_cast<TPSInternalProcedure&>(*fProcs[*it]).ProcName.Name == upper) return static_cast<int32_t>(*it);
+      if (static_cast<TPSInternalProcedure&>(*fProcs[*it]).ProcName.Name == upper)
+        return static_cast<int32_t>(*it);
   return -1;
 }
 
@@ -321,7 +331,8 @@ bool TPSPascalCompiler::ReadProcedure(bool interfacePart) {
   fProcNo = static_cast<uint32_t>(forwardNo);
   if (OnUseVariable)
     for (size_t i = 0; i < proc->Decl.Params.size(); ++i)
-      OnUseVariable(*this, 1, static_cast<uint32_t>(i), forwardNo, proc->Decl.Params[i].Where.Pos, {});
+      OnUseVariable(*this, 1, static_cast<uint32_t>(i), forwardNo, proc->Decl.Params[i].Where.Pos,
+                    {});
   while (Tok() == tkVar || Tok() == tkLabel) {
     bool ok = Tok() == tkVar ? ReadVarSection(proc) : ReadLabelSection(*proc);
     if (!ok) return false;
@@ -335,9 +346,12 @@ bool TPSPascalCompiler::FinishProcedure(TPSInternalProcedure& proc) {
   if (!CheckLabels(proc)) return false;
   PatchGotos(proc);
   for (auto& v : proc.ProcVars)
-    if (!v.Used) MakeHint({}, ehVariableNotUsed, v.VarName.Name).SetCustomPos(v.Where.Pos, v.Where.Row, v.Where.Col);
+    if (!v.Used)
+      MakeHint({}, ehVariableNotUsed, v.VarName.Name)
+          .SetCustomPos(v.Where.Pos, v.Where.Row, v.Where.Col);
   if (proc.Decl.Result && !proc.ResultUsed)
-    MakeHint({}, ehVariableNotUsed, "Result").SetCustomPos(proc.Where.Pos, proc.Where.Row, proc.Where.Col);
+    MakeHint({}, ehVariableNotUsed, "Result")
+        .SetCustomPos(proc.Where.Pos, proc.Where.Row, proc.Where.Col);
   fProc = nullptr;
   return true;
 }

@@ -25,17 +25,24 @@ VP NewValue(TPSValueKind kind, TPSType* type, const TPSSourcePos& at) {
 std::string ModeBytes(const TPSParametersDecl& decl) {
   std::string s;
   s.push_back(decl.Result ? 1 : 0);
-  for (const auto& p : decl.Params) s.push_back(p.Mode == TPSParameterMode::pmIn ? 0 : 1);
+  for (const auto& p : decl.Params)
+    s.push_back(p.Mode == TPSParameterMode::pmIn ? 0 : 1);
   return s;
 }
 
 }  // namespace
 
-bool TPSPascalCompiler::IsConstNode(const TPSValue& v) const { return v.Kind == TPSValueKind::Data; }
+bool TPSPascalCompiler::IsConstNode(const TPSValue& v) const {
+  return v.Kind == TPSValueKind::Data;
+}
 
-bool TPSPascalCompiler::IsVariable(const TPSValue& v) const { return v.IsVar() && !v.Left; }
+bool TPSPascalCompiler::IsVariable(const TPSValue& v) const {
+  return v.IsVar() && !v.Left;
+}
 
-TPSType* TPSPascalCompiler::ValueType(const TPSValue& v) const { return Resolve(v.Type); }
+TPSType* TPSPascalCompiler::ValueType(const TPSValue& v) const {
+  return Resolve(v.Type);
+}
 
 VP TPSPascalCompiler::MakeConstValue(const TPSConstValue& c) {
   auto v = NewValue(TPSValueKind::Data, c.Type, CurrentPos());
@@ -48,7 +55,7 @@ VP TPSPascalCompiler::MakeVarRef(uint32_t operand, TPSType* type, int varKind, u
   if (OnUseVariable)
     OnUseVariable(*this, varKind, varNo, varKind == 0 ? -1 : static_cast<int32_t>(fProcNo),
                   static_cast<uint32_t>(fP->Position()), {});
-  auto v = NewValue(varKind == 0 ? TPSValueKind::GlobalVar
+  auto v = NewValue(varKind == 0   ? TPSValueKind::GlobalVar
                     : varKind == 1 ? TPSValueKind::ParamVar
                                    : TPSValueKind::LocalVar,
                     type, CurrentPos());
@@ -64,7 +71,8 @@ uint32_t TPSPascalCompiler::UseProc(TPSRegProc* rp) {
   return static_cast<uint32_t>(rp->ProcNo);
 }
 
-uint32_t TPSPascalCompiler::HelperProc(int32_t& slot, std::string importDecl, TPSParametersDecl decl) {
+uint32_t TPSPascalCompiler::HelperProc(int32_t& slot, std::string importDecl,
+                                       TPSParametersDecl decl) {
   if (slot < 0) {
     auto rp = std::make_unique<TPSRegProc>();
     rp->ExportName = false;
@@ -142,7 +150,8 @@ VP TPSPascalCompiler::ReadTerm() {
   VP l = ReadFactor();
   while (l) {
     int op = BinaryOperatorOf(Tok());
-    if (op != 2 && op != 3 && op != 4 && op != 5 && op != 6 && op != 7 && op != 10 && op != 11) return l;
+    if (op != 2 && op != 3 && op != 4 && op != 5 && op != 6 && op != 7 && op != 10 && op != 11)
+      return l;
     TPSSourcePos at = CurrentPos();
     Next();
     VP r = ReadFactor();
@@ -153,7 +162,9 @@ VP TPSPascalCompiler::ReadTerm() {
 }
 
 void TPSPascalCompiler::WarnBooleanConstants(int op, const TPSValue& l, const TPSValue& r) {
-  auto isBoolConst = [&](const TPSValue& v) { return v.Kind == TPSValueKind::Data && Resolve(v.Type) == fBooleanType; };
+  auto isBoolConst = [&](const TPSValue& v) {
+    return v.Kind == TPSValueKind::Data && Resolve(v.Type) == fBooleanType;
+  };
   auto warn = [&](const TPSValue& v, TPSPascalCompilerWarningType kind, std::string param) {
     MakeWarning({}, kind, std::move(param)).SetCustomPos(v.Where.Pos, v.Where.Row, v.Where.Col);
   };
@@ -185,7 +196,8 @@ VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
   if (op == 19 && l->Kind != TPSValueKind::Array && r->Kind == TPSValueKind::Array) {
     // x in [a, b]: the constructor takes the set type whose elements are x's type.
     for (auto& t : fTypes)
-      if (t->Kind == TPSTypeKind::Set && Resolve(static_cast<TPSSetType*>(t.get())->SetType) == ValueType(*l)) {
+      if (t->Kind == TPSTypeKind::Set &&
+          Resolve(static_cast<TPSSetType*>(t.get())->SetType) == ValueType(*l)) {
         r->Type = t.get();
         break;
       }
@@ -221,8 +233,10 @@ VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
 
 // ---- factors ----
 
-// Factor = '(' Expression ')' | '[' list ']' | NOT Factor | '-' Factor | '+' Factor | '@' ident | NIL
-//        | literal | CHR '(' e ')' | ORD '(' e ')' | SUCC/PRED '(' e ')' | ASSIGNED '(' d ')' | Designator
+// Factor = '(' Expression ')' | '[' list ']' | NOT Factor | '-' Factor | '+' Factor | '@' ident |
+// NIL
+//        | literal | CHR '(' e ')' | ORD '(' e ')' | SUCC/PRED '(' e ')' | ASSIGNED '(' d ')' |
+//        Designator
 VP TPSPascalCompiler::ReadFactor() {
   switch (Tok()) {
     case tkOpenRound:
@@ -315,7 +329,8 @@ VP TPSPascalCompiler::ReadUnaryFactor(bool isNot) {
   LeaveNesting();
   if (!operand) return nullptr;
   TPSType* t = ValueType(*operand);
-  bool ok = isNot ? (IsIntegerType(t) || IsBooleanType(t, fBooleanType) || (t && t->BaseType == TPSBaseType::Variant))
+  bool ok = isNot ? (IsIntegerType(t) || IsBooleanType(t, fBooleanType) ||
+                     (t && t->BaseType == TPSBaseType::Variant))
                   : (IsNumericType(t) || (t && t->BaseType == TPSBaseType::Variant));
   if (!ok) return Fail(ecTypeMismatch), nullptr;
   if (operand->Kind == TPSValueKind::Data) {
@@ -370,8 +385,8 @@ VP TPSPascalCompiler::ReadOrd() {
   VP e = ReadExpression();
   if (!e) return nullptr;
   TPSType* t = ValueType(*e);
-  if (!(IsIntegerType(t) || t->BaseType == TPSBaseType::Char || t->BaseType == TPSBaseType::WideChar ||
-        t->BaseType == TPSBaseType::Enum))
+  if (!(IsIntegerType(t) || t->BaseType == TPSBaseType::Char ||
+        t->BaseType == TPSBaseType::WideChar || t->BaseType == TPSBaseType::Enum))
     return Fail(ecTypeMismatch), nullptr;
   if (!Expect(tkCloseRound, ecCloseRoundExpected)) return nullptr;
   if (e->Kind == TPSValueKind::Data) {
@@ -458,7 +473,8 @@ VP TPSPascalCompiler::ResolveIdentifier(bool forAssignment) {
       Next();
       return v;
     }
-    if (wt->Kind == TPSTypeKind::Class && static_cast<TPSClassType*>(wt)->Cl->FindMember(h, upper)) {
+    if (wt->Kind == TPSTypeKind::Class &&
+        static_cast<TPSClassType*>(wt)->Cl->FindMember(h, upper)) {
       VP obj = NewValue(TPSValueKind::StackVar, wt, at);
       obj->VarNo = it->PointerVar;
       return ClassMember(std::move(obj), forAssignment);
@@ -475,15 +491,16 @@ VP TPSPascalCompiler::ResolveIdentifier(bool forAssignment) {
     uint32_t first = fProc->Decl.Result ? 1 : 0;
     for (size_t i = 0; i < fProc->Decl.Params.size(); ++i)
       if (executor::FastUppercase(fProc->Decl.Params[i].OrgName) == upper) {
-        VP v = MakeVarRef(ParamOperand(first + static_cast<uint32_t>(i)), fProc->Decl.Params[i].Type, 1,
-                          static_cast<uint32_t>(i));
+        VP v = MakeVarRef(ParamOperand(first + static_cast<uint32_t>(i)),
+                          fProc->Decl.Params[i].Type, 1, static_cast<uint32_t>(i));
         Next();
         return v;
       }
     for (size_t i = 0; i < fProc->ProcVars.size(); ++i)
       if (fProc->ProcVars[i].VarName.Is(h, upper)) {
         fProc->ProcVars[i].Used = true;
-        VP v = MakeVarRef(LocalOperand(static_cast<uint32_t>(i)), fProc->ProcVars[i].Type, 2, static_cast<uint32_t>(i));
+        VP v = MakeVarRef(LocalOperand(static_cast<uint32_t>(i)), fProc->ProcVars[i].Type, 2,
+                          static_cast<uint32_t>(i));
         Next();
         return v;
       }
@@ -625,7 +642,8 @@ bool TPSPascalCompiler::ConvertArgument(TPSValue& call, size_t index) {
   TPSParameter& arg = call.Params[index];
   TPSParameterDecl& decl = call.Decl.Params[index];
   arg.Mode = decl.Mode;
-  if (arg.Value->Kind == TPSValueKind::Accessor && (decl.Mode != TPSParameterMode::pmIn || !MaterializeRead(arg.Value)))
+  if (arg.Value->Kind == TPSValueKind::Accessor &&
+      (decl.Mode != TPSParameterMode::pmIn || !MaterializeRead(arg.Value)))
     return FailAt(arg.Where, ecVariableExpected);
   TPSType* at = ValueType(*arg.Value);
   TPSType* pt = Resolve(decl.Type);
@@ -635,11 +653,13 @@ bool TPSPascalCompiler::ConvertArgument(TPSValue& call, size_t index) {
     if (!pt) {
       decl.Type = at;
     } else if (anyString) {
-      if (!at || (at->BaseType != TPSBaseType::String && at->BaseType != TPSBaseType::UnicodeString))
+      if (!at ||
+          (at->BaseType != TPSBaseType::String && at->BaseType != TPSBaseType::UnicodeString))
         return FailAt(arg.Where, ecTypeMismatch);
       decl.Type = at;
     } else if (at != pt) {
-      bool sameArrays = at && at->BaseType == TPSBaseType::Array && pt->BaseType == TPSBaseType::Array &&
+      bool sameArrays = at && at->BaseType == TPSBaseType::Array &&
+                        pt->BaseType == TPSBaseType::Array &&
                         Resolve(static_cast<TPSArrayType*>(at)->ArrayType) ==
                             Resolve(static_cast<TPSArrayType*>(pt)->ArrayType);
       if (!sameArrays) return FailAt(arg.Where, ecTypeMismatch);
@@ -653,13 +673,15 @@ bool TPSPascalCompiler::ConvertArgument(TPSValue& call, size_t index) {
     decl.Type = arg.ExpectedType = at;
     return true;
   }
-  if (anyString && at && (at->BaseType == TPSBaseType::WideChar || at->BaseType == TPSBaseType::UnicodeString ||
-                          at->BaseType == TPSBaseType::WideString)) {
+  if (anyString && at &&
+      (at->BaseType == TPSBaseType::WideChar || at->BaseType == TPSBaseType::UnicodeString ||
+       at->BaseType == TPSBaseType::WideString)) {
     decl.Type = arg.ExpectedType = AnonymousType(TPSBaseType::UnicodeString);
     return true;
   }
   arg.ExpectedType = pt->BaseType == TPSBaseType::PChar ? fStringType : pt;
-  if (arg.Value->Kind == TPSValueKind::Array) return ArrayConstructorTo(arg.Value, pt) || FailAt(arg.Where, ecTypeMismatch);
+  if (arg.Value->Kind == TPSValueKind::Array)
+    return ArrayConstructorTo(arg.Value, pt) || FailAt(arg.Where, ecTypeMismatch);
   if (arg.Value->Kind == TPSValueKind::Nil) {
     if (pt->BaseType == TPSBaseType::Class || pt->BaseType == TPSBaseType::Interface ||
         pt->BaseType == TPSBaseType::String || pt->BaseType == TPSBaseType::PChar ||
@@ -681,7 +703,8 @@ bool TPSPascalCompiler::ArrayConstructorTo(VP& v, TPSType* target) {
   if (target->BaseType == TPSBaseType::Set) {
     TPSType* el = Resolve(static_cast<TPSSetType*>(target)->SetType);
     for (auto& item : v->Items)
-      if (!IsCompatibleType(el, ValueType(*item), false) && !(el->BaseType == TPSBaseType::Enum && ValueType(*item) == el))
+      if (!IsCompatibleType(el, ValueType(*item), false) &&
+          !(el->BaseType == TPSBaseType::Enum && ValueType(*item) == el))
         return false;
     v->Type = target;
     return true;
@@ -691,7 +714,8 @@ bool TPSPascalCompiler::ArrayConstructorTo(VP& v, TPSType* target) {
   TPSType* el = Resolve(static_cast<TPSArrayType*>(target)->ArrayType);
   for (auto& item : v->Items) {
     if (item->Kind == TPSValueKind::Accessor && !MaterializeRead(item)) return false;
-    if (el->BaseType != TPSBaseType::Pointer && !IsCompatibleType(el, ValueType(*item), false)) return false;
+    if (el->BaseType != TPSBaseType::Pointer && !IsCompatibleType(el, ValueType(*item), false))
+      return false;
   }
   v->Type = target;
   return true;
@@ -722,11 +746,12 @@ VP TPSPascalCompiler::ReadDesignatorTail(VP v, bool forAssignment) {
     } else if (Tok() == tkOpenBlock) {
       if (accessor && !MaterializeRead(v)) return nullptr;
       v = ReadIndexAccess(std::move(v), forAssignment);
-    } else if ((Tok() == tkOpenRound || Tok() == tkDereference) && !accessor && v->Kind != TPSValueKind::ProcNo &&
-               v->Kind != TPSValueKind::ProcVal) {
+    } else if ((Tok() == tkOpenRound || Tok() == tkDereference) && !accessor &&
+               v->Kind != TPSValueKind::ProcNo && v->Kind != TPSValueKind::ProcVal) {
       if (!t || t->Kind != TPSTypeKind::Procedural) return Fail(ecTypeMismatch), nullptr;
       if (Tok() == tkDereference) Next();
-      auto call = NewValue(TPSValueKind::ProcVal, static_cast<TPSProceduralType*>(t)->ProcDef.Result, CurrentPos());
+      auto call = NewValue(TPSValueKind::ProcVal,
+                           static_cast<TPSProceduralType*>(t)->ProcDef.Result, CurrentPos());
       call->Decl = static_cast<TPSProceduralType*>(t)->ProcDef;
       call->Left = std::move(v);
       v = ReadCallArgs(std::move(call));
@@ -767,7 +792,8 @@ VP TPSPascalCompiler::ReadIndexAccess(VP v, bool forAssignment) {
   if (t && t->Kind == TPSTypeKind::Class) {
     TPSCompileTimeClass* cl = static_cast<TPSClassType*>(t)->Cl;
     TPSCompileTimeClass* c = cl;
-    while (c && !c->DefaultProperty) c = c->Parent;
+    while (c && !c->DefaultProperty)
+      c = c->Parent;
     if (!c) return Fail(ecPeriodExpected), nullptr;
     return PropertyAccess(std::move(v), c->DefaultProperty, forAssignment, true);
   }
@@ -781,7 +807,8 @@ VP TPSPascalCompiler::ReadIndexAccess(VP v, bool forAssignment) {
     if (!v->IsVar()) v = WrapInTemp(std::move(v));
     TPSSubItem s;
     s.Type = static_cast<TPSArrayType*>(t)->ArrayType;
-    int64_t low = t->Kind == TPSTypeKind::StaticArray ? static_cast<TPSStaticArrayType*>(t)->StartOffset : 0;
+    int64_t low =
+        t->Kind == TPSTypeKind::StaticArray ? static_cast<TPSStaticArrayType*>(t)->StartOffset : 0;
     if (index->Kind == TPSValueKind::Data) {
       s.Index = static_cast<uint32_t>(index->Data.I - low);
     } else {
@@ -834,8 +861,10 @@ VP TPSPascalCompiler::ClassMember(VP obj, bool forAssignment) {
   TPSDelphiClassItem* item = ct->Cl->FindMember(MakeHash(fP->TokenText()), fP->TokenText());
   if (!item) return Fail(ecUnknownIdentifier, fP->RawToken()), nullptr;
   Next();
-  if (item->ItemKind == TPSClassItemKind::Property) return PropertyAccess(std::move(obj), item, forAssignment, false);
-  if (item->ItemKind == TPSClassItemKind::Constructor && ct->Cl->Abstract) MakeWarning({}, ewAbstractClass, {});
+  if (item->ItemKind == TPSClassItemKind::Property)
+    return PropertyAccess(std::move(obj), item, forAssignment, false);
+  if (item->ItemKind == TPSClassItemKind::Constructor && ct->Cl->Abstract)
+    MakeWarning({}, ewAbstractClass, {});
   VP call = MethodCall(std::move(obj), item);
   // The call's argument list starts after the object, so the reader appends to it.
   size_t objectArgs = call->Params.size();
@@ -874,7 +903,8 @@ VP TPSPascalCompiler::PropertyAccess(VP obj, TPSDelphiClassItem* item, bool, boo
     }
     if (!Expect(tkCloseBlock, ecCloseBlockExpected)) return nullptr;
   }
-  if (acc->Items.size() != item->Decl.Params.size() + 1) return Fail(ecInvalidnumberOfParameters), nullptr;
+  if (acc->Items.size() != item->Decl.Params.size() + 1)
+    return Fail(ecInvalidnumberOfParameters), nullptr;
   UseType(acc->Type);
   return acc;
 }
@@ -900,7 +930,8 @@ VP TPSPascalCompiler::ReadLateBound(VP v, bool) {
         Next();
       }
     }
-    if (!Expect(close, close == tkCloseRound ? ecCloseRoundExpected : ecCloseBlockExpected)) return nullptr;
+    if (!Expect(close, close == tkCloseRound ? ecCloseRoundExpected : ecCloseBlockExpected))
+      return nullptr;
   }
   return acc;
 }
@@ -918,7 +949,8 @@ bool TPSPascalCompiler::MaterializeAccess(VP& v, VP* value) {
     case TPSAccessorKind::Notification: {
       args.push_back(MakeConstValue(TPSConstValue(fStringType, acc.Name)));
       if (value) args.push_back(std::move(*value));
-      VP call = MakeHelperCall(value ? "!NOTIFICATIONVARIANTSET" : "!NOTIFICATIONVARIANTGET", std::move(args));
+      VP call = MakeHelperCall(value ? "!NOTIFICATIONVARIANTSET" : "!NOTIFICATIONVARIANTGET",
+                               std::move(args));
       if (!call) return false;
       v = std::move(call);
       return true;
@@ -928,9 +960,9 @@ bool TPSPascalCompiler::MaterializeAccess(VP& v, VP* value) {
       bool isVariant = acc.Accessor == TPSAccessorKind::VarElement;
       bool wide = !isVariant && IsWideStringLike(ValueType(*acc.Items[0]));
       bool baseIsVar = IsVariable(*acc.Items[0]);
-      const char* name = isVariant ? (value ? "VARARRAYSET" : "VARARRAYGET")
-                         : wide    ? (value ? "WSTRSET" : "WSTRGET")
-                         : value   ? "STRSET"
+      const char* name = isVariant   ? (value ? "VARARRAYSET" : "VARARRAYGET")
+                         : wide      ? (value ? "WSTRSET" : "WSTRGET")
+                         : value     ? "STRSET"
                          : baseIsVar ? "STRGET"
                                      : "STRGET2";
       if (value) {
@@ -951,9 +983,11 @@ bool TPSPascalCompiler::MaterializeAccess(VP& v, VP* value) {
       TPSRegProc* rp = FindRegProc(MakeHash("IDISPATCHINVOKE"), "IDISPATCHINVOKE");
       VP call = MakeProcCall(UseProc(rp), rp->Decl);
       auto par = NewValue(TPSValueKind::Array, nullptr, acc.Where);
-      for (size_t i = 1; i < acc.Items.size(); ++i) par->Items.push_back(std::move(acc.Items[i]));
+      for (size_t i = 1; i < acc.Items.size(); ++i)
+        par->Items.push_back(std::move(acc.Items[i]));
       if (value) par->Items.push_back(std::move(*value));
-      VP parts[4] = {std::move(acc.Items[0]), MakeConstValue(TPSConstValue{fBooleanType, value ? 1 : 0}),
+      VP parts[4] = {std::move(acc.Items[0]),
+                     MakeConstValue(TPSConstValue{fBooleanType, value ? 1 : 0}),
                      MakeConstValue(TPSConstValue(fStringType, acc.Name)), std::move(par)};
       for (auto& part : parts) {
         TPSParameter p;
@@ -976,17 +1010,20 @@ bool TPSPascalCompiler::PropertyCall(VP& v, VP* value) {
   TPSDelphiClassItem* item = acc.Item;
   if (!value && item->Access == 2) return Fail(ecWriteOnlyProperty);
   if (value && item->Access == 1) return Fail(ecReadOnlyProperty);
-  std::string text = "class:" + item->Owner->ClassName.Name + "|" + item->MemberName.Name + (value ? "@|" : "|");
+  std::string text =
+      "class:" + item->Owner->ClassName.Name + "|" + item->MemberName.Name + (value ? "@|" : "|");
   std::string count(4, '\0');
   auto n = static_cast<uint32_t>(item->Decl.Params.size() + 1);
-  for (int i = 0; i < 4; ++i) count[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    count[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
   text += count;
   TPSParametersDecl decl;
   TPSParameterDecl self;
   self.OrgName = "Self";
   self.Type = acc.Items[0]->Type;
   decl.Params.push_back(self);
-  for (auto& p : item->Decl.Params) decl.Params.push_back(p);
+  for (auto& p : item->Decl.Params)
+    decl.Params.push_back(p);
   if (value) {
     TPSParameterDecl val;
     val.OrgName = "Value";

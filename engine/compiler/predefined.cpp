@@ -9,13 +9,17 @@ namespace {
 
 constexpr std::string_view kExceptionKinds =
     "(ErNoError, erCannotImport, erInvalidType, ErInternalError, erInvalidHeader, erInvalidOpcode, "
-    "erInvalidOpcodeParameter, erNoMainProc, erOutOfGlobalVarsRange, erOutOfProcRange, ErOutOfRange, "
-    "erOutOfStackRange, ErTypeMismatch, erUnexpectedEof, erVersionError, ErDivideByZero, ErMathError,"
+    "erInvalidOpcodeParameter, erNoMainProc, erOutOfGlobalVarsRange, erOutOfProcRange, "
+    "ErOutOfRange, "
+    "erOutOfStackRange, ErTypeMismatch, erUnexpectedEof, erVersionError, ErDivideByZero, "
+    "ErMathError,"
     "erCouldNotCallProc, erOutofRecordRange, erOutOfMemory, erException, erNullPointerException, "
     "erNullVariantError, erInterfaceNotSupported, erCustomError)";
 
-constexpr std::array<uint8_t, 16> kIUnknownGuid = {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
-constexpr std::array<uint8_t, 16> kIDispatchGuid = {0, 4, 2, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+constexpr std::array<uint8_t, 16> kIUnknownGuid = {0,    0, 0, 0, 0, 0, 0, 0,
+                                                   0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+constexpr std::array<uint8_t, 16> kIDispatchGuid = {0,    4, 2, 0, 0, 0, 0, 0,
+                                                    0xC0, 0, 0, 0, 0, 0, 0, 0x46};
 
 // ORDER: the procedures every script may call, basic grammar.
 constexpr std::string_view kBasicProcs[] = {
@@ -72,7 +76,8 @@ constexpr std::string_view kFullProcs[] = {
     "function Null: Variant;",
     "function VarIsNull(const V: Variant): Boolean;",
     "function VarType(const V: Variant): TVarType;",
-    "function IDispatchInvoke(Self: IDispatch; PropertySet: Boolean; const Name: String; Par: array of variant): "
+    "function IDispatchInvoke(Self: IDispatch; PropertySet: Boolean; const Name: String; Par: "
+    "array of variant): "
     "variant;",
 };
 
@@ -105,11 +110,12 @@ struct VarTypeConstant {
 };
 
 constexpr VarTypeConstant kVarTypeConstants[] = {
-    {"varEmpty", 0},     {"varNull", 1},     {"varSmallInt", 2}, {"varInteger", 3},    {"varSingle", 4},
-    {"varDouble", 5},    {"varCurrency", 6}, {"varDate", 7},     {"varOleStr", 8},     {"varDispatch", 9},
-    {"varError", 10},    {"varBoolean", 11}, {"varVariant", 12}, {"varUnknown", 13},   {"varShortInt", 16},
-    {"varByte", 17},     {"varWord", 18},    {"varLongWord", 19}, {"varInt64", 20},    {"varString", 256},
-    {"varTypeMask", 4095}, {"varArray", 8192}, {"varByRef", 16384},
+    {"varEmpty", 0},       {"varNull", 1},      {"varSmallInt", 2},  {"varInteger", 3},
+    {"varSingle", 4},      {"varDouble", 5},    {"varCurrency", 6},  {"varDate", 7},
+    {"varOleStr", 8},      {"varDispatch", 9},  {"varError", 10},    {"varBoolean", 11},
+    {"varVariant", 12},    {"varUnknown", 13},  {"varShortInt", 16}, {"varByte", 17},
+    {"varWord", 18},       {"varLongWord", 19}, {"varInt64", 20},    {"varString", 256},
+    {"varTypeMask", 4095}, {"varArray", 8192},  {"varByRef", 16384},
 };
 
 }  // namespace
@@ -124,7 +130,8 @@ void TPSPascalCompiler::DeclarePredefined() {
 void TPSPascalCompiler::DeclarePredefinedTypes() {
   DeclareType("Byte", TPSBaseType::U8);
   fBooleanType = DeclareTypeText("Boolean", "(False, True)");
-  for (auto [name, high] : {std::pair{"LongBool", 2147483647u}, {"WordBool", 65535u}, {"ByteBool", 255u}})
+  for (auto [name, high] :
+       {std::pair{"LongBool", 2147483647u}, {"WordBool", 65535u}, {"ByteBool", 255u}})
     AddType(std::make_unique<TPSEnumType>(high), name);
   for (auto [name, bt] : {std::pair{"Char", TPSBaseType::Char},
                           {"WideChar", TPSBaseType::WideChar},
@@ -153,7 +160,8 @@ void TPSPascalCompiler::DeclarePredefinedTypes() {
                           {"Variant", TPSBaseType::Variant},
                           {"!NotificationVariant", TPSBaseType::NotificationVariant}})
     DeclareType(name, bt);
-  for (auto& t : fTypes) UseType(t.get());
+  for (auto& t : fTypes)
+    UseType(t.get());
   fPointerType = LookupType("___POINTER");
   fStringType = AnonymousType(TPSBaseType::String);
   fVariantType = LookupType("VARIANT");
@@ -171,8 +179,10 @@ void TPSPascalCompiler::DeclarePredefinedTypes() {
 }
 
 void TPSPascalCompiler::DeclarePredefinedProcs() {
-  for (std::string_view d : kBasicProcs) DeclareBasicFunction(d);
-  for (std::string_view d : kFullProcs) DeclareFunction(d);
+  for (std::string_view d : kBasicProcs)
+    DeclareBasicFunction(d);
+  for (std::string_view d : kFullProcs)
+    DeclareFunction(d);
 }
 
 void TPSPascalCompiler::DeclareUntypedHelpers() {
@@ -188,9 +198,10 @@ void TPSPascalCompiler::DeclareUntypedHelpers() {
     rp->Decl.Params.insert(rp->Decl.Params.begin(), untyped.begin(), untyped.end());
     rp->ImportDecl = ImportDescriptor(rp->Decl);
   }
-  for (auto [internal, decl] : {std::pair{"!ASSIGNED", "function Assigned(I: Longint): Boolean;"},
-                                {"!NOTIFICATIONVARIANTSET", "procedure _T(Name: tbtString; v: Variant);"},
-                                {"!NOTIFICATIONVARIANTGET", "function _T(Name: tbtString): Variant;"}}) {
+  for (auto [internal, decl] :
+       {std::pair{"!ASSIGNED", "function Assigned(I: Longint): Boolean;"},
+        {"!NOTIFICATIONVARIANTSET", "procedure _T(Name: tbtString; v: Variant);"},
+        {"!NOTIFICATIONVARIANTGET", "function _T(Name: tbtString): Variant;"}}) {
     auto rp = std::make_unique<TPSRegProc>();
     bool isConstructor = false;
     ParseDeclaration(decl, false, false, rp->ProcName, rp->Decl, isConstructor);
@@ -202,7 +213,8 @@ void TPSPascalCompiler::DeclareUntypedHelpers() {
 
 void TPSPascalCompiler::DeclareVarTypeConstants() {
   TPSType* varType = LookupType("TVARTYPE");
-  for (const auto& c : kVarTypeConstants) DeclareConstant(c.Name, varType)->SetInt(c.Value);
+  for (const auto& c : kVarTypeConstants)
+    DeclareConstant(c.Name, varType)->SetInt(c.Value);
 }
 
 }  // namespace tarvo::compiler

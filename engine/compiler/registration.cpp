@@ -53,7 +53,8 @@ constexpr OpenArrayKind kOpenArrayKinds[] = {
     {TPSBaseType::UnicodeString, "UNICODESTRING", "UnicodeString"},
 };
 
-constexpr std::string_view kOutsideCompile = "This function can only be called from within the OnUses event";
+constexpr std::string_view kOutsideCompile =
+    "This function can only be called from within the OnUses event";
 
 }  // namespace
 
@@ -64,7 +65,8 @@ void TPSPascalCompiler::CheckRegistrationAllowed() const {
 std::string TPSPascalCompiler::ImportDescriptor(const TPSParametersDecl& decl) {
   std::string s;
   s.push_back(decl.Result ? 1 : 0);
-  for (const auto& p : decl.Params) s.push_back(p.Mode == TPSParameterMode::pmIn ? 0 : 1);
+  for (const auto& p : decl.Params)
+    s.push_back(p.Mode == TPSParameterMode::pmIn ? 0 : 1);
   return s;
 }
 
@@ -143,7 +145,8 @@ bool TPSPascalCompiler::ParseDeclParams(bool fullGrammar, TPSParametersDecl& dec
       t = ReadTypeName(false);
       if (!t) return false;
     }
-    for (size_t i = first; i < decl.Params.size(); ++i) decl.Params[i].Type = t;
+    for (size_t i = first; i < decl.Params.size(); ++i)
+      decl.Params[i].Type = t;
     if (Tok() == tkCloseRound) break;
     if (Tok() != tkSemicolon) return false;
     Next();
@@ -153,8 +156,9 @@ bool TPSPascalCompiler::ParseDeclParams(bool fullGrammar, TPSParametersDecl& dec
 }
 
 // Declaration = (FUNCTION | PROCEDURE | CONSTRUCTOR) Name [Params] [':' TypeName]
-bool TPSPascalCompiler::ParseDeclaration(std::string_view text, bool fullGrammar, bool allowConstructor,
-                                         TPSName& name, TPSParametersDecl& decl, bool& isConstructor) {
+bool TPSPascalCompiler::ParseDeclaration(std::string_view text, bool fullGrammar,
+                                         bool allowConstructor, TPSName& name,
+                                         TPSParametersDecl& decl, bool& isConstructor) {
   TPSPascalParser* savedParser = fP;
   bool savedSilent = fSilent;
   fP = &fDeclParser;
@@ -163,7 +167,8 @@ bool TPSPascalCompiler::ParseDeclaration(std::string_view text, bool fullGrammar
   bool ok = [&] {
     TPSTokenKind first = Tok();
     isConstructor = first == tkConstructor;
-    if (first != tkFunction && first != tkProcedure && !(isConstructor && allowConstructor)) return false;
+    if (first != tkFunction && first != tkProcedure && !(isConstructor && allowConstructor))
+      return false;
     Next();
     if (Tok() != tkIdentifier) return false;
     name.Set(fP->RawToken());
@@ -203,7 +208,8 @@ TPSRegProc* TPSPascalCompiler::DeclareBasicFunction(std::string_view declaration
   auto rp = std::make_unique<TPSRegProc>();
   bool isConstructor = false;
   if (!ParseDeclaration(declaration, false, false, rp->ProcName, rp->Decl, isConstructor))
-    Raise("Unable to register function %s", rp->ProcName.OrgName.empty() ? declaration : rp->ProcName.OrgName);
+    Raise("Unable to register function %s",
+          rp->ProcName.OrgName.empty() ? declaration : rp->ProcName.OrgName);
   rp->ImportDecl = ImportDescriptor(rp->Decl);
   return AddRegProc(std::move(rp));
 }
@@ -358,7 +364,8 @@ TPSCompileTimeClass* TPSPascalCompiler::LookupClass(std::string_view name) {
   return nullptr;
 }
 
-TPSCompileTimeClass* TPSPascalCompiler::DeclareClass(TPSCompileTimeClass* parent, std::string_view name) {
+TPSCompileTimeClass* TPSPascalCompiler::DeclareClass(TPSCompileTimeClass* parent,
+                                                     std::string_view name) {
   CheckRegistrationAllowed();
   if (TPSCompileTimeClass* known = LookupClass(name)) {
     if (!known->Parent) known->Parent = parent;
@@ -380,7 +387,8 @@ TPSInterface* TPSPascalCompiler::LookupInterface(std::string_view name) {
   Raise("Unknown interface: %s", name);
 }
 
-TPSInterface* TPSPascalCompiler::DeclareInterface(TPSInterface* parent, const std::array<uint8_t, 16>& guid,
+TPSInterface* TPSPascalCompiler::DeclareInterface(TPSInterface* parent,
+                                                  const std::array<uint8_t, 16>& guid,
                                                   std::string_view name) {
   CheckRegistrationAllowed();
   std::string upper = FastUppercase(name);

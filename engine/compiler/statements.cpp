@@ -49,7 +49,8 @@ bool IsOneOf(TPSTokenKind k, std::initializer_list<TPSTokenKind> set) {
 // Patches a conditional jump, whose offset counts from the end of its condition operand.
 void TPSPascalCompiler::PatchCondJump(const TPSCondJump& j, uint32_t target) {
   auto offset = static_cast<uint32_t>(static_cast<int32_t>(target - j.End));
-  for (int i = 0; i < 4; ++i) fProc->Data[j.At + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    fProc->Data[j.At + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
 }
 
 TPSCondJump TPSPascalCompiler::EmitCondJump(Opcode op, uint32_t cond) {
@@ -80,7 +81,8 @@ bool TPSPascalCompiler::ReadProcedureBody(TPSInternalProcedure& proc) {
   fStackDepth = 0;
   fJumpRanges.clear();
   WriteProcDebugHeader(proc, fProcNo);
-  for (auto& v : proc.ProcVars) PushTemp(v.Type);
+  for (auto& v : proc.ProcVars)
+    PushTemp(v.Type);
   Next();
   if (!CompileStatementList({tkEnd})) return false;
   WriteDebugRecord(CurrentPos());
@@ -206,7 +208,8 @@ bool TPSPascalCompiler::CompileAssignOrCall() {
     if (!src) return false;
     return EmitAssignment(v, src, at);
   }
-  if (v->Kind == TPSValueKind::ProcNo || v->Kind == TPSValueKind::ProcVal) return EmitStatementCall(*v);
+  if (v->Kind == TPSValueKind::ProcNo || v->Kind == TPSValueKind::ProcVal)
+    return EmitStatementCall(*v);
   if (assignable) return Fail(ecAssignmentExpected);
   return Fail(ecInternalError, "20");
 }
@@ -254,9 +257,12 @@ bool TPSPascalCompiler::CompileLoopBody(TPSLoopState& state, bool repeatBody) {
   return ok && CheckJumps(from, CodePos(), firstFixup);
 }
 
-void TPSPascalCompiler::FinishLoop(TPSLoopState& state, uint32_t breakTarget, uint32_t continueTarget) {
-  for (uint32_t at : state.Breaks) PatchJumpTo(at, breakTarget);
-  for (uint32_t at : state.Continues) PatchJumpTo(at, continueTarget);
+void TPSPascalCompiler::FinishLoop(TPSLoopState& state, uint32_t breakTarget,
+                                   uint32_t continueTarget) {
+  for (uint32_t at : state.Breaks)
+    PatchJumpTo(at, breakTarget);
+  for (uint32_t at : state.Continues)
+    PatchJumpTo(at, continueTarget);
 }
 
 // While = WHILE Expression DO Statement
@@ -407,7 +413,8 @@ bool TPSPascalCompiler::CompileCase() {
     if (!CompileStatementList({tkEnd})) return false;
   }
   if (!Expect(tkEnd, ecEndExpected)) return false;
-  for (uint32_t at : ends) PatchJump(at);
+  for (uint32_t at : ends)
+    PatchJump(at);
   if (fLoop) fLoop->Constructs.pop_back();
   PopTemp();
   PopTemp();
@@ -423,7 +430,8 @@ bool TPSPascalCompiler::CompileWith() {
     if (!target) return false;
     if (target->Kind == TPSValueKind::Accessor && !MaterializeRead(target)) return false;
     TPSType* t = ValueType(*target);
-    if (!t || (t->Kind != TPSTypeKind::Record && t->Kind != TPSTypeKind::Class)) return Fail(ecClassTypeExpected);
+    if (!t || (t->Kind != TPSTypeKind::Record && t->Kind != TPSTypeKind::Class))
+      return Fail(ecClassTypeExpected);
     uint32_t p = PushTemp(fPointerType);
     {
       TPSTempScope scope(*this);
@@ -453,11 +461,13 @@ bool TPSPascalCompiler::CompileTry() {
   Next();
   EmitOp(Opcode::PUSHEXCEPTION);
   uint32_t slots = CodePos();
-  for (int i = 0; i < 4; ++i) EmitU32(executor::kAbsentOffset);
+  for (int i = 0; i < 4; ++i)
+    EmitU32(executor::kAbsentOffset);
   uint32_t base = CodePos();
   auto setSlot = [&](int slot) {
     uint32_t rel = CodePos() - base;
-    for (int i = 0; i < 4; ++i) fProc->Data[slots + 4 * slot + i] = static_cast<char>((rel >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      fProc->Data[slots + 4 * slot + i] = static_cast<char>((rel >> (8 * i)) & 0xFF);
   };
   if (fLoop) fLoop->Constructs.push_back({TPSConstructKind::Try, 0, {}, {}});
   size_t firstFixup = fProc->Gotos.size();
@@ -490,11 +500,13 @@ bool TPSPascalCompiler::CompileTry() {
   if (self.BreakLandings.empty() && self.ContinueLandings.empty()) return true;
   uint32_t skip = EmitJump(Opcode::GOTO);
   if (!self.BreakLandings.empty()) {
-    for (uint32_t at : self.BreakLandings) PatchJump(at);
+    for (uint32_t at : self.BreakLandings)
+      PatchJump(at);
     EmitLoopExit(true);
   }
   if (!self.ContinueLandings.empty()) {
-    for (uint32_t at : self.ContinueLandings) PatchJump(at);
+    for (uint32_t at : self.ContinueLandings)
+      PatchJump(at);
     EmitLoopExit(false);
   }
   PatchJump(skip);
@@ -510,7 +522,8 @@ void TPSPascalCompiler::EmitLoopExit(bool isBreak) {
   for (size_t i = constructs.size(); i-- > 0;) {
     TPSConstruct& c = constructs[i];
     if (c.Kind == TPSConstructKind::Try) {
-      for (uint32_t n = 0; n < pops; ++n) EmitOp(Opcode::POP);
+      for (uint32_t n = 0; n < pops; ++n)
+        EmitOp(Opcode::POP);
       uint32_t at = EmitJump(Opcode::GOTO);
       (isBreak ? c.BreakLandings : c.ContinueLandings).push_back(at);
       return;
@@ -520,10 +533,12 @@ void TPSPascalCompiler::EmitLoopExit(bool isBreak) {
   }
   uint32_t at = 0;
   if (inCase && pops >= 2) {
-    for (uint32_t n = 0; n < pops - 2; ++n) EmitOp(Opcode::POP);
+    for (uint32_t n = 0; n < pops - 2; ++n)
+      EmitOp(Opcode::POP);
     at = EmitJump(Opcode::POP2_GOTO);
   } else {
-    for (uint32_t n = 0; n < pops; ++n) EmitOp(Opcode::POP);
+    for (uint32_t n = 0; n < pops; ++n)
+      EmitOp(Opcode::POP);
     at = EmitJump(Opcode::GOTO);
   }
   (isBreak ? fLoop->Breaks : fLoop->Continues).push_back(at);

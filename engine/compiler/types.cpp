@@ -28,12 +28,14 @@ void TPSName::Set(std::string_view written) {
 
 TPSType* Resolve(TPSType* t) {
   // Links may chain (T3 = T2; T2 = Integer), each pointing at an older type, so this ends.
-  while (t && t->Kind == TPSTypeKind::Link) t = static_cast<TPSTypeLink*>(t)->LinkType;
+  while (t && t->Kind == TPSTypeKind::Link)
+    t = static_cast<TPSTypeLink*>(t)->LinkType;
   return t;
 }
 
 bool TPSParametersDecl::Same(const TPSParametersDecl& other) const {
-  if (Resolve(Result) != Resolve(other.Result) || Params.size() != other.Params.size()) return false;
+  if (Resolve(Result) != Resolve(other.Result) || Params.size() != other.Params.size())
+    return false;
   for (size_t i = 0; i < Params.size(); ++i) {
     if (Params[i].Mode != other.Params[i].Mode ||
         Resolve(Params[i].Type) != Resolve(other.Params[i].Type))
@@ -83,7 +85,9 @@ bool IsRealType(const TPSType* t) {
   }
 }
 
-bool IsNumericType(const TPSType* t) { return IsIntegerType(t) || IsRealType(t); }
+bool IsNumericType(const TPSType* t) {
+  return IsIntegerType(t) || IsRealType(t);
+}
 
 bool IsStringLike(const TPSType* t) {
   if (!t) return false;
@@ -112,7 +116,8 @@ bool IsBooleanType(const TPSType* t, const TPSType* booleanType) {
 }
 
 bool IsOrdinalLoopType(const TPSType* t) {
-  return IsIntegerType(t) || (t && (t->BaseType == TPSBaseType::Variant || t->BaseType == TPSBaseType::Enum));
+  return IsIntegerType(t) ||
+         (t && (t->BaseType == TPSBaseType::Variant || t->BaseType == TPSBaseType::Enum));
 }
 
 namespace {
@@ -147,7 +152,8 @@ bool ClassAccepts(TPSType* to, TPSType* from) {
 bool StringAccepts(TPSType* to, TPSType* from) {
   TPSBaseType t = to->BaseType;
   if ((t == TPSBaseType::String || t == TPSBaseType::PChar) && IsStringLike(from)) return true;
-  if ((t == TPSBaseType::WideString || t == TPSBaseType::UnicodeString) && IsStringLike(from)) return true;
+  if ((t == TPSBaseType::WideString || t == TPSBaseType::UnicodeString) && IsStringLike(from))
+    return true;
   return false;
 }
 
@@ -223,7 +229,8 @@ void TPSPascalCompiler::UseType(TPSType* t) {
   t->Used = true;
   switch (t->Kind) {
     case TPSTypeKind::Record:
-      for (auto& f : static_cast<TPSRecordType*>(t)->Fields) UseType(f.Type);
+      for (auto& f : static_cast<TPSRecordType*>(t)->Fields)
+        UseType(f.Type);
       break;
     case TPSTypeKind::Array:
     case TPSTypeKind::StaticArray:
@@ -235,7 +242,8 @@ void TPSPascalCompiler::UseType(TPSType* t) {
     case TPSTypeKind::Procedural: {
       auto& d = static_cast<TPSProceduralType*>(t)->ProcDef;
       UseType(d.Result);
-      for (auto& p : d.Params) UseType(p.Type);
+      for (auto& p : d.Params)
+        UseType(p.Type);
       break;
     }
     default:
@@ -261,7 +269,8 @@ TPSType* TPSPascalCompiler::ReadTypeName(bool unknownIdentifier) {
     return nullptr;
   }
   const std::string& upper = fP->TokenText();
-  TPSType* t = fSilent ? FindTypeNewest(MakeHash(upper), upper) : FindTypeOldest(MakeHash(upper), upper);
+  TPSType* t =
+      fSilent ? FindTypeNewest(MakeHash(upper), upper) : FindTypeOldest(MakeHash(upper), upper);
   if (!t) {
     if (unknownIdentifier)
       Fail(ecUnknownIdentifier, fP->RawToken());
@@ -344,7 +353,8 @@ TPSType* TPSPascalCompiler::ReadProceduralType(std::string_view name) {
       if (!Expect(tkColon, ecColonExpected)) return nullptr;
       TPSType* t = ReadTypeName(true);
       if (!t) return nullptr;
-      for (size_t i = first; i < pt->ProcDef.Params.size(); ++i) pt->ProcDef.Params[i].Type = t;
+      for (size_t i = first; i < pt->ProcDef.Params.size(); ++i)
+        pt->ProcDef.Params[i].Type = t;
       if (Tok() == tkCloseRound) break;
       if (!Expect(tkSemicolon, ecSemicolonExpected)) return nullptr;
     }
@@ -365,7 +375,8 @@ TPSType* TPSPascalCompiler::ReadSetType(std::string_view name) {
   TPSType* e = ReadTypeName(true);
   if (!e) return nullptr;
   TPSType* r = Resolve(e);
-  if (r->BaseType != TPSBaseType::Enum && r->BaseType != TPSBaseType::Char && r->BaseType != TPSBaseType::U8) {
+  if (r->BaseType != TPSBaseType::Enum && r->BaseType != TPSBaseType::Char &&
+      r->BaseType != TPSBaseType::U8) {
     Fail(ecTypeMismatch);
     return nullptr;
   }
@@ -418,17 +429,20 @@ TPSType* TPSPascalCompiler::ReadArrayType(std::string_view name) {
     if (!ReadArrayBound(low)) return nullptr;
     if (!Expect(tkTwoDots, ecPeriodExpected)) return nullptr;
     if (!ReadArrayBound(high)) return nullptr;
-    if (high - low + 1 < 0 || high - low + 1 >= kStaticArrayCountLimit) return Fail(ecTypeMismatch), nullptr;
+    if (high - low + 1 < 0 || high - low + 1 >= kStaticArrayCountLimit)
+      return Fail(ecTypeMismatch), nullptr;
     if (!Expect(tkCloseBlock, ecCloseBlockExpected)) return nullptr;
   }
   if (!Expect(tkOf, ecOfExpected)) return nullptr;
   TPSType* e = ReadType({});
   if (!e) return nullptr;
   if (isStatic)
-    return AddType(std::make_unique<TPSStaticArrayType>(e, low, static_cast<uint32_t>(high - low + 1)), name);
+    return AddType(
+        std::make_unique<TPSStaticArrayType>(e, low, static_cast<uint32_t>(high - low + 1)), name);
   if (name.empty() && Resolve(e)->Used) {
     for (auto& t : fTypes)
-      if (t->Kind == TPSTypeKind::Array && t->Name.Name.empty() && static_cast<TPSArrayType*>(t.get())->ArrayType == e)
+      if (t->Kind == TPSTypeKind::Array && t->Name.Name.empty() &&
+          static_cast<TPSArrayType*>(t.get())->ArrayType == e)
         return t.get();
   }
   return AddType(std::make_unique<TPSArrayType>(e), name);
@@ -454,7 +468,8 @@ TPSType* TPSPascalCompiler::ReadRecordType(std::string_view name) {
     if (!Expect(tkColon, ecColonExpected)) return nullptr;
     TPSType* t = ReadType({});
     if (!t) return nullptr;
-    for (size_t i = first; i < rt->Fields.size(); ++i) rt->Fields[i].Type = t;
+    for (size_t i = first; i < rt->Fields.size(); ++i)
+      rt->Fields[i].Type = t;
     if (!Expect(tkSemicolon, ecSemicolonExpected)) return nullptr;
   }
   Next();
@@ -479,13 +494,14 @@ TPSType* TPSPascalCompiler::ReadInterfaceType(std::string_view name) {
     return Fail(ecCustomError, "Invalid GUID: " + raw), nullptr;
   Next();
   if (!Expect(tkCloseBlock, ecCloseBlockExpected)) return nullptr;
-  TPSInterface* intf =
-      DeclareInterface(static_cast<TPSInterfaceType*>(parentType)->Intf, guid, name.empty() ? "!INTF" : name);
+  TPSInterface* intf = DeclareInterface(static_cast<TPSInterfaceType*>(parentType)->Intf, guid,
+                                        name.empty() ? "!INTF" : name);
   while (Tok() == tkProcedure || Tok() == tkFunction) {
     TPSName mname;
     TPSParametersDecl decl;
     TPSSourcePos where;
-    if (!ReadProcedureHeader(mname, decl, Tok() == tkFunction, where)) return Fail(ecCustomError, "Invalid method"), nullptr;
+    if (!ReadProcedureHeader(mname, decl, Tok() == tkFunction, where))
+      return Fail(ecCustomError, "Invalid method"), nullptr;
     auto m = std::make_unique<TPSInterfaceMethod>();
     m->MethodName = mname;
     m->Decl = std::move(decl);
@@ -508,9 +524,12 @@ bool TPSPascalCompiler::ParseGuid(std::string_view text, std::array<uint8_t, 16>
     hex += text.substr(at - kGroupDigits[g], kGroupDigits[g]);
     if (g < 4 && text[at++] != '-') return false;
   }
-  auto byteAt = [&](size_t i) { return static_cast<uint8_t>(std::stoi(hex.substr(i * 2, 2), nullptr, 16)); };
+  auto byteAt = [&](size_t i) {
+    return static_cast<uint8_t>(std::stoi(hex.substr(i * 2, 2), nullptr, 16));
+  };
   static constexpr int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-  for (int i = 0; i < 16; ++i) guid[i] = byteAt(kOrder[i]);
+  for (int i = 0; i < 16; ++i)
+    guid[i] = byteAt(kOrder[i]);
   return true;
 }
 
@@ -518,7 +537,9 @@ bool TPSPascalCompiler::ParseGuid(std::string_view text, std::array<uint8_t, 16>
 
 namespace {
 
-bool SameSet(TPSType* l, TPSType* r) { return l->BaseType == TPSBaseType::Set && l == r; }
+bool SameSet(TPSType* l, TPSType* r) {
+  return l->BaseType == TPSBaseType::Set && l == r;
+}
 
 }  // namespace
 
@@ -538,17 +559,21 @@ TPSType* TPSPascalCompiler::GetTypeForOp(int op, TPSType* l, TPSType* r) {
   };
   switch (op) {
     case 0:  // +
-      if (variantWith([](const TPSType* t) { return IsStringLike(t) || IsNumericType(t); })) return fVariantType;
+      if (variantWith([](const TPSType* t) { return IsStringLike(t) || IsNumericType(t); }))
+        return fVariantType;
       if (TPSType* n = numericResult()) return n;
       if (SameSet(l, r)) return l;
       if (IsStringLike(l) && IsStringLike(r))
-        return IsWideStringLike(l) || IsWideStringLike(r) ? AnonymousType(TPSBaseType::UnicodeString) : fStringType;
+        return IsWideStringLike(l) || IsWideStringLike(r)
+                   ? AnonymousType(TPSBaseType::UnicodeString)
+                   : fStringType;
       return nullptr;
-    case 1:  // -
-    case 2:  // *
-    case 3:  // /
+    case 1:   // -
+    case 2:   // *
+    case 3:   // /
     case 11:  // div
-      if (variantWith([](const TPSType* t) { return IsStringLike(t) || IsNumericType(t); })) return fVariantType;
+      if (variantWith([](const TPSType* t) { return IsStringLike(t) || IsNumericType(t); }))
+        return fVariantType;
       if ((op == 1 || op == 2) && SameSet(l, r)) return l;
       return numericResult();
     case 4:
@@ -563,7 +588,7 @@ TPSType* TPSPascalCompiler::GetTypeForOp(int op, TPSType* l, TPSType* r) {
       if (IsIntegerType(l) && IsIntegerType(r)) return l;
       if (l == r && IsBooleanType(l, fBooleanType)) return l;
       return nullptr;
-    case 10:  // as
+    case 10:           // as
       return nullptr;  // typed by the expression reader, which knows the type reference
     case 12:
     case 13:
@@ -571,17 +596,21 @@ TPSType* TPSPascalCompiler::GetTypeForOp(int op, TPSType* l, TPSType* r) {
     case 15:
     case 16:
     case 17: {  // comparisons
-      bool ok = (IsNumericType(l) && IsNumericType(r)) || (IsStringLike(l) && IsStringLike(r)) || lv || rv ||
-                SameSet(l, r);
-      if ((op == 16 || op == 17) && l == r && (l->BaseType == TPSBaseType::Enum || l->BaseType == TPSBaseType::Class))
+      bool ok = (IsNumericType(l) && IsNumericType(r)) || (IsStringLike(l) && IsStringLike(r)) ||
+                lv || rv || SameSet(l, r);
+      if ((op == 16 || op == 17) && l == r &&
+          (l->BaseType == TPSBaseType::Enum || l->BaseType == TPSBaseType::Class))
         ok = true;
-      if ((op == 16 || op == 17) && l->BaseType == TPSBaseType::Class && r->BaseType == TPSBaseType::Class) ok = true;
+      if ((op == 16 || op == 17) && l->BaseType == TPSBaseType::Class &&
+          r->BaseType == TPSBaseType::Class)
+        ok = true;
       return ok ? fBooleanType : nullptr;
     }
     case 18:  // is
       return r->BaseType == TPSBaseType::Type ? fBooleanType : nullptr;
     case 19:  // in
-      if (r->BaseType == TPSBaseType::Set && Resolve(static_cast<TPSSetType*>(r)->SetType) == l) return fBooleanType;
+      if (r->BaseType == TPSBaseType::Set && Resolve(static_cast<TPSSetType*>(r)->SetType) == l)
+        return fBooleanType;
       return nullptr;
     default:
       return nullptr;
@@ -590,7 +619,8 @@ TPSType* TPSPascalCompiler::GetTypeForOp(int op, TPSType* l, TPSType* r) {
 
 // ---- host classes and interfaces ----
 
-TPSCompileTimeClass::TPSCompileTimeClass(TPSPascalCompiler& owner, std::string_view name, TPSClassType* type)
+TPSCompileTimeClass::TPSCompileTimeClass(TPSPascalCompiler& owner, std::string_view name,
+                                         TPSClassType* type)
     : ClassType(type), fOwner(owner) {
   ClassName.Set(name);
 }
@@ -611,7 +641,9 @@ TPSDelphiClassItem* TPSCompileTimeClass::FindMember(uint32_t hash, std::string_v
 bool TPSCompileTimeClass::DeclareMethod(std::string_view declaration) {
   auto item = std::make_unique<TPSDelphiClassItem>();
   bool isConstructor = false;
-  if (!fOwner.ParseDeclaration(declaration, true, true, item->MemberName, item->Decl, isConstructor)) return false;
+  if (!fOwner.ParseDeclaration(declaration, true, true, item->MemberName, item->Decl,
+                               isConstructor))
+    return false;
   item->Owner = this;
   if (isConstructor) {
     item->ItemKind = TPSClassItemKind::Constructor;
@@ -621,7 +653,8 @@ bool TPSCompileTimeClass::DeclareMethod(std::string_view declaration) {
   return true;
 }
 
-void TPSCompileTimeClass::DeclareProperty(std::string_view name, std::string_view typeList, uint8_t access) {
+void TPSCompileTimeClass::DeclareProperty(std::string_view name, std::string_view typeList,
+                                          uint8_t access) {
   auto item = std::make_unique<TPSDelphiClassItem>();
   item->ItemKind = TPSClassItemKind::Property;
   item->MemberName.Set(name);
@@ -682,7 +715,8 @@ TPSInterfaceMethod* TPSInterface::FindMethod(uint32_t hash, std::string_view upp
 bool TPSInterface::RegisterMethod(std::string_view declaration, uint8_t callingConvention) {
   auto m = std::make_unique<TPSInterfaceMethod>();
   bool isConstructor = false;
-  if (!fOwner.ParseDeclaration(declaration, false, false, m->MethodName, m->Decl, isConstructor)) return false;
+  if (!fOwner.ParseDeclaration(declaration, false, false, m->MethodName, m->Decl, isConstructor))
+    return false;
   m->CallingConvention = callingConvention;
   m->Slot = MethodCount();
   Methods.push_back(std::move(m));

@@ -124,7 +124,8 @@ class TPSStaticArrayType final : public TPSArrayType {
 
 class TPSSetType final : public TPSType {
  public:
-  explicit TPSSetType(TPSType* element) : TPSType(TPSBaseType::Set, TPSTypeKind::Set), SetType(element) {}
+  explicit TPSSetType(TPSType* element)
+      : TPSType(TPSBaseType::Set, TPSTypeKind::Set), SetType(element) {}
   TPSType* SetType;
   uint32_t BitSize() const;
   uint32_t ByteSize() const { return (BitSize() + 7) / 8; }
@@ -132,7 +133,8 @@ class TPSSetType final : public TPSType {
 
 class TPSEnumType final : public TPSType {
  public:
-  explicit TPSEnumType(uint32_t high) : TPSType(TPSBaseType::Enum, TPSTypeKind::Enum), HighValue(high) {}
+  explicit TPSEnumType(uint32_t high)
+      : TPSType(TPSBaseType::Enum, TPSTypeKind::Enum), HighValue(high) {}
   uint32_t HighValue;
 };
 
@@ -156,7 +158,8 @@ class TPSInterfaceType final : public TPSType {
 
 class TPSTypeLink final : public TPSType {
  public:
-  explicit TPSTypeLink(TPSType* target) : TPSType(TPSBaseType::Type, TPSTypeKind::Link), LinkType(target) {}
+  explicit TPSTypeLink(TPSType* target)
+      : TPSType(TPSBaseType::Type, TPSTypeKind::Link), LinkType(target) {}
   TPSType* LinkType;
 };
 
@@ -208,7 +211,7 @@ class TPSCompileTimeClass {
 struct TPSInterfaceMethod {
   TPSName MethodName;
   TPSParametersDecl Decl;
-  uint32_t Slot = 0;            // position among all methods, parents' first
+  uint32_t Slot = 0;  // position among all methods, parents' first
   uint8_t CallingConvention = 0;
   int32_t ProcNo = -1;
 };

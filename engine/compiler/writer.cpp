@@ -11,7 +11,8 @@ TPSBaseType WrittenBaseTypeOf(TPSType* t);
 namespace {
 
 void PutU32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  for (int i = 0; i < 4; ++i)
+    s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 void PutText32(std::string& s, std::string_view text) {
@@ -20,7 +21,8 @@ void PutText32(std::string& s, std::string_view text) {
 }
 
 void SetU32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 uint32_t TypeNo(TPSType* t) {
@@ -44,7 +46,8 @@ void TPSPascalCompiler::WriteAttributes(std::string& out, const std::vector<TPSA
   for (const auto& a : attrs) {
     PutText32(out, a.TypeName);
     PutU32(out, static_cast<uint32_t>(a.Values.size()));
-    for (const auto& v : a.Values) WriteConstant(out, v);
+    for (const auto& v : a.Values)
+      WriteConstant(out, v);
   }
 }
 
@@ -83,7 +86,8 @@ void TPSPascalCompiler::WriteTypeRecord(std::string& out, TPSType* t) {
     case TPSTypeKind::Record: {
       auto* rt = static_cast<TPSRecordType*>(t);
       PutU32(out, static_cast<uint32_t>(rt->Fields.size()));
-      for (const auto& f : rt->Fields) PutU32(out, TypeNo(f.Type));
+      for (const auto& f : rt->Fields)
+        PutU32(out, TypeNo(f.Type));
       break;
     }
     default:
@@ -99,8 +103,9 @@ void TPSPascalCompiler::AppendDebugNameTable() {
   for (size_t i = 0; i < fProcs.size(); ++i) {
     const TPSProcedure& p = *fProcs[i];
     if (i > 0) {
-      fDebugOutput += p.External ? static_cast<const TPSExternalProcedure&>(p).RegProc->ProcName.OrgName
-                                 : static_cast<const TPSInternalProcedure&>(p).ProcName.OrgName;
+      fDebugOutput += p.External
+                          ? static_cast<const TPSExternalProcedure&>(p).RegProc->ProcName.OrgName
+                          : static_cast<const TPSInternalProcedure&>(p).ProcName.OrgName;
     }
     fDebugOutput.push_back('\1');
   }
@@ -115,10 +120,12 @@ void TPSPascalCompiler::AppendDebugNameTable() {
 
 bool TPSPascalCompiler::WriteOutput() {
   if (OnBeforeOutput && !OnBeforeOutput(*this)) return false;
-  for (auto& v : fVars) UseType(v->Type);
+  for (auto& v : fVars)
+    UseType(v->Type);
   uint32_t mainProc = executor::kNoMainProc;
   for (size_t i = 0; i < fProcs.size() && mainProc == executor::kNoMainProc; ++i)
-    if (!fProcs[i]->External && static_cast<TPSInternalProcedure&>(*fProcs[i]).ProcName.Name == "!MAIN")
+    if (!fProcs[i]->External &&
+        static_cast<TPSInternalProcedure&>(*fProcs[i]).ProcName.Name == "!MAIN")
       mainProc = static_cast<uint32_t>(i);
   AppendDebugNameTable();
 
@@ -134,7 +141,8 @@ bool TPSPascalCompiler::WriteOutput() {
   PutU32(out, static_cast<uint32_t>(fVars.size()));
   PutU32(out, mainProc);
   PutU32(out, 0);
-  for (TPSType* t : fUsedTypes) WriteTypeRecord(out, t);
+  for (TPSType* t : fUsedTypes)
+    WriteTypeRecord(out, t);
 
   std::vector<size_t> placeholders(fProcs.size(), 0);
   for (size_t i = 0; i < fProcs.size(); ++i) {
@@ -150,9 +158,11 @@ bool TPSPascalCompiler::WriteOutput() {
       PutText32(out, decls[i]);
     } else {
       TPSRegProc& rp = *static_cast<TPSExternalProcedure&>(p).RegProc;
-      std::string name = rp.ExportName ? rp.ProcName.Name.substr(0, executor::kMaxShortTextLength) : std::string();
+      std::string name =
+          rp.ExportName ? rp.ProcName.Name.substr(0, executor::kMaxShortTextLength) : std::string();
       bool hasDecl = !rp.ImportDecl.empty();
-      out.push_back(static_cast<char>(executor::kProcExternal | (hasDecl ? executor::kProcDeclOrExport : 0) | attrFlag));
+      out.push_back(static_cast<char>(executor::kProcExternal |
+                                      (hasDecl ? executor::kProcDeclOrExport : 0) | attrFlag));
       out.push_back(static_cast<char>(name.size()));
       out += name;
       if (hasDecl) PutText32(out, rp.ImportDecl);
