@@ -210,6 +210,7 @@ bool TPSPascalCompiler::ReadParameterList(TPSParametersDecl& decl, bool) {
       decl.Params[i].Type = t;
     if (Tok() == tkCloseRound) break;
     if (!Expect(tkSemicolon, ecSemicolonExpected)) return false;
+    if (Tok() == tkCloseRound) return Fail(ecIdentifierExpected);
   }
   Next();
   return true;

@@ -332,7 +332,7 @@ VP TPSPascalCompiler::ReadUnaryFactor(bool isNot) {
   bool ok = isNot ? (IsIntegerType(t) || IsBooleanType(t, fBooleanType) ||
                      (t && t->BaseType == TPSBaseType::Variant))
                   : (IsNumericType(t) || (t && t->BaseType == TPSBaseType::Variant));
-  if (!ok) return Fail(ecTypeMismatch), nullptr;
+  if (!ok) return FailAt(at, ecTypeMismatch), nullptr;
   if (operand->Kind == TPSValueKind::Data) {
     if (!ConstNegate(operand->Data, isNot)) return nullptr;
     return operand;
