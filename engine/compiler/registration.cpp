@@ -104,6 +104,7 @@ bool TPSPascalCompiler::ParseDeclParams(bool fullGrammar, TPSParametersDecl& dec
   Next();
   while (Tok() != tkCloseRound) {
     auto mode = TPSParameterMode::pmIn;
+    bool constGroup = Tok() == tkConst;
     if (Tok() == tkConst) {
       Next();
     } else if (Tok() == tkVar) {
@@ -124,9 +125,16 @@ bool TPSPascalCompiler::ParseDeclParams(bool fullGrammar, TPSParametersDecl& dec
       if (Tok() != tkComma) break;
       Next();
     }
+    TPSType* t = nullptr;
+    bool hasMode = mode != TPSParameterMode::pmIn || constGroup;
+    if (fullGrammar && hasMode && (Tok() == tkSemicolon || Tok() == tkCloseRound)) {
+      // "const x", "var x": an untyped parameter.
+      if (Tok() == tkCloseRound) break;
+      Next();
+      continue;
+    }
     if (Tok() != tkColon) return false;
     Next();
-    TPSType* t = nullptr;
     if (fullGrammar && Tok() == tkConst) {
       Next();
     } else if (fullGrammar && Tok() == tkArray) {
