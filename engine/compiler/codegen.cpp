@@ -224,6 +224,12 @@ bool TPSPascalCompiler::ToOperand(TPSValue& v, TPSOperand& out, TPSTempScope& sc
     case TPSValueKind::ParamVar:
     case TPSValueKind::StackVar:
       return ReducePath(v, out, scope);
+    case TPSValueKind::Array:
+      if (v.Type && Resolve(v.Type)->BaseType == TPSBaseType::Set && IsConstSet(v)) {
+        out.Kind = OperandKind::Const;
+        return BuildConstSet(v, out.Const);
+      }
+      [[fallthrough]];
     default: {
       uint32_t t = scope.Push(v.Type);
       out = VarOperand(t);
@@ -392,27 +398,59 @@ bool TPSPascalCompiler::EmitUnaryInto(const TPSOperand& dest, TPSType* destType,
   return true;
 }
 
+// Set constructors are built at compile time; their elements must be constants.
+bool TPSPascalCompiler::BuildConstSet(TPSValue& v, TPSConstValue& set) {
+  TPSType* t = Resolve(v.Type);
+  set = TPSConstValue{t};
+  set.S.assign(static_cast<TPSSetType*>(t)->ByteSize(), '\0');
+  for (auto& item : v.Items) {
+    int64_t bit = 0;
+    if (item->Kind != TPSValueKind::Data) continue;  // added at run time, see EmitArrayInto
+    if (!ConstToOrdinal(item->Data, bit)) return FailAt(item->Where, ecTypeMismatch);
+    if (bit < 0 || static_cast<uint64_t>(bit) >= set.S.size() * 8) return FailAt(item->Where, ecTypeMismatch);
+    auto byte = static_cast<size_t>(bit / 8);
+    set.S[byte] = static_cast<char>(set.S[byte] | (1 << (bit % 8)));
+  }
+  return true;
+}
+
+bool TPSPascalCompiler::IsConstSet(const TPSValue& v) const {
+  for (const auto& item : v.Items)
+    if (item->Kind != TPSValueKind::Data) return false;
+  return true;
+}
+
+// Elements that are not constants join the set through the predefined Include routine.
+bool TPSPascalCompiler::IncludeElements(const TPSOperand& dest, TPSType* setType, TPSValue& v) {
+  uint32_t include = UseProc(FindRegProc(MakeHash("INCLUDE"), "INCLUDE"));
+  TPSType* element = static_cast<TPSSetType*>(setType)->SetType;
+  for (auto& item : v.Items) {
+    if (item->Kind == TPSValueKind::Data) continue;
+    uint32_t value = PushTemp(element);
+    if (!EmitInto(VarOperand(value), element, *item, nullptr)) return false;
+    uint32_t target = PushTemp(fPointerType);
+    EmitOp(Opcode::SETPOINTER);
+    EmitOperand(VarOperand(target));
+    EmitOperand(dest);
+    EmitOp(Opcode::CALL);
+    EmitU32(include);
+    PopTemp();
+    PopTemp();
+  }
+  return true;
+}
+
 bool TPSPascalCompiler::EmitArrayInto(const TPSOperand& dest, TPSType* destType, TPSValue& v) {
   TPSType* t = Resolve(v.Type);
   if (!t) return Fail(ecTypeMismatch);
   if (t->BaseType == TPSBaseType::Set) {
-    TPSConstValue set{t};
-    set.S.assign(static_cast<TPSSetType*>(t)->ByteSize(), '\0');
-    for (auto& item : v.Items) {
-      int64_t bit = 0;
-      if (item->Kind != TPSValueKind::Data || !ConstToOrdinal(item->Data, bit))
-        return Fail(ecTypeMismatch);
-      if (bit < 0 || static_cast<uint64_t>(bit) >= set.S.size() * 8) return Fail(ecTypeMismatch);
-      set.S[static_cast<size_t>(bit / 8)] =
-          static_cast<char>(set.S[static_cast<size_t>(bit / 8)] | (1 << (bit % 8)));
-    }
     TPSOperand src;
     src.Kind = OperandKind::Const;
-    src.Const = set;
+    if (!BuildConstSet(v, src.Const)) return false;
     EmitOp(Opcode::ASSIGN);
     EmitOperand(dest);
     EmitOperand(src);
-    return true;
+    return IncludeElements(dest, t, v);
   }
   uint32_t arr = PushTemp(t);
   uint32_t count = PushTemp(fS32Type);

@@ -380,6 +380,9 @@ class TPSPascalCompiler {
   bool EmitUnaryInto(const TPSOperand& dest, TPSType* destType, TPSValue& v,
                      const TPSValue* destValue);
   bool EmitCall(TPSValue& call, const TPSOperand* dest, TPSType* destType);
+  bool BuildConstSet(TPSValue& v, TPSConstValue& set);
+  bool IsConstSet(const TPSValue& v) const;
+  bool IncludeElements(const TPSOperand& dest, TPSType* setType, TPSValue& v);
   bool EmitArrayInto(const TPSOperand& dest, TPSType* destType, TPSValue& v);
   bool EmitViaTemp(const TPSOperand& dest, TPSValue& v);
   bool EmitAssignment(VP& dest, VP& src, const TPSSourcePos& at);

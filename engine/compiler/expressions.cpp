@@ -210,6 +210,14 @@ VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
     }
     UseType(r->Type);
   }
+  // A set constructor takes the set type of the other operand.
+  for (VP* side : {&l, &r}) {
+    VP& other = side == &l ? r : l;
+    TPSType* ot = other->Kind == TPSValueKind::Array ? nullptr : ValueType(*other);
+    if ((*side)->Kind == TPSValueKind::Array && !(*side)->Type && ot && ot->BaseType == TPSBaseType::Set &&
+        !ArrayConstructorTo(*side, ot))
+      return FailAt(at, ecTypeMismatch), nullptr;
+  }
   WarnBooleanConstants(op, *l, *r);
   TPSType* result = GetTypeForOp(op, l->Type, r->Type);
   if (!result) {
