@@ -6,15 +6,30 @@
 
 namespace tarvo::executor {
 
+TPSExec::~TPSExec() {
+  // Stack slots hold values of loaded types: they go before the types do.
+  ClearRunState();
+  FreeTables();
+}
+
 void TPSExec::Clear() {
   ClearRunState();
-  // Procedures and globals refer to type records, so they go first.
-  globals_.clear();
-  exportedVars_.clear();
-  procs_.clear();
-  types_.clear();
+  FreeTables();
   mainProc_ = kNoMainProc;
   status_ = TPSStatus::NotLoaded;
+}
+
+// Globals and attribute values are values of loaded types, and a type's attributes may hold
+// values of that very type, so every value goes before the first type record does.
+void TPSExec::FreeTables() {
+  globals_.clear();
+  exportedVars_.clear();
+  for (auto& proc : procs_)
+    proc->Attributes = {};
+  for (auto& type : types_)
+    type->Attributes = {};
+  procs_.clear();
+  types_.clear();
 }
 
 bool TPSExec::BindExternal(std::string_view name, TPSExternalProcRec& proc) {

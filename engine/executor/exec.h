@@ -265,6 +265,7 @@ class TPSExec {
     TPSAttributeHandler Handler;
   };
   bool BindBySpecialHandler(TPSExternalProcRec& proc);
+  void FreeTables();
 
   TPSHostRegistry registry_;
   std::vector<AttributeHandlerEntry> attributeHandlers_;

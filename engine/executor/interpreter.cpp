@@ -200,10 +200,6 @@ TPSExec::TPSExec()
   AddSpecialHandler("intf", IntfSpecialHandler, nullptr);
 }
 
-TPSExec::~TPSExec() {
-  Clear();
-}
-
 const TPSTypeRec* TPSExec::VariantType() const {
   return PlainType(TPSBaseType::Variant);
 }

@@ -596,7 +596,12 @@ TPSVarRelation VariantCompare(const TPSVariant& a, const TPSVariant& b) {
 
 bool VariantEquals(const TPSVariant& a, const TPSVariant& b) {
   if (IsReference(a) || IsReference(b)) return a.SameBits(b);
-  return VariantCompare(a, b) == TPSVarRelation::Equal;
+  try {
+    return VariantCompare(a, b) == TPSVarRelation::Equal;
+  } catch (const EVariantTypeCastError&) {
+    // A text that reads as no number cannot equal a number.
+    return false;
+  }
 }
 
 }  // namespace tarvo::executor

@@ -144,7 +144,8 @@ void VariantNot(TPSVariant& v);
 
 // The relation of two variants. Null equals only Null and orders before everything else;
 // texts compare ordinally; a text and a number compare as numbers. Interfaces and arrays have
-// no order (EVariantInvalidOpError) but VariantEquals tells whether they are the same one.
+// no order (EVariantInvalidOpError) but VariantEquals tells whether they are the same one;
+// VariantEquals also takes a text that reads as no number as unequal to every number.
 enum class TPSVarRelation { Less, Equal, Greater };
 TPSVarRelation VariantCompare(const TPSVariant& a, const TPSVariant& b);
 bool VariantEquals(const TPSVariant& a, const TPSVariant& b);

@@ -26,18 +26,17 @@ uint8_t Code(TPSBaseType bt) {
 }
 const std::string kRet(1, static_cast<char>(Opcode::RET));
 
-// Loads [container] and returns the pending error (ErNoError on success), checking the state
-// the executor is left in either way.
+// Loads [container] and returns the error it reports (ErNoError on success), checking the
+// state the executor is left in either way. A successful load leaves an earlier error pending.
 TIFException Load(TPSExec& exec, const std::string& container) {
   bool ok = exec.LoadContainer(container);
-  EXPECT_EQ(ok, exec.PendingError() == kOk);
   EXPECT_EQ(exec.Status(), ok ? TPSStatus::Loaded : TPSStatus::NotLoaded);
-  if (!ok) {
-    EXPECT_TRUE(exec.Types().empty());
-    EXPECT_TRUE(exec.Procs().empty());
-    EXPECT_EQ(exec.GlobalVarCount(), 0u);
-    EXPECT_EQ(exec.ErrorProc(), kNoProc);
-  }
+  if (ok) return kOk;
+  EXPECT_NE(exec.PendingError(), kOk);
+  EXPECT_TRUE(exec.Types().empty());
+  EXPECT_TRUE(exec.Procs().empty());
+  EXPECT_EQ(exec.GlobalVarCount(), 0u);
+  EXPECT_EQ(exec.ErrorProc(), kNoProc);
   return exec.PendingError();
 }
 
@@ -534,6 +533,25 @@ TEST(Loader, AttributeHandlers) {
   EXPECT_EQ(refusing.Status(), TPSStatus::NotLoaded);
   EXPECT_EQ(refusing.PendingError(), kOk);  // refused without a message of its own
   EXPECT_EQ(gHandled, std::vector<std::string>{"refuse Tag"});
+}
+
+TEST(Loader, AttributeValuesMayBeOfTheirOwnType) {
+  // Type 0 carries a value of itself, type 1 a value of type 0: freeing the tables must not
+  // release a value after its type record (the sanitizer build catches that).
+  ContainerBuilder b;
+  std::string ofString = AttributeBlock(Bytes().U32(0).Counted("shared text").Str(), 1);
+  b.RawType(Bytes().U8(Code(TPSBaseType::String)).Str() + ofString);
+  b.RawType(Bytes().U8(Code(TPSBaseType::Record)).U32(1).U32(0).Str() + ofString);
+  b.RawType(Bytes().U8(Code(TPSBaseType::Record)).U32(1).U32(1).Str() +
+            AttributeBlock(Bytes().U32(2).Str(), 1));  // a record has no encoding
+  TPSExec exec;
+  EXPECT_EQ(Load(exec, b.Finish()), TIFException::erInvalidType);
+  b = ContainerBuilder();
+  b.RawType(Bytes().U8(Code(TPSBaseType::String)).Str() + ofString);
+  b.RawType(Bytes().U8(Code(TPSBaseType::U8)).Str() + ofString);
+  ASSERT_EQ(Load(exec, b.Finish()), kOk);
+  EXPECT_EQ(static_cast<PSString*>(exec.Types()[0]->Attributes.Item(0).Value(0).Data())->view(),
+            "shared text");
 }
 
 TEST(Loader, ReloadReplacesTheProgram) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/executor/valuemem.h"
 #include "value_test_util.h"
 
 namespace tarvo::executor::testing {
@@ -317,6 +318,311 @@ TEST(CompareValue, ResultGoesToIntegersAndVariantsOnly) {
         },
         dest->Data(), dest->Type());
     EXPECT_EQ(got, c.expected) << BaseTypeName(c.dest);
+  }
+}
+
+}  // namespace
+}  // namespace tarvo::executor::testing
+
+namespace tarvo::executor::testing {
+namespace {
+
+// A class registry of two host classes, "TBASE" and "TDERIVED" (derived from TBASE), whose
+// objects are the addresses of two ints; the derived object implements one interface.
+class FakeClassHost : public IPSClassHost, public IPSInterface {
+ public:
+  int baseObject = 0;
+  int derivedObject = 0;
+  TPSGuid known{{1, 2, 3}};
+  int refs = 0;
+  std::vector<std::unique_ptr<TPSTypeRec>> types;
+
+  FakeClassHost() {
+    types.push_back(std::make_unique<TPSTypeRec_Class>("TBASE"));
+    types.push_back(std::make_unique<TPSTypeRec_Class>("TDERIVED"));
+    types.push_back(std::make_unique<TPSTypeRec>(TPSBaseType::S32));
+  }
+  const TPSTypeRec* TypeByNumber(uint32_t typeNo) const override {
+    return typeNo < types.size() ? types[typeNo].get() : nullptr;
+  }
+  bool IsInstanceOf(void* object, const TPSTypeRec_Class& type) const override {
+    if (type.ClassName == "TBASE") return object == &baseObject || object == &derivedObject;
+    return object == &derivedObject;
+  }
+  IPSInterface* GetObjectInterface(void* object, const TPSGuid& iid) const override {
+    if (object != &derivedObject || !(iid == known)) return nullptr;
+    auto* self = const_cast<FakeClassHost*>(this);
+    self->AddRef();
+    return self;
+  }
+  void AddRef() override { ++refs; }
+  void Release() override { --refs; }
+  IPSInterface* QueryInterface(const TPSGuid&) override { return nullptr; }
+};
+
+TEST(ClassHooks, ClassCheckAndTypeTest) {
+  FakeClassHost host;
+  const struct {
+    void* object;
+    uint32_t typeNo;
+    const char* check;  // CALC op 10
+    const char* test;   // COMPARE op 7
+  } kCases[] = {
+      {&host.derivedObject, 0, "ok", "1"},
+      {&host.derivedObject, 1, "ok", "1"},
+      {&host.baseObject, 1, "code Type Mismatch", "0"},
+      {nullptr, 0, "code Type Mismatch", "0"},
+      {&host.baseObject, 2, "code Type Mismatch", "code Type Mismatch"},
+      {&host.baseObject, 9, "code Type Mismatch", "code Type Mismatch"},
+  };
+  for (const auto& c : kCases) {
+    Value obj = Make(BT::Class, reinterpret_cast<int64_t>(c.object));
+    Value typeNo = Make(BT::U32, int64_t{c.typeNo});
+    TIFException code =
+        CalcValue(obj->Data(), obj->Type(), typeNo->Data(), typeNo->Type(), 10, &host);
+    EXPECT_EQ(code == TIFException::ErNoError ? "ok" : "code " + ErrorText(code), c.check);
+    EXPECT_EQ(Get<void*>(obj->Data()), c.object);
+    Value dest = Make(BT::U8);
+    std::string got = Outcome(
+        [&] {
+          return CompareValue(dest->Data(), dest->Type(), obj->Data(), obj->Type(), typeNo->Data(),
+                              typeNo->Type(), 7, &host);
+        },
+        dest->Data(), dest->Type());
+    EXPECT_EQ(got, c.test) << c.typeNo;
+  }
+}
+
+TEST(ClassHooks, InterfaceFromClass) {
+  FakeClassHost host;
+  TPSTypeRec_Interface knownType(host.known);
+  TPSTypeRec_Interface otherType(TPSGuid{{9}});
+  {
+    Value intf = Make(&knownType);
+    Value derived = Make(BT::Class, reinterpret_cast<int64_t>(&host.derivedObject));
+    ASSERT_EQ(AssignValue(intf->Data(), &knownType, derived->Data(), derived->Type(), &host),
+              TIFException::ErNoError);
+    EXPECT_EQ(Get<IPSInterface*>(intf->Data()), &host);
+    EXPECT_EQ(host.refs, 1);
+
+    Value base = Make(BT::Class, reinterpret_cast<int64_t>(&host.baseObject));
+    Value nil = Make(BT::Class);
+    Value other = Make(&otherType);
+    for (auto* src : {base.get(), nil.get()})
+      EXPECT_EQ(AssignValue(intf->Data(), &knownType, src->Data(), src->Type(), &host),
+                TIFException::erInterfaceNotSupported);
+    EXPECT_EQ(AssignValue(other->Data(), &otherType, derived->Data(), derived->Type(), &host),
+              TIFException::erInterfaceNotSupported);
+    // Interface to interface copies the reference without looking at identifiers.
+    ASSERT_EQ(AssignValue(other->Data(), &otherType, intf->Data(), &knownType),
+              TIFException::ErNoError);
+    EXPECT_EQ(host.refs, 2);
+  }
+  EXPECT_EQ(host.refs, 0);
+}
+
+TEST(ClassHooks, DispatchInterfaceTravelsInVariants) {
+  FakeClassHost host;
+  TPSTypeRec_Interface dispatch(TPSGuid{{7}});
+  dispatch.SetExportName("IDISPATCH");
+  TPSTypeRec_Interface plainIntf(TPSGuid{{8}});
+  {
+    Value intf = Make(&dispatch);
+    host.AddRef();
+    Put<IPSInterface*>(intf->Data(), &host);
+    Value var = Make(BT::Variant);
+    ASSERT_EQ(AssignValue(var->Data(), var->Type(), intf->Data(), &dispatch),
+              TIFException::ErNoError);
+    EXPECT_EQ(static_cast<TPSVariant*>(var->Data())->VType(), TPSVarType::Dispatch);
+    Value back = Make(&dispatch);
+    ASSERT_EQ(AssignValue(back->Data(), &dispatch, var->Data(), var->Type()),
+              TIFException::ErNoError);
+    EXPECT_EQ(Get<IPSInterface*>(back->Data()), &host);
+    Value other = Make(&plainIntf);
+    EXPECT_EQ(AssignValue(other->Data(), &plainIntf, var->Data(), var->Type()),
+              TIFException::ErTypeMismatch);
+    EXPECT_EQ(host.refs, 3);
+  }
+  EXPECT_EQ(host.refs, 0);
+}
+
+TEST(CompositeValues, SetsAssignCalcCompare) {
+  TPSTypeRec_Set small(9);
+  TPSTypeRec_Set other(9);
+  TPSTypeRec_Set full(256);
+  auto setOf = [](const TPSTypeRec* type, std::initializer_list<int> bits) {
+    Value v = Make(type);
+    for (int b : bits)
+      static_cast<uint8_t*>(v->Data())[b / 8] |= static_cast<uint8_t>(1 << (b % 8));
+    return v;
+  };
+  auto bits = [](const Value& v) {
+    std::string out;
+    for (uint32_t b = 0; b < static_cast<const TPSTypeRec_Set*>(v->Type())->SetBitSize; ++b)
+      if ((static_cast<const uint8_t*>(v->Data())[b / 8] >> (b % 8)) & 1)
+        out += std::to_string(b) + " ";
+    return out;
+  };
+  Value a = setOf(&small, {1, 8});
+  Value b = setOf(&small, {1, 3});
+  const struct {
+    TPSCalcOp op;
+    const char* expected;
+  } kCalc[] = {{TPSCalcOp::Add, "1 3 8 "}, {TPSCalcOp::Sub, "8 "}, {TPSCalcOp::Mul, "1 "}};
+  for (const auto& c : kCalc) {
+    Value d = setOf(&small, {1, 8});
+    ASSERT_EQ(CalcValue(d->Data(), &small, b->Data(), &small, static_cast<uint8_t>(c.op)),
+              TIFException::ErNoError);
+    EXPECT_EQ(bits(d), c.expected);
+  }
+  Value o = setOf(&other, {1});
+  EXPECT_EQ(CalcValue(a->Data(), &small, o->Data(), &other, 0), TIFException::ErTypeMismatch);
+  EXPECT_EQ(AssignValue(a->Data(), &small, o->Data(), &other), TIFException::ErTypeMismatch);
+
+  Value sub = setOf(&small, {8});
+  const struct {
+    const Value* left;
+    const Value* right;
+    TPSCompareOp op;
+    const char* expected;
+  } kCompare[] = {
+      {&a, &sub, TPSCompareOp::GreaterEqual, "1"},
+      {&sub, &a, TPSCompareOp::GreaterEqual, "0"},
+      {&sub, &a, TPSCompareOp::LessEqual, "1"},
+      {&a, &b, TPSCompareOp::LessEqual, "0"},
+      {&a, &a, TPSCompareOp::Equal, "1"},
+      {&a, &b, TPSCompareOp::NotEqual, "1"},
+      {&a, &b, TPSCompareOp::Less, "code Type Mismatch"},
+  };
+  for (const auto& c : kCompare) {
+    Value dest = Make(BT::S32);
+    std::string got = Outcome(
+        [&] {
+          return CompareValue(dest->Data(), dest->Type(), (*c.left)->Data(), &small,
+                              (*c.right)->Data(), &small, static_cast<uint8_t>(c.op));
+        },
+        dest->Data(), dest->Type());
+    EXPECT_EQ(got, c.expected) << bits(*c.left) << static_cast<int>(c.op) << " " << bits(*c.right);
+  }
+
+  Value wide = setOf(&full, {255});
+  const struct {
+    int64_t element;
+    const char* expected;
+  } kIn[] = {{255, "1"},
+             {254, "0"},
+             {256, "code Out of Record Fields Range"},
+             {300, "code Out of Record Fields Range"}};
+  for (const auto& c : kIn) {
+    Value element = Make(BT::S32, c.element);
+    Value dest = Make(BT::U8);
+    std::string got = Outcome(
+        [&] {
+          return CompareValue(dest->Data(), dest->Type(), element->Data(), element->Type(),
+                              wide->Data(), &full, static_cast<uint8_t>(TPSCompareOp::In));
+        },
+        dest->Data(), dest->Type());
+    EXPECT_EQ(got, c.expected) << c.element;
+  }
+}
+
+TEST(CompositeValues, RecordEqualityComparesReferences) {
+  TPSTypeRec str(BT::String);
+  TPSTypeRec s32(BT::S32);
+  TPSTypeRec_Record rec({&s32, &str});
+  TPSTypeRec_Record otherRec({&s32, &str});
+  auto text = [&](Value& v) -> PSString& {
+    return *reinterpret_cast<PSString*>(static_cast<char*>(v->Data()) + rec.NativeOffsets[1]);
+  };
+  Value a = Make(&rec);
+  Value b = Make(&rec);
+  text(a) = PSString("same");
+  text(b) = PSString("same");
+  auto compare = [&](const Value& x, const TPSTypeRec* xt, const Value& y, const TPSTypeRec* yt,
+                     TPSCompareOp op) {
+    Value dest = Make(BT::U8);
+    return Outcome(
+        [&] {
+          return CompareValue(dest->Data(), dest->Type(), x->Data(), xt, y->Data(), yt,
+                              static_cast<uint8_t>(op));
+        },
+        dest->Data(), dest->Type());
+  };
+  EXPECT_EQ(compare(a, &rec, b, &rec, TPSCompareOp::Equal), "0");
+  ASSERT_EQ(AssignValue(b->Data(), &rec, a->Data(), &rec), TIFException::ErNoError);
+  EXPECT_EQ(compare(a, &rec, b, &rec, TPSCompareOp::Equal), "1");
+  EXPECT_EQ(compare(a, &rec, b, &rec, TPSCompareOp::NotEqual), "0");
+  EXPECT_EQ(compare(a, &rec, b, &otherRec, TPSCompareOp::Equal), "code Type Mismatch");
+  EXPECT_EQ(compare(a, &rec, b, &rec, TPSCompareOp::Less), "code Type Mismatch");
+  EXPECT_EQ(AssignValue(a->Data(), &rec, b->Data(), &otherRec), TIFException::ErTypeMismatch);
+}
+
+TEST(CompositeValues, ArraysFromArraysStaticArraysAndVariants) {
+  TPSTypeRec str(BT::String);
+  TPSTypeRec s32(BT::S32);
+  TPSTypeRec_Array strs(&str);
+  TPSTypeRec_Array strs2(&str);
+  TPSTypeRec_Array ints(&s32);
+  TPSTypeRec_StaticArray fixed(&str, 2, 5);
+  Value source = Make(&fixed);
+  static_cast<PSString*>(source->Data())[0] = PSString("a");
+  static_cast<PSString*>(source->Data())[1] = PSString("b");
+  Value dyn = Make(&strs);
+  ASSERT_EQ(AssignValue(dyn->Data(), &strs, source->Data(), &fixed), TIFException::ErNoError);
+  ASSERT_EQ(GetArrayLength(dyn->Data(), &strs), 2);
+  EXPECT_EQ(static_cast<PSString*>(DynArrayElement(dyn->Data(), &str, 1))->view(), "b");
+
+  Value same = Make(&strs2);
+  ASSERT_EQ(AssignValue(same->Data(), &strs2, dyn->Data(), &strs), TIFException::ErNoError);
+  EXPECT_EQ(DynArrayRefCount(dyn->Data()), 2u);
+  Value wrong = Make(&ints);
+  EXPECT_EQ(AssignValue(wrong->Data(), &ints, dyn->Data(), &strs), TIFException::ErTypeMismatch);
+  EXPECT_EQ(AssignValue(wrong->Data(), &ints, source->Data(), &fixed),
+            TIFException::ErTypeMismatch);
+
+  // Array to variant array and back, element by element.
+  Value var = Make(BT::Variant);
+  ASSERT_EQ(AssignValue(var->Data(), var->Type(), dyn->Data(), &strs), TIFException::ErNoError);
+  const TPSVariantArray* items = static_cast<TPSVariant*>(var->Data())->AsArray();
+  ASSERT_EQ(items->Items.size(), 2u);
+  EXPECT_EQ(Describe(&items->Items[0], PlainType(BT::Variant)), "String:a");
+  TPSVariantArray numbers;
+  numbers.Items = {TPSVariant::FromInt(4), TPSVariant::FromString(PSString("5"))};
+  *static_cast<TPSVariant*>(var->Data()) = TPSVariant::FromArray(numbers);
+  ASSERT_EQ(AssignValue(wrong->Data(), &ints, var->Data(), var->Type()), TIFException::ErNoError);
+  ASSERT_EQ(GetArrayLength(wrong->Data(), &ints), 2);
+  EXPECT_EQ(Get<int32_t>(DynArrayElement(wrong->Data(), &s32, 1)), 5);
+  Value scalar = Make(BT::Variant, TPSVariant::FromInt(1));
+  EXPECT_EQ(AssignValue(wrong->Data(), &ints, scalar->Data(), scalar->Type()),
+            TIFException::ErTypeMismatch);
+}
+
+TEST(CompositeValues, MembershipInArrayOfVariants) {
+  TPSTypeRec var(BT::Variant);
+  TPSTypeRec_Array vars(&var);
+  Value list = Make(&vars);
+  SetArrayLength(list->Data(), &vars, 2);
+  *static_cast<TPSVariant*>(DynArrayElement(list->Data(), &var, 0)) = TPSVariant::FromInt(3);
+  *static_cast<TPSVariant*>(DynArrayElement(list->Data(), &var, 1)) =
+      TPSVariant::FromString(PSString("x"));
+  const struct {
+    BT kind;
+    Init init;
+    const char* expected;
+  } kCases[] = {{BT::S32, int64_t{3}, "1"},
+                {BT::S32, int64_t{4}, "0"},
+                {BT::String, std::string("x"), "1"},
+                {BT::U8, int64_t{3}, "1"}};
+  for (const auto& c : kCases) {
+    Value left = Make(c.kind, c.init);
+    Value dest = Make(BT::Variant);
+    std::string got = Outcome(
+        [&] {
+          return CompareValue(dest->Data(), dest->Type(), left->Data(), left->Type(), list->Data(),
+                              &vars, static_cast<uint8_t>(TPSCompareOp::In));
+        },
+        dest->Data(), dest->Type());
+    EXPECT_EQ(got, std::string("Boolean:") + (c.expected[0] == '1' ? "True" : "False"));
   }
 }
 
