@@ -284,6 +284,13 @@ class TPSExec {
   uint32_t errorPos_ = kNoPosition;
 
   // Run state (interpreter.cpp).
+  // An instruction reads at most three operands; a fourth scratch slot is spare.
+  static constexpr uint32_t kScratchSlots = 4;
+  struct alignas(16) Scratch {
+    unsigned char Bytes[16];
+  };
+  Scratch scratch_[kScratchSlots] = {};
+  uint32_t scratchNext_ = 0;
   bool prepared_ = false;
   TPSStack globalsView_;
   TPSStack stack_;

@@ -420,6 +420,7 @@ void TPSExec::RunLoop() {
         Fail(ErOutOfRange);
         continue;
       }
+      scratchNext_ = 0;
       ExecuteOne(code_[pos_++]);
     } catch (...) {
       ReportHostException(std::current_exception());
@@ -541,9 +542,24 @@ bool TPSExec::ReadVar(Operand& out, bool deref) {
       return false;
     }
     const TPSTypeRec* type = types_[n].get();
-    if (ConstantEncoding(type->BaseType).Kind == ValueEncoding::None) {
+    const ValueEncodingInfo enc = ConstantEncoding(type->BaseType);
+    if (enc.Kind == ValueEncoding::None) {
       Fail(erInvalidType);
       return false;
+    }
+    // Numbers and characters need no release: they are decoded into scratch space instead
+    // of a temporary slot, which keeps constants in loops off the allocator.
+    if (enc.Kind == ValueEncoding::Fixed && type->BaseType != TPSBaseType::Extended &&
+        scratchNext_ < kScratchSlots) {
+      if (codeLen_ - pos_ < enc.FixedWidth) {
+        Fail(ErOutOfRange);
+        return false;
+      }
+      void* data = scratch_[scratchNext_++].Bytes;
+      std::memcpy(data, code_ + pos_, enc.FixedWidth);
+      pos_ += enc.FixedWidth;
+      out = {data, type, true};
+      return true;
     }
     void* data = temps_.Push(type);
     if (data == nullptr) {
