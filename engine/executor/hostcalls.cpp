@@ -38,12 +38,13 @@ bool CallNative(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& st
 }
 
 // "intf:." + uint32 method slot + convention byte + shape string.
-constexpr size_t kIntfHeader = 2 + 4 + 1;
+constexpr std::string_view kIntfPrefix = "intf:.";
+constexpr size_t kIntfHeader = kIntfPrefix.size() + 4 + 1;
 
 bool CallInterfaceMethod(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
   std::string_view decl = proc.ProcDecl;
   uint32_t slot;
-  std::memcpy(&slot, decl.data() + 2, 4);
+  std::memcpy(&slot, decl.data() + kIntfPrefix.size(), 4);
   std::string_view shape = decl.substr(kIntfHeader);
   const bool isFunction = !shape.empty() && shape[0] != 0;
   const size_t params = shape.empty() ? 0 : shape.size() - 1;
@@ -67,7 +68,7 @@ bool CallInterfaceMethod(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPS
 
 bool IntfSpecialHandler(TPSExec&, TPSExternalProcRec& proc, void*) {
   std::string_view decl = proc.ProcDecl;
-  if (decl.size() < kIntfHeader || decl.substr(0, 6) != "intf:.") return false;
+  if (decl.size() < kIntfHeader || decl.substr(0, kIntfPrefix.size()) != kIntfPrefix) return false;
   proc.ProcPtr = CallInterfaceMethod;
   return true;
 }

@@ -429,3 +429,53 @@ TEST(NativeFunctions, ShapeStringLaysOutTheArguments) {
 
 }  // namespace
 }  // namespace tarvo::executor::testing
+
+namespace tarvo::executor::testing {
+namespace {
+
+// A host interface whose method [slot] answers slot * 100 + its argument.
+class TCounter final : public IPSInterface, public IPSInvokable {
+ public:
+  void AddRef() override { ++Refs; }
+  void Release() override { --Refs; }
+  IPSInterface* QueryInterface(const TPSGuid&) override { return nullptr; }
+  bool InvokeMethod(uint32_t slot, TPSExec&, std::span<const TPSValueRef> params,
+                    TPSValueRef result) override {
+    WriteInt(result.Data, result.Type,
+             static_cast<int32_t>(slot * 100) + ReadInt32(params[0].Data, params[0].Type));
+    return false;  // the call counts as done whatever the method answers
+  }
+  int Refs = 1;
+};
+
+TEST(Interfaces, MethodCallByTableIndexAndReleaseToNil) {
+  Program p;
+  uint32_t tIntf = p.b.Type(26, std::string(16, '\x11'));
+  uint32_t gIntf = p.b.Var(tIntf, std::string_view("INTF"));
+  uint32_t call = p.External("", "intf:." + Le32(3) + std::string("\0\1\0", 3));
+  uint32_t setNil = p.External("", "class:-");
+  Bytes b;
+  CS32(b.Op(Opcode::PUSH), 5);
+  b.Op(Opcode::PUSH).Var(gIntf).Op(Opcode::PUSHVAR).Var(gA).Op(Opcode::CALL).U32(call);
+  b.Op(Opcode::POP).Op(Opcode::POP).Op(Opcode::POP);
+  b.Op(Opcode::PUSHVAR).Var(gIntf).Op(Opcode::CALL).U32(setNil).Op(Opcode::POP);
+  // A second call now meets a nil interface.
+  CS32(b.Op(Opcode::PUSH), 5);
+  b.Op(Opcode::PUSH).Var(gIntf).Op(Opcode::PUSHVAR).Var(gA).Op(Opcode::CALL).U32(call);
+  b.Op(Opcode::RET);
+  p.Main(b);
+  TPSRuntimeClassImporter importer;
+  TPSExec exec;
+  exec.AddClassHandler(importer);
+  ASSERT_TRUE(exec.LoadContainer(p.Finish())) << PendingText(exec);
+  TCounter counter;
+  counter.AddRef();
+  StoreAs<IPSInterface*>(exec.VarByName("INTF")->Data(), &counter);
+  EXPECT_FALSE(exec.Run());
+  EXPECT_EQ(ValueText(exec, "A"), "305");
+  EXPECT_EQ(PendingText(exec), "Null Pointer Exception");
+  EXPECT_EQ(counter.Refs, 1);
+}
+
+}  // namespace
+}  // namespace tarvo::executor::testing
