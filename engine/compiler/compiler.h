@@ -341,6 +341,7 @@ class TPSPascalCompiler {
   VP ReadIndexAccess(VP v, bool forAssignment);
   VP MethodCall(VP obj, TPSDelphiClassItem* item);
   VP ClassMember(VP obj, bool forAssignment);
+  VP InterfaceMember(VP obj);
   VP PropertyAccess(VP obj, TPSDelphiClassItem* item, bool forAssignment, bool defaultIndex);
   VP ReadLateBound(VP v, bool forAssignment);
   bool MaterializeRead(VP& v);

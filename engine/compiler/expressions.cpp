@@ -187,6 +187,9 @@ void TPSPascalCompiler::WarnBooleanConstants(int op, const TPSValue& l, const TP
 VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
   if (op == 10) {  // as: a cast to the type on the right
     if (r->Kind != TPSValueKind::TypeRef) return Fail(ecTypeMismatch), nullptr;
+    TPSType* lt = ValueType(*l);
+    if (r->Data.Ref->BaseType == TPSBaseType::Class && lt && lt->BaseType == TPSBaseType::Class)
+      return MakeClassCast(std::move(l), r->Data.Ref);
     auto v = NewValue(TPSValueKind::UnOp, r->Data.Ref, at);
     v->Op = static_cast<int>(TPSUnOp::Cast);
     v->Left = std::move(l);
@@ -746,6 +749,8 @@ VP TPSPascalCompiler::ReadDesignatorTail(VP v, bool forAssignment) {
         Next();
         if (Tok() != tkIdentifier) return Fail(ecIdentifierExpected), nullptr;
         v = ClassMember(std::move(v), forAssignment);
+      } else if (t->Kind == TPSTypeKind::Interface) {
+        v = InterfaceMember(std::move(v));
       } else if (t->BaseType == TPSBaseType::Variant) {
         v = ReadLateBound(std::move(v), forAssignment);
       } else {
@@ -873,26 +878,33 @@ VP TPSPascalCompiler::ClassMember(VP obj, bool forAssignment) {
     return PropertyAccess(std::move(obj), item, forAssignment, false);
   if (item->ItemKind == TPSClassItemKind::Constructor && ct->Cl->Abstract)
     MakeWarning({}, ewAbstractClass, {});
-  VP call = MethodCall(std::move(obj), item);
-  // The call's argument list starts after the object, so the reader appends to it.
-  size_t objectArgs = call->Params.size();
-  if (Tok() == tkOpenRound) {
-    Next();
-    if (Tok() != tkCloseRound) {
-      for (;;) {
-        TPSParameter p;
-        p.Where = CurrentPos();
-        p.Value = ReadExpression();
-        if (!p.Value) return nullptr;
-        call->Params.push_back(std::move(p));
-        if (Tok() != tkComma) break;
-        Next();
-      }
-    }
-    if (!Expect(tkCloseRound, ecCloseRoundExpected)) return nullptr;
-  }
-  (void)objectArgs;
-  return CheckCallArgs(*call) ? std::move(call) : nullptr;
+  // The arguments follow the object in the call's argument list.
+  return ReadCallArgs(MethodCall(std::move(obj), item));
+}
+
+// InterfaceMember = '.' ident [Args]: a call through the interface's method slot.
+VP TPSPascalCompiler::InterfaceMember(VP obj) {
+  Next();
+  if (Tok() != tkIdentifier) return Fail(ecIdentifierExpected), nullptr;
+  TPSInterface* intf = static_cast<TPSInterfaceType*>(ValueType(*obj))->Intf;
+  TPSInterfaceMethod* m = intf ? intf->FindMethod(MakeHash(fP->TokenText()), fP->TokenText()) : nullptr;
+  if (!m) return Fail(ecUnknownIdentifier, fP->RawToken()), nullptr;
+  Next();
+  std::string text = "intf:.";
+  for (int i = 0; i < 4; ++i) text.push_back(static_cast<char>((m->Slot >> (8 * i)) & 0xFF));
+  text.push_back(static_cast<char>(m->CallingConvention));
+  text += ModeBytes(m->Decl);
+  TPSParametersDecl decl = m->Decl;
+  TPSParameterDecl self;
+  self.OrgName = "Self";
+  self.Type = obj->Type;
+  decl.Params.insert(decl.Params.begin(), self);
+  VP call = MakeProcCall(HelperProc(m->ProcNo, text, decl), decl);
+  TPSParameter p;
+  p.Where = obj->Where;
+  p.Value = std::move(obj);
+  call->Params.push_back(std::move(p));
+  return ReadCallArgs(std::move(call));
 }
 
 VP TPSPascalCompiler::PropertyAccess(VP obj, TPSDelphiClassItem* item, bool, bool defaultIndex) {
