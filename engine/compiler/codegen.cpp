@@ -231,6 +231,7 @@ bool TPSPascalCompiler::ToOperand(TPSValue& v, TPSOperand& out, TPSTempScope& sc
       }
       [[fallthrough]];
     default: {
+      if (!v.Type) return FailAt(v.Where, ecTypeMismatch);
       uint32_t t = scope.Push(v.Type);
       out = VarOperand(t);
       return EmitInto(out, v.Type, v, nullptr);
@@ -407,7 +408,8 @@ bool TPSPascalCompiler::BuildConstSet(TPSValue& v, TPSConstValue& set) {
     int64_t bit = 0;
     if (item->Kind != TPSValueKind::Data) continue;  // added at run time, see EmitArrayInto
     if (!ConstToOrdinal(item->Data, bit)) return FailAt(item->Where, ecTypeMismatch);
-    if (bit < 0 || static_cast<uint64_t>(bit) >= set.S.size() * 8) return FailAt(item->Where, ecTypeMismatch);
+    if (bit < 0 || static_cast<uint64_t>(bit) >= set.S.size() * 8)
+      return FailAt(item->Where, ecTypeMismatch);
     auto byte = static_cast<size_t>(bit / 8);
     set.S[byte] = static_cast<char>(set.S[byte] | (1 << (bit % 8)));
   }

@@ -320,6 +320,7 @@ class TPSPascalCompiler {
   VP ReadTerm();
   VP ReadFactor();
   VP MakeBinary(int op, VP l, VP r, const TPSSourcePos& at);
+  VP MakeNilComparison(int op, VP l, VP r, const TPSSourcePos& at);
   void WarnBooleanConstants(int op, const TPSValue& l, const TPSValue& r);
   VP ReadLiteralFactor();
   VP ReadParenFactor();

@@ -196,7 +196,10 @@ VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
     UseType(v->Type);
     return v;
   }
-  if (op == 19 && l->Kind != TPSValueKind::Array && r->Kind == TPSValueKind::Array) {
+  if (l->Kind == TPSValueKind::Nil || r->Kind == TPSValueKind::Nil)
+    return MakeNilComparison(op, std::move(l), std::move(r), at);
+  if (op == 19 && l->Kind != TPSValueKind::Array && r->Kind == TPSValueKind::Array &&
+      ValueType(*l)) {
     // x in [a, b]: the constructor takes the set type whose elements are x's type.
     for (auto& t : fTypes)
       if (t->Kind == TPSTypeKind::Set &&
@@ -217,8 +220,8 @@ VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
   for (VP* side : {&l, &r}) {
     VP& other = side == &l ? r : l;
     TPSType* ot = other->Kind == TPSValueKind::Array ? nullptr : ValueType(*other);
-    if ((*side)->Kind == TPSValueKind::Array && !(*side)->Type && ot && ot->BaseType == TPSBaseType::Set &&
-        !ArrayConstructorTo(*side, ot))
+    if ((*side)->Kind == TPSValueKind::Array && !(*side)->Type && ot &&
+        ot->BaseType == TPSBaseType::Set && !ArrayConstructorTo(*side, ot))
       return FailAt(at, ecTypeMismatch), nullptr;
   }
   WarnBooleanConstants(op, *l, *r);
@@ -236,6 +239,32 @@ VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
     return v;
   }
   auto v = NewValue(TPSValueKind::BinOp, result, at);
+  v->Op = op;
+  v->Left = std::move(l);
+  v->Right = std::move(r);
+  return v;
+}
+
+// nil compares with references: strings (as the empty string), classes, interfaces and
+// procedure pointers.
+VP TPSPascalCompiler::MakeNilComparison(int op, VP l, VP r, const TPSSourcePos& at) {
+  VP& nil = l->Kind == TPSValueKind::Nil ? l : r;
+  VP& other = l->Kind == TPSValueKind::Nil ? r : l;
+  TPSType* t = other->Kind == TPSValueKind::Nil ? nullptr : ValueType(*other);
+  if ((op != 16 && op != 17) || !t) return FailAt(at, ecTypeMismatch), nullptr;
+  switch (t->BaseType) {
+    case TPSBaseType::String:
+    case TPSBaseType::PChar:
+      nil = MakeConstValue(TPSConstValue(fStringType, std::string()));
+      break;
+    case TPSBaseType::Class:
+    case TPSBaseType::Interface:
+    case TPSBaseType::ProcPtr:
+      break;
+    default:
+      return FailAt(at, ecTypeMismatch), nullptr;
+  }
+  auto v = NewValue(TPSValueKind::BinOp, fBooleanType, at);
   v->Op = op;
   v->Left = std::move(l);
   v->Right = std::move(r);
@@ -396,8 +425,8 @@ VP TPSPascalCompiler::ReadOrd() {
   VP e = ReadExpression();
   if (!e) return nullptr;
   TPSType* t = ValueType(*e);
-  if (!(IsIntegerType(t) || t->BaseType == TPSBaseType::Char ||
-        t->BaseType == TPSBaseType::WideChar || t->BaseType == TPSBaseType::Enum))
+  if (!t || !(IsIntegerType(t) || t->BaseType == TPSBaseType::Char ||
+              t->BaseType == TPSBaseType::WideChar || t->BaseType == TPSBaseType::Enum))
     return Fail(ecTypeMismatch), nullptr;
   if (!Expect(tkCloseRound, ecCloseRoundExpected)) return nullptr;
   if (e->Kind == TPSValueKind::Data) {
@@ -418,7 +447,8 @@ VP TPSPascalCompiler::ReadSuccPred(bool succ) {
   VP e = ReadExpression();
   if (!e) return nullptr;
   TPSType* t = ValueType(*e);
-  if (!(IsIntegerType(t) || t->BaseType == TPSBaseType::Enum)) return Fail(ecTypeMismatch), nullptr;
+  if (!t || !(IsIntegerType(t) || t->BaseType == TPSBaseType::Enum))
+    return Fail(ecTypeMismatch), nullptr;
   if (!Expect(tkCloseRound, ecCloseRoundExpected)) return nullptr;
   TPSConstValue one{t, 1};
   if (e->Kind == TPSValueKind::Data) {
@@ -887,11 +917,13 @@ VP TPSPascalCompiler::InterfaceMember(VP obj) {
   Next();
   if (Tok() != tkIdentifier) return Fail(ecIdentifierExpected), nullptr;
   TPSInterface* intf = static_cast<TPSInterfaceType*>(ValueType(*obj))->Intf;
-  TPSInterfaceMethod* m = intf ? intf->FindMethod(MakeHash(fP->TokenText()), fP->TokenText()) : nullptr;
+  TPSInterfaceMethod* m =
+      intf ? intf->FindMethod(MakeHash(fP->TokenText()), fP->TokenText()) : nullptr;
   if (!m) return Fail(ecUnknownIdentifier, fP->RawToken()), nullptr;
   Next();
   std::string text = "intf:.";
-  for (int i = 0; i < 4; ++i) text.push_back(static_cast<char>((m->Slot >> (8 * i)) & 0xFF));
+  for (int i = 0; i < 4; ++i)
+    text.push_back(static_cast<char>((m->Slot >> (8 * i)) & 0xFF));
   text.push_back(static_cast<char>(m->CallingConvention));
   text += ModeBytes(m->Decl);
   TPSParametersDecl decl = m->Decl;

@@ -365,6 +365,7 @@ bool TPSPascalCompiler::CompileCase() {
   if (!selector) return false;
   if (!Expect(tkOf, ecOfExpected)) return false;
   TPSType* st = selector->Type;
+  if (!st) return FailAt(selector->Where, ecTypeMismatch);
   uint32_t sel = PushTemp(st);
   if (!EmitInto(VarOp(sel), st, *selector, nullptr)) return false;
   uint32_t flag = PushTemp(fBooleanType);

@@ -204,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "ASSIGN GlobalVar[0], Base[1]\n"
                     "POP // 0\n"
                     "RET\n"},
+        ListingCase{"NilComparesAsTheEmptyString",
+                    "var s: String; b: Boolean; begin b := s = nil; end.",
+                    "COMPARE into GlobalVar[1]: GlobalVar[0] = ['']\n"
+                    "RET\n"},
         ListingCase{"ConstantFolding",
                     "var x: Integer; d: Double; begin x := 1 / 2; x := 7 mod 3 + (2 shl 3); d := 1 "
                     "/ 2.0; end.",
@@ -405,6 +409,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatementError{"var i: Integer; begin i := 1 end", "Error 1:33 period ('.') expected"},
         StatementError{"var i: Integer; begin i := 1;", "Error 1:30 Unexpected end of file"},
         StatementError{"var i: Integer; begin until", "Error 1:23 Identifier expected"},
+        StatementError{"var i: Integer; b: Boolean; begin b := i = nil; end.",
+                       "Error 1:42 Type mismatch"},
+        StatementError{"var i: Integer; begin i := Ord(nil); end.", "Error 1:35 Type mismatch"},
+        StatementError{"begin case nil of 1: ; end; end.", "Error 1:12 Type mismatch"},
         StatementError{"var i: Integer; begin finally", "Error 1:23 'END' expected"}));
 
 }  // namespace

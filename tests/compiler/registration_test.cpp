@@ -260,9 +260,10 @@ namespace tarvo::compiler::testing {
 namespace {
 
 TEST(Registration, ClassCastsAndTypeTestsUseTypeNumbers) {
-  CompileResult r = CompileWithHost(RegisterClasses,
-                                    "var o: TObject; l: TStringList; b: Boolean;\n"
-                                    "begin l := TStringList(o); l := o as TStringList; b := o is TStringList; end.");
+  CompileResult r = CompileWithHost(
+      RegisterClasses,
+      "var o: TObject; l: TStringList; b: Boolean;\n"
+      "begin l := TStringList(o); l := o as TStringList; b := o is TStringList; end.");
   ASSERT_TRUE(r.Ok) << ::testing::PrintToString(r.Messages);
   // Both casts call the cast helper with the object and the target's type number; the listing
   // stops at the COMPARE of "is", which it does not print.
@@ -309,7 +310,8 @@ TEST(Registration, NotificationVariablesAreReachedThroughHelpers) {
             "ASSIGN GlobalVar[1], Base[1]\n"
             "POP // 0\n"
             "RET\n");
-  EXPECT_NE(r.Listing.find("Proc [1]: External Decl: \\00\\00\\00 !NOTIFICATIONVARIANTSET"), std::string::npos);
+  EXPECT_NE(r.Listing.find("Proc [1]: External Decl: \\00\\00\\00 !NOTIFICATIONVARIANTSET"),
+            std::string::npos);
 }
 
 }  // namespace
