@@ -335,6 +335,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "POP // 4294967295\n"
                     "RET\n"}));
 
+TEST(Listings, ShortCircuitSkipsTheRightOperandWhenAsked) {
+  CompileResult r =
+      CompileScript("var a, b: Boolean; i: Integer; begin a := a and (i > 2); b := b or a; end.",
+                    kHostOptions | icBooleanShortCircuit);
+  ASSERT_TRUE(r.Ok);
+  EXPECT_EQ(ProcCode(r.Listing, 0),
+            "COND_NOT_GOTO currpos + 39 GlobalVar[0] [49]\n"
+            "PUSHTYPE 1(U8) // 1\n"
+            "COMPARE into Base[1]: GlobalVar[2] > [2]\n"
+            "CALC GlobalVar[0] AND Base[1]\n"
+            "POP // 0\n"
+            "COND_GOTO currpos + 12 GlobalVar[1] [71]\n"
+            "CALC GlobalVar[1] OR GlobalVar[0]\n"
+            "RET\n");
+}
+
 struct StatementError {
   const char* Script;
   std::string Message;
