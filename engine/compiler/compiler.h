@@ -239,6 +239,7 @@ class TPSPascalCompiler {
   // compiler.cpp: driver, messages, tables
   void ResetTables();
   bool RunCompile();
+  bool CompileNested(std::string_view text);
   bool ProcessTopLevel();
   bool FinishCompile();
   void RecordUnusedGlobals();
@@ -432,6 +433,8 @@ class TPSPascalCompiler {
 
   TPSPascalParser fParser;
   TPSPascalParser fDeclParser;
+  TPSPascalParser* fScript =
+      &fParser;                    // the script text being compiled; messages take its position
   TPSPascalParser* fP = &fParser;  // the parser being read: the script or a declaration string
   bool fSilent = false;            // reading a host text: failures record no message
   TPSPascalCompilerMessages fMessages;

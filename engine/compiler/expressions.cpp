@@ -227,7 +227,7 @@ VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
   WarnBooleanConstants(op, *l, *r);
   TPSType* result = GetTypeForOp(op, l->Type, r->Type);
   if (!result) {
-    fP == &fParser ? FailAt(at, ecTypeMismatch) : Fail(ecTypeMismatch);
+    FailAt(at, ecTypeMismatch);
     return nullptr;
   }
   UseType(result);
