@@ -137,7 +137,6 @@ class TPSNameIndex {
 };
 
 struct TPSValue;
-struct TPSBlockInfo;
 struct TPSOperand;
 struct TPSLoopState;
 struct TPSWithTarget;
@@ -279,7 +278,7 @@ class TPSPascalCompiler {
   bool ReadLabelSection(TPSInternalProcedure& proc);
   bool ReadProcedure(bool interfacePart);
   bool ReadAttributes(std::vector<TPSAttribute>& attrs);
-  bool ReadParameterList(TPSParametersDecl& decl, bool allowProcName);
+  bool ReadParameterList(TPSParametersDecl& decl);
   bool ReadProcedureHeader(TPSName& name, TPSParametersDecl& decl, bool isFunction,
                            TPSSourcePos& where);
   bool IsGlobalNameTaken(uint32_t hash, std::string_view upper) const;
@@ -357,7 +356,6 @@ class TPSPascalCompiler {
   bool ConvertArgument(TPSValue& call, size_t index);
   bool ArrayConstructorTo(VP& v, TPSType* target);
   bool IsVariable(const TPSValue& v) const;
-  bool IsConstNode(const TPSValue& v) const;
   TPSType* ValueType(const TPSValue& v) const;
   uint32_t UseProc(TPSRegProc* rp);
   TPSRegProc* FindRegProc(uint32_t hash, std::string_view upper) const;
@@ -420,7 +418,7 @@ class TPSPascalCompiler {
   void EmitLoopExit(bool isBreak);
   bool CompileBreakContinue(bool isBreak);
   bool CompileGoto();
-  bool CheckJumps(uint32_t from, uint32_t to, size_t firstFixup);
+  bool CheckJumps(uint32_t from, uint32_t to);
   bool CheckRange(uint32_t from, uint32_t to);
   bool CheckAllJumps(TPSInternalProcedure& proc);
 
@@ -471,15 +469,12 @@ class TPSPascalCompiler {
   TPSType* fNotificationType = nullptr;
   TPSType* fS32Type = nullptr;
   TPSType* fU32Type = nullptr;
-  TPSType* fTypeRefType = nullptr;
-  TPSType* fProcPtrType = nullptr;
   TPSType* fIDispatchType = nullptr;
 
   // State of the procedure being compiled.
   TPSInternalProcedure* fProc = nullptr;
   uint32_t fProcNo = 0;
   uint32_t fStackDepth = 0;  // slots above the frame base: locals, then temporaries
-  std::vector<TPSBlockInfo*> fBlocks;
   TPSLoopState* fLoop = nullptr;
   std::vector<TPSWithTarget> fWiths;
   std::vector<std::pair<uint32_t, uint32_t>> fJumpRanges;  // loop bodies and try parts

@@ -32,10 +32,6 @@ std::string ModeBytes(const TPSParametersDecl& decl) {
 
 }  // namespace
 
-bool TPSPascalCompiler::IsConstNode(const TPSValue& v) const {
-  return v.Kind == TPSValueKind::Data;
-}
-
 bool TPSPascalCompiler::IsVariable(const TPSValue& v) const {
   return v.IsVar() && !v.Left;
 }
