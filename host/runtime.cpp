@@ -281,10 +281,11 @@ std::optional<TRunError> TfrmRuntime::LastRunError() const {
   error.FileName = sysScript.MainFileName();
   const auto* info = exec.ProcDebugInfo(exec.ErrorProc());
   if (info == nullptr) return error;
-  // The statement is the last source position at or before the failing instruction.
+  // The error position lies past the failing instruction's opcode, so the statement is the
+  // last one that starts before it.
   const auto& positions = info->Positions;
-  auto after = std::upper_bound(positions.begin(), positions.end(), exec.ErrorPos(),
-                                [](uint32_t pos, const auto& p) { return pos < p.Position; });
+  auto after = std::lower_bound(positions.begin(), positions.end(), exec.ErrorPos(),
+                                [](const auto& p, uint32_t pos) { return p.Position < pos; });
   if (after == positions.begin()) return error;
   const auto& at = *std::prev(after);
   error.FileName = at.FileName.empty() ? sysScript.MainFileName() : at.FileName;

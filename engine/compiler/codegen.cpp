@@ -407,7 +407,8 @@ bool TPSPascalCompiler::BuildConstSet(TPSValue& v, TPSConstValue& set) {
     int64_t bit = 0;
     if (item->Kind != TPSValueKind::Data) continue;  // added at run time, see EmitArrayInto
     if (!ConstToOrdinal(item->Data, bit)) return FailAt(item->Where, ecTypeMismatch);
-    if (bit < 0 || static_cast<uint64_t>(bit) >= set.S.size() * 8) return FailAt(item->Where, ecTypeMismatch);
+    if (bit < 0 || static_cast<uint64_t>(bit) >= set.S.size() * 8)
+      return FailAt(item->Where, ecTypeMismatch);
     auto byte = static_cast<size_t>(bit / 8);
     set.S[byte] = static_cast<char>(set.S[byte] | (1 << (bit % 8)));
   }
@@ -641,9 +642,13 @@ void TPSPascalCompiler::WriteProcDebugHeader(TPSInternalProcedure& proc, uint32_
   for (auto& p : proc.Decl.Params)
     fDebugOutput += p.OrgName + '\1';
   fDebugOutput.push_back('\0');
+  // The local names form a record of their own, which names its procedure and ends like every
+  // name list, so that a reader can tell where the next record starts.
   fDebugOutput.push_back('\3');
+  PutU32(fDebugOutput, procNo);
   for (auto& v : proc.ProcVars)
     fDebugOutput += v.VarName.OrgName + '\1';
+  fDebugOutput.push_back('\0');
 }
 
 }  // namespace tarvo::compiler
