@@ -228,6 +228,7 @@ class TPSExec {
   bool ReadU8(uint8_t& v);
   bool ReadU32(uint32_t& v);
   bool ReadVar(Operand& out, bool deref);
+  bool ReadVarSlow(Operand& out, bool deref);
   bool ReadSlot(uint32_t n, const TPSSlot*& out);
   bool ReadElement(Operand& base, uint8_t kind, bool deref);
   bool ReadDestination(Operand& out);

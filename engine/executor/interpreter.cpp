@@ -528,6 +528,25 @@ bool TPSExec::ReadSlot(uint32_t n, const TPSSlot*& out) {
 // Decodes one variable operand at pos_. With [deref], a Pointer value stands for what it
 // refers to. On failure the error has been reported.
 bool TPSExec::ReadVar(Operand& out, bool deref) {
+  // The common case first, kept small enough to inline: a plain variable of this frame or a
+  // global, no Pointer to follow.
+  if (codeLen_ - pos_ >= kOperandHead && code_[pos_] == 0) {
+    uint32_t n;
+    std::memcpy(&n, code_ + pos_ + 1, 4);
+    const uint32_t index = frameBase_ + (n - kFrameSlotBias);
+    const TPSSlot* slot = n <= kMaxGlobalVarNumber
+                              ? (n < globalsView_.Count() ? &globalsView_[n] : nullptr)
+                              : (index < stack_.Count() ? &stack_[index] : nullptr);
+    if (slot != nullptr && !IsPointer(slot->SlotType)) {
+      pos_ += kOperandHead;
+      out = {slot->SlotData, slot->SlotType, false};
+      return true;
+    }
+  }
+  return ReadVarSlow(out, deref);
+}
+
+bool TPSExec::ReadVarSlow(Operand& out, bool deref) {
   if (codeLen_ - pos_ < kOperandHead) {
     Fail(ErOutOfRange);
     return false;

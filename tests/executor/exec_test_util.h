@@ -42,6 +42,7 @@ enum T : uint32_t {
   tSet256,
   tUnicode,
   tProcPtrFn,  // function (var x: S32): S32
+  tIntf,
 };
 
 // Global variable numbers; each is exported under the name shown.
@@ -66,6 +67,7 @@ enum G : uint32_t {
   gObj,  // Class "OBJ"
   gS8,   // S8 "SB"
   gBig,  // set of 256 "BIG"
+  gIn,   // Interface "IN"
 };
 
 inline constexpr uint32_t kLocal = kFrameSlotBias;  // kLocal + d: slot d of the frame
@@ -124,11 +126,13 @@ class Program {
     b.Type(23, Le32(256));
     b.Type(28);
     b.Type(21, EncText(std::string("\1\1", 2)));  // function (var x)
+    b.Type(26, std::string(16, '\x33'));
     const std::pair<uint32_t, const char*> globals[] = {
         {tS32, "A"},    {tS32, "B"},     {tString, "S"},   {tDouble, "D"},   {tU8, "F"},
         {tS64, "L"},    {tVariant, "V"}, {tArrS32, "ARR"}, {tRec, "R"},      {tPointer, "P"},
         {tSet16, "ST"}, {tU32, "U"},     {tProcPtr, "PP"}, {tStatic3, "SA"}, {tCurrency, "C"},
-        {tChar, "CH"},  {tWide, "W"},    {tClass, "OBJ"},  {tS8, "SB"},      {tSet256, "BIG"}};
+        {tChar, "CH"},  {tWide, "W"},    {tClass, "OBJ"},  {tS8, "SB"},      {tSet256, "BIG"},
+        {tIntf, "IN"}};
     for (const auto& [type, name] : globals)
       b.Var(type, std::string_view(name));
   }

@@ -365,6 +365,8 @@ const ErrorCase kErrors[] = {
     {"set membership past the set",
      [](Bytes& b) { CS32(b.Op(Opcode::COMPARE).U8(6).Var(gF), 300).Var(gBig); }, erOutofRecordRange,
      "Out of Record Fields Range"},
+    {"interface of a nil object", [](Bytes& b) { b.Op(Opcode::ASSIGN).Var(gIn).Var(gObj); },
+     erInterfaceNotSupported, "Interface not supported"},
     {"nil pointer", [](Bytes& b) { SetInt(b, gP, 1); }, erNullPointerException,
      "Null Pointer Exception"},
     {"element of a plain value", [](Bytes& b) { b.Op(Opcode::ASSIGN).Var(gA).Element(gA, 0); },

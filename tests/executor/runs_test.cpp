@@ -254,6 +254,9 @@ bool ThrowPlaced(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
 bool ThrowOther(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
   throw 42;
 }
+bool ThrowNoMemory(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+  throw std::bad_alloc();
+}
 
 TEST(HostErrors, AreConvertedByKind) {
   struct Case {
@@ -267,6 +270,7 @@ TEST(HostErrors, AreConvertedByKind) {
       {"ZERODIV", ThrowZeroDivide, ErDivideByZero, "divide by Zero", kNoProc},
       {"PLACED", ThrowPlaced, erCustomError, "placed", 7},
       {"OTHER", ThrowOther, erException, "Exception: ", kNoProc},
+      {"NOMEMORY", ThrowNoMemory, erOutOfMemory, "Out Of Memory", kNoProc},
   };
   for (const Case& c : cases) {
     Program p;
@@ -280,7 +284,9 @@ TEST(HostErrors, AreConvertedByKind) {
     EXPECT_EQ(l.Exec->PendingError(), c.Error) << c.Name;
     EXPECT_EQ(PendingText(*l.Exec), c.Text) << c.Name;
     EXPECT_EQ(l.Exec->ErrorProc(), c.Proc == kNoProc ? main : c.Proc) << c.Name;
-    EXPECT_EQ(l.Exec->PendingObject() != nullptr, c.Error != erCustomError) << c.Name;
+    EXPECT_EQ(l.Exec->PendingObject() != nullptr,
+              c.Error != erCustomError && c.Error != erOutOfMemory)
+        << c.Name;
   }
 }
 
