@@ -42,7 +42,7 @@ bool TPSPascalCompiler::ReadUses() {
     seen.push_back(name);
     if (OnUses) {
       try {
-        if (!OnUses(*this, name)) return Fail(ecCustomError, {});
+        if (!OnUses(*this, name)) return false;  // the host records its own error
       } catch (const std::exception& e) {
         return Fail(ecCustomError, e.what());
       }
