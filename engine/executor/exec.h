@@ -110,6 +110,7 @@ class TPSExec {
     registry_.AddSpecialHandler(name, handler, tag);
   }
   void AddAttributeHandler(TPSAttributeHandler handler, std::string_view typeName);
+  TPSHostRegistry& Registry() { return registry_; }
 
   // The exported global variable [name] (any case), or kNoVar; later exports win.
   uint32_t FindVarNumber(std::string_view name) const;
