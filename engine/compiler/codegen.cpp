@@ -654,9 +654,13 @@ void TPSPascalCompiler::WriteProcDebugHeader(TPSInternalProcedure& proc, uint32_
   for (auto& p : proc.Decl.Params)
     fDebugOutput += p.OrgName + '\1';
   fDebugOutput.push_back('\0');
+  // The local names form a record of their own, which names its procedure and ends like every
+  // name list, so that a reader can tell where the next record starts.
   fDebugOutput.push_back('\3');
+  PutU32(fDebugOutput, procNo);
   for (auto& v : proc.ProcVars)
     fDebugOutput += v.VarName.OrgName + '\1';
+  fDebugOutput.push_back('\0');
 }
 
 }  // namespace tarvo::compiler

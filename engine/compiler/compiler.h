@@ -172,6 +172,7 @@ class TPSPascalCompiler {
 
   size_t MsgCount() const { return fMessages.Count(); }
   TPSPascalCompilerMessage& Msg(size_t index) const { return fMessages.At(index); }
+  TPSPascalCompilerMessages& Messages() { return fMessages; }
   TPSPascalCompilerMessage& MakeError(std::string_view module, TPSPascalCompilerErrorType kind,
                                       std::string param);
   TPSPascalCompilerMessage& MakeWarning(std::string_view module, TPSPascalCompilerWarningType kind,

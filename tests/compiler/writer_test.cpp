@@ -120,7 +120,8 @@ TEST(Writer, DebugInformationHoldsStatementsAndNames) {
   std::string dbg;
   ASSERT_TRUE(c.GetDebugOutput(dbg));
   // The procedure header: number, result and parameter names, then the locals.
-  EXPECT_NE(dbg.find(std::string("\x02\x01\0\0\0n\x01\0\x03k\x01", 11)), std::string::npos);
+  EXPECT_NE(dbg.find(std::string("\x02\x01\0\0\0n\x01\0\x03\x01\0\0\0k\x01\0", 16)),
+            std::string::npos);
   // A statement record: file name (empty), procedure 0, code position 0, position, row 4, column 3.
   std::string record("\x04\x01\0\0\0\0\0\0\0\0", 10);
   size_t at = dbg.find(record);
