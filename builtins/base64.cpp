@@ -35,21 +35,9 @@ void EmitGroup(const int8_t* sextets, int count, std::string& out) {
     out += static_cast<char>((bits >> (16 - 8 * i)) & 0xFF);
 }
 
-bool Encode(executor::TPSExec&, void*, std::span<const executor::TPSValueRef> params,
-            executor::TPSValueRef result) {
-  WriteResultText(result, Base64Encode(TextParam(params, 0)));
-  return true;
-}
-
-bool Decode(executor::TPSExec&, void*, std::span<const executor::TPSValueRef> params,
-            executor::TPSValueRef result) {
-  WriteResultText(result, Base64Decode(TextParam(params, 0)));
-  return true;
-}
-
 constexpr TBuiltinRoutine kRoutines[] = {
-    {"base64Encode", "function base64Encode(const s:string):String;", Encode},
-    {"base64Decode", "function base64Decode(const s:string):String;", Decode},
+    {"base64Encode", "function base64Encode(const s:string):String;", TextCall<Base64Encode>},
+    {"base64Decode", "function base64Decode(const s:string):String;", TextCall<Base64Decode>},
 };
 
 }  // namespace

@@ -46,21 +46,9 @@ TBlowfish KeyFrom(std::string_view password) {
   return TBlowfish(password);
 }
 
-bool Encrypt(executor::TPSExec&, void*, std::span<const executor::TPSValueRef> params,
-             executor::TPSValueRef result) {
-  WriteResultText(result, BfEncrypt(TextParam(params, 0), TextParam(params, 1)));
-  return true;
-}
-
-bool Decrypt(executor::TPSExec&, void*, std::span<const executor::TPSValueRef> params,
-             executor::TPSValueRef result) {
-  WriteResultText(result, BfDecrypt(TextParam(params, 0), TextParam(params, 1)));
-  return true;
-}
-
 constexpr TBuiltinRoutine kRoutines[] = {
-    {"bfEncrypt", "function bfEncrypt(str, password: string): string;", Encrypt},
-    {"bfDecrypt", "function bfDecrypt(str, password: string): string;", Decrypt},
+    {"bfEncrypt", "function bfEncrypt(str, password: string): string;", TextCall<BfEncrypt>},
+    {"bfDecrypt", "function bfDecrypt(str, password: string): string;", TextCall<BfDecrypt>},
 };
 
 }  // namespace

@@ -32,35 +32,22 @@ size_t ExtStart(std::string_view name) {
   return dot == std::string_view::npos || dot <= start ? std::string_view::npos : dot;
 }
 
-template <std::string (*Fn)(std::string_view)>
-bool OneName(executor::TPSExec&, void*, std::span<const executor::TPSValueRef> params,
-             executor::TPSValueRef result) {
-  WriteResultText(result, Fn(TextParam(params, 0)));
-  return true;
-}
-
-bool ChangeExtCall(executor::TPSExec&, void*, std::span<const executor::TPSValueRef> params,
-                   executor::TPSValueRef result) {
-  WriteResultText(result, ChangeFileExt(TextParam(params, 0), TextParam(params, 1)));
-  return true;
-}
-
 constexpr TBuiltinRoutine kRoutines[] = {
-    {"Backslash", "function Backslash(const Path : String) : String;", OneName<Backslash>},
+    {"Backslash", "function Backslash(const Path : String) : String;", TextCall<Backslash>},
     {"ChangeFileExt", "function ChangeFileExt(const filename, ext : String) : String;",
-     ChangeExtCall},
+     TextCall<ChangeFileExt>},
     {"ExtractFilePath", "function ExtractFilePath(const FileName: String): String;",
-     OneName<ExtractFilePath>},
+     TextCall<ExtractFilePath>},
     {"ExtractShortPathName", "function ExtractShortPathName(const filename : String) : String;",
-     OneName<ExtractShortPathName>},
+     TextCall<ExtractShortPathName>},
     {"ExtractFileDir", "function ExtractFileDir(const filename : String) : String;",
-     OneName<ExtractFileDir>},
+     TextCall<ExtractFileDir>},
     {"ExtractFileName", "function ExtractFileName(const filename : String) : String;",
-     OneName<ExtractFileName>},
+     TextCall<ExtractFileName>},
     {"ExtractFileExt", "function ExtractFileExt(const filename : String) : String;",
-     OneName<ExtractFileExt>},
+     TextCall<ExtractFileExt>},
     {"ExtractFileDrive", "function ExtractFileDrive(const filename : String) : String;",
-     OneName<ExtractFileDrive>},
+     TextCall<ExtractFileDrive>},
 };
 
 }  // namespace

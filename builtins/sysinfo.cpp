@@ -15,34 +15,20 @@ std::string LimitedTo(std::string text, size_t limit) {
   return text.size() > limit ? std::string() : text;
 }
 
-template <std::string (*Fn)()>
-bool NoParams(executor::TPSExec&, void*, std::span<const executor::TPSValueRef>,
-              executor::TPSValueRef result) {
-  WriteResultText(result, Fn());
-  return true;
-}
-
-template <std::string (*Fn)(std::string_view)>
-bool OneText(executor::TPSExec&, void*, std::span<const executor::TPSValueRef> params,
-             executor::TPSValueRef result) {
-  WriteResultText(result, Fn(TextParam(params, 0)));
-  return true;
-}
-
 std::string WindowsDirectoryText() {
   return LimitedTo(platform::SystemFolder(), kMaxPath);
 }
 
 constexpr TBuiltinRoutine kRoutines[] = {
     {"strReturnSystemDir", "function strReturnSystemDir(const DirName : String) : String; ",
-     OneText<ReturnSystemDir>},
+     TextCall<ReturnSystemDir>},
     {"strGetWindowsDirectory", "function strGetWindowsDirectory : String;",
-     NoParams<WindowsDirectoryText>},
-    {"strGetUserName", "function strGetUserName : String;", NoParams<UserNameText>},
-    {"strGetComputerName", "function strGetComputerName : String;", NoParams<ComputerNameText>},
+     TextCall<WindowsDirectoryText>},
+    {"strGetUserName", "function strGetUserName : String;", TextCall<UserNameText>},
+    {"strGetComputerName", "function strGetComputerName : String;", TextCall<ComputerNameText>},
     {"strMakeTempFile", "function strMakeTempFile(const Extension: string): string;",
-     OneText<MakeTempFile>},
-    {"strGetTempPath", "function strGetTempPath: String;", NoParams<TempPathText>},
+     TextCall<MakeTempFile>},
+    {"strGetTempPath", "function strGetTempPath: String;", TextCall<TempPathText>},
 };
 
 }  // namespace
