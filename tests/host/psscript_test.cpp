@@ -84,17 +84,40 @@ TEST_F(ScriptTest, UnknownUnitIsAnUnknownIdentifier) {
   EXPECT_EQ(FirstMessage(), "Unknown identifier 'FOO'");
 }
 
-TEST_F(ScriptTest, SuppliedUnitSourceIsRefusedRatherThanCompiledOverTheScript) {
+TEST_F(ScriptTest, SuppliedUnitIsCompiledIntoTheScript) {
   std::string asked;
+  script.UsePreProcessor = true;
+  script.SetMainFileName("main.tarvo");
   script.OnFindUnknownFile = [&](TPSScript&, const std::string& orgin, std::string& fileName,
                                  std::string& output) {
     asked = orgin + "|" + fileName;
-    output = "unit Foo; interface implementation end.";
+    fileName = "helpers.pas";
+    output =
+        "unit Helpers;\r\ninterface\r\nprocedure Twice(const s: String);\r\n"
+        "implementation\r\nprocedure Twice(const s: String);\r\nbegin\r\n  Mark(s);\r\n"
+        "  Mark(s);\r\nend;\r\nend.\r\n";
     return true;
   };
-  EXPECT_FALSE(CompileLines({"uses Foo;", "begin Mark('x'); end."}));
-  EXPECT_EQ(asked, "|FOO");
-  EXPECT_EQ(FirstMessage(), "Unit 'FOO' cannot be compiled as part of a script");
+  ASSERT_TRUE(CompileLines({"uses Helpers;", "begin", "  Twice('x');", "end."})) << FirstMessage();
+  EXPECT_EQ(asked, "|HELPERS");
+  EXPECT_TRUE(script.Execute());
+  EXPECT_EQ(gMarks, (std::vector<std::string>{"x", "x"}));
+}
+
+TEST_F(ScriptTest, MessageInASuppliedUnitCarriesTheUnitsPosition) {
+  script.UsePreProcessor = true;
+  script.SetMainFileName("main.tarvo");
+  script.OnFindUnknownFile = [&](TPSScript&, const std::string&, std::string& fileName,
+                                 std::string& output) {
+    fileName = "helpers.pas";
+    output = "unit Helpers;\r\ninterface\r\nimplementation\r\nvar x: NoType;\r\nend.\r\n";
+    return true;
+  };
+  EXPECT_FALSE(CompileLines({"", "uses Helpers;", "begin end."}));
+  ASSERT_GE(script.MessageCount(), 1u);
+  const auto& m = script.MessageAt(0);
+  EXPECT_EQ(m.ModuleName(), "helpers.pas");
+  EXPECT_EQ(m.Row(), 4u);
 }
 
 TEST_F(ScriptTest, RegistrationIsClosedOutsideCompilation) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host/debugoutput.h"
@@ -130,6 +131,30 @@ TEST_F(RuntimeTest, CheckSourceShowsOkOnlyForACorrectScript) {
   host.CheckSource({"begin WriteLn(Nope); end."});
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_EQ(host.MessageText, "1|15| Unknown identifier 'Nope' | Error\n");
+}
+
+TEST_F(RuntimeTest, DebugRoutinesFillTheBufferAndSaveIt) {
+  std::string target = (dir / "logs").string() + "\\debug.txt";
+  fs::create_directories(dir / "logs");
+  host.RunSource({"begin", "  debugWrite('a');", "  WriteLn('b');", "  debugLog('x');",
+                  "  debugSave('" + target + "');", "end."});
+  ASSERT_EQ(host.MessageText, "");
+  const std::string text = host.DebugText();
+  EXPECT_TRUE(text.starts_with("\na\nb\n")) << text;
+  EXPECT_TRUE(text.ends_with(" : x")) << text;
+  std::ifstream in(dir / "logs" / "debug.txt", std::ios::binary);
+  std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, "\r\na\r\nb\r\n" + text.substr(5) + "\r\n");
+}
+
+TEST_F(RuntimeTest, DebugSaveIntoAMissingFolderIsARunTimeError) {
+  host.RunSource({"begin", "  debugWrite('a');",
+                  "  debugSave('" + (dir / "no" / "x.txt").string() + "');",
+                  "  debugWrite('not reached');", "end."});
+  auto error = host.LastRunError();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Row, 3u);
+  EXPECT_EQ(host.DebugText(), "\na");
 }
 
 TEST(FolderPart, CutsAfterTheLastDelimiter) {
