@@ -4,7 +4,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "builtins/base64.h"
+#include "builtins/cipher.h"
+#include "builtins/dates.h"
 #include "builtins/debugroutines.h"
+#include "builtins/paths.h"
+#include "builtins/random.h"
+#include "builtins/strings.h"
+#include "builtins/sysinfo.h"
 #include "engine/executor/pshelpers.h"
 
 namespace tarvo::builtins {
@@ -13,7 +20,8 @@ namespace {
 
 // Every routine group, one line each; a new group adds its line here and nothing else.
 constexpr TBuiltinGroup kGroups[] = {
-    DebugRoutines,
+    StringRoutines, PathRoutines,   SysInfoRoutines, DebugRoutines,
+    DateRoutines,   RandomRoutines, CipherRoutines,  Base64Routines,
 };
 
 // Built once: the host looks up every routine on every compilation.

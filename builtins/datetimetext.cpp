@@ -45,6 +45,16 @@ std::string DateTimeToText(double dateTime) {
   return text;
 }
 
+std::string DateToText(double dateTime) {
+  bool midnight = false;
+  return Format(kDateFormat, BrokenDown(dateTime, midnight));
+}
+
+std::string TimeToText(double dateTime) {
+  bool midnight = false;
+  return Format(kTimeFormat, BrokenDown(dateTime, midnight));
+}
+
 double NowDateTime() {
   platform::TLocalTime now = platform::LocalTimeNow();
   return kUnixEpochDays +

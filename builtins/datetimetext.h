@@ -9,6 +9,12 @@ namespace tarvo::builtins {
 // midnight. Both forms follow the process's time locale.
 std::string DateTimeToText(double dateTime);
 
+// The date part in the locale's short date format.
+std::string DateToText(double dateTime);
+
+// The time part in the locale's long time format.
+std::string TimeToText(double dateTime);
+
 // The current local date and time as a TDateTime.
 double NowDateTime();
 

@@ -172,6 +172,8 @@ void TfrmRuntime::sysScriptCompile(TPSScript& sender) {
 void TfrmRuntime::sysScriptCompImport(TPSScript& sender, compiler::TPSPascalCompiler& x) {
   for (const TIntConstant& c : kIntConstants)
     x.DeclareConstant(c.Name, "Integer")->SetInt(c.Value);
+  // The date routines' declarations name this type, so it precedes their registration.
+  x.DeclareType("TDateTime", executor::TPSBaseType::Double);
   const std::string& mainFile = sender.MainFileName();
   x.DeclareConstant("scr_Filename", "String")->SetString(mainFile);
   x.DeclareConstant("scr_Path", "String")->SetString(FolderPart(mainFile));

@@ -1,4 +1,4 @@
-// The system clock: local wall-clock time.
+// The system clocks: local wall-clock time and the millisecond tick count.
 #pragma once
 #include <cstdint>
 
@@ -11,5 +11,8 @@ struct TLocalTime {
 };
 
 TLocalTime LocalTimeNow();
+
+// Milliseconds since the system started, cut to 32 bits.
+uint32_t TickCount();
 
 }  // namespace tarvo::platform

@@ -7,6 +7,9 @@ namespace tarvo::platform {
 
 // True when a regular file (or a link to one) exists at [path].
 bool IsRegularFile(const std::string& path);
+// True when anything (file, folder, device) exists at [path]; links are followed.
+bool PathExists(const std::string& path);
+
 // The whole content of [path], byte for byte. Raises std::system_error
 // when the file cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);

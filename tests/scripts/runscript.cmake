@@ -11,7 +11,14 @@ if(EXISTS ${SOURCE_DIR}/${NAME}.args)
   separate_arguments(args UNIX_COMMAND "${args_text}")
 endif()
 
-execute_process(COMMAND ${TVRUN} ${args}
+# NAME.env: VAR=value settings, one a line, for the run (a locale, for example).
+set(env_prefix "")
+if(EXISTS ${SOURCE_DIR}/${NAME}.env)
+  file(STRINGS ${SOURCE_DIR}/${NAME}.env env_settings)
+  set(env_prefix ${CMAKE_COMMAND} -E env ${env_settings})
+endif()
+
+execute_process(COMMAND ${env_prefix} ${TVRUN} ${args}
                 WORKING_DIRECTORY ${WORK_DIR}
                 OUTPUT_VARIABLE actual_out
                 ERROR_VARIABLE actual_err

@@ -1,0 +1,112 @@
+// File names taken apart as pure text; only ExtractShortPathName asks the file system.
+#include "builtins/paths.h"
+
+#include <algorithm>
+
+#include "builtins/textparams.h"
+#include "platform/files.h"
+
+namespace tarvo::builtins {
+
+namespace {
+
+bool IsPathDelim(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool IsDelim(char c) {
+  return IsPathDelim(c) || c == ':';
+}
+
+// The index just past the last path or drive delimiter: where the file-name part starts.
+size_t NameStart(std::string_view name) {
+  for (size_t i = name.size(); i > 0; --i)
+    if (IsDelim(name[i - 1])) return i;
+  return 0;
+}
+
+// The index of the extension's dot, or npos. A dot opening the file-name part starts none.
+size_t ExtStart(std::string_view name) {
+  const size_t start = NameStart(name);
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot <= start ? std::string_view::npos : dot;
+}
+
+constexpr TBuiltinRoutine kRoutines[] = {
+    {"Backslash", "function Backslash(const Path : String) : String;", TextCall<Backslash>},
+    {"ChangeFileExt", "function ChangeFileExt(const filename, ext : String) : String;",
+     TextCall<ChangeFileExt>},
+    {"ExtractFilePath", "function ExtractFilePath(const FileName: String): String;",
+     TextCall<ExtractFilePath>},
+    {"ExtractShortPathName", "function ExtractShortPathName(const filename : String) : String;",
+     TextCall<ExtractShortPathName>},
+    {"ExtractFileDir", "function ExtractFileDir(const filename : String) : String;",
+     TextCall<ExtractFileDir>},
+    {"ExtractFileName", "function ExtractFileName(const filename : String) : String;",
+     TextCall<ExtractFileName>},
+    {"ExtractFileExt", "function ExtractFileExt(const filename : String) : String;",
+     TextCall<ExtractFileExt>},
+    {"ExtractFileDrive", "function ExtractFileDrive(const filename : String) : String;",
+     TextCall<ExtractFileDrive>},
+};
+
+}  // namespace
+
+std::span<const TBuiltinRoutine> PathRoutines() {
+  return kRoutines;
+}
+
+std::string Backslash(std::string_view path) {
+  std::string out(path);
+  if (!out.empty() && !IsPathDelim(out.back())) out += kPathDelim;
+  return out;
+}
+
+std::string ChangeFileExt(std::string_view fileName, std::string_view ext) {
+  std::string out(fileName.substr(0, ExtStart(fileName)));
+  out += ext;
+  return out;
+}
+
+std::string ExtractFilePath(std::string_view fileName) {
+  return std::string(fileName.substr(0, NameStart(fileName)));
+}
+
+std::string ExtractFileDir(std::string_view fileName) {
+  size_t end = NameStart(fileName);
+  // A delimiter right after another one (or after the drive) belongs to the root: keep it.
+  if (end > 1 && IsPathDelim(fileName[end - 1]) && !IsDelim(fileName[end - 2])) --end;
+  return std::string(fileName.substr(0, end));
+}
+
+std::string ExtractFileName(std::string_view fileName) {
+  return std::string(fileName.substr(NameStart(fileName)));
+}
+
+std::string ExtractFileExt(std::string_view fileName) {
+  const size_t dot = ExtStart(fileName);
+  return dot == std::string_view::npos ? std::string() : std::string(fileName.substr(dot));
+}
+
+std::string ExtractFileDrive(std::string_view fileName) {
+  if (fileName.size() >= 2 && fileName[1] == ':') return std::string(fileName.substr(0, 2));
+  if (fileName.size() < 2 || !IsPathDelim(fileName[0]) || !IsPathDelim(fileName[1])) return {};
+  // \\server\share: stop at the delimiter after the share name.
+  auto delim = std::find_if(fileName.begin() + 2, fileName.end(), IsPathDelim);
+  if (delim != fileName.end()) delim = std::find_if(delim + 1, fileName.end(), IsPathDelim);
+  return std::string(fileName.begin(), delim);
+}
+
+std::string ExtractShortPathName(std::string_view fileName) {
+  // Linux keeps no short names: an existing name is its own short form.
+  if (fileName.empty() || !platform::PathExists(NativePath(fileName))) return {};
+  return std::string(fileName);
+}
+
+std::string NativePath(std::string_view fileName) {
+  std::string out(fileName);
+  std::replace(out.begin(), out.end(), '\\', kPathDelim);
+  return out;
+}
+
+}  // namespace tarvo::builtins
