@@ -6,11 +6,8 @@
 
 namespace tarvo::executor {
 
-TPSExec::~TPSExec() {
-  FreeTables();
-}
-
 void TPSExec::Clear() {
+  ClearRunState();
   FreeTables();
   mainProc_ = kNoMainProc;
   status_ = TPSStatus::NotLoaded;
@@ -75,8 +72,7 @@ TPSOwnedValue* TPSExec::VarByNumber(uint32_t varNo) const {
 }
 
 void TPSExec::RaiseError(TIFException code, std::string_view param, std::exception_ptr object) {
-  if (OnError != nullptr) OnError(*this, code, param, object, kNoProc, kNoPosition);
-  SetException(kNoProc, kNoPosition, code, param, std::move(object));
+  ReportError(CurrentProcNo(), CurrentPosition(), code, param, std::move(object));
 }
 
 void TPSExec::SetException(uint32_t procNo, uint32_t pos, TIFException code, std::string_view param,
@@ -86,6 +82,10 @@ void TPSExec::SetException(uint32_t procNo, uint32_t pos, TIFException code, std
   pendingError_ = code;
   pendingParam_ = std::string(param);
   pendingObject_ = std::move(object);
+  if (code != TIFException::ErNoError) {
+    ++errorSerial_;
+    Unwind();
+  }
 }
 
 }  // namespace tarvo::executor

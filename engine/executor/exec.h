@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "engine/executor/bytecode.h"
+#include "engine/executor/classes.h"
 #include "engine/executor/errors.h"
 #include "engine/executor/hostregistry.h"
 #include "engine/executor/procrec.h"
+#include "engine/executor/stack.h"
 #include "engine/executor/typerec.h"
 
 namespace tarvo::executor {
@@ -32,6 +34,46 @@ inline constexpr uint32_t kNoPosition = 0xFFFFFFFF;
 inline constexpr uint32_t kNoVar = 0xFFFFFFFF;
 
 class TPSExec;
+class TPSRuntimeClassImporter;
+class TPSExecClassHost;
+
+// No frame is active: the main procedure's frame base, and the state outside any run.
+inline constexpr uint32_t kNoFrame = 0xFFFFFFFF;
+// Try-block positions: absent or already used, and "the except section is running".
+inline constexpr uint32_t kNoHandlerPos = 0xFFFFFFFF;
+inline constexpr uint32_t kExceptRunning = 0xFFFFFFFE;
+
+// One active try block. The exception it holds is the one its except section caught, or the
+// one in flight while a finally section runs on the way out of an error.
+struct TPSExceptionHandler {
+  TPSExceptionHandler(const TPSInternalProcRec* proc, uint32_t basePtr, uint32_t stackSize)
+      : CurrProc(proc), BasePtr(basePtr), StackSize(stackSize) {}
+
+  const TPSInternalProcRec* CurrProc;  // nullptr: a barrier around a nested run
+  uint32_t BasePtr;                    // frame base at entry
+  uint32_t StackSize;                  // value stack depth at entry
+  uint32_t FinallyOffset = kNoHandlerPos;
+  uint32_t ExceptOffset = kNoHandlerPos;
+  uint32_t Finally2Offset = kNoHandlerPos;
+  uint32_t EndOfBlock = kNoHandlerPos;
+  // Where a RET that entered a finally section of this block resumes once the block is left.
+  uint32_t ExitPos = kNoHandlerPos;
+  bool InFlight = false;
+  TIFException ExceptionCode = TIFException::ErNoError;
+  std::string ExceptionParam;
+  std::exception_ptr ExceptionObject;
+  uint32_t ExceptionProc = kNoProc;
+  uint32_t ExceptionPos = kNoPosition;
+};
+
+using TPSOnStep = void (*)(TPSExec& exec);
+class TPSVariant;
+// The variant notification callbacks a host may set: a script hands a named value over, or
+// asks for one (false: the host has none).
+using TPSOnSetNVariant = void (*)(TPSExec& exec, std::string_view name, const TPSVariant& value);
+using TPSOnGetNVariant = bool (*)(TPSExec& exec, std::string_view name, TPSVariant& value);
+// A clean-up routine registered with AddResource; Clear calls it with its data.
+using TPSResourceFree = void (*)(TPSExec& exec, void* data);
 
 // Receives each loaded attribute of the type name it was registered for; false aborts the load.
 using TPSAttributeHandler = bool (*)(TPSExec& exec, std::string_view typeName,
@@ -42,7 +84,7 @@ using TPSOnError = void (*)(TPSExec& exec, TIFException code, std::string_view p
 
 class TPSExec {
  public:
-  TPSExec() = default;
+  TPSExec();
   virtual ~TPSExec();
   TPSExec(const TPSExec&) = delete;
   TPSExec& operator=(const TPSExec&) = delete;
@@ -93,8 +135,122 @@ class TPSExec {
 
   TPSOnError OnError = nullptr;
 
+  // Running (interpreter.cpp). Run starts the main procedure or resumes a paused run and
+  // returns true when no error is pending at the end.
+  bool Run();
+  // Runs procedure [procNo] to its return with [args] (in push order) passed by reference;
+  // usable while loaded, running or paused, also from inside a host routine.
+  bool RunProcedure(const std::vector<TPSValueRef>& args, uint32_t procNo);
+  virtual void Stop();
+  virtual void Pause();
+  // Only when loaded: empties the stacks and re-initialises every global variable.
+  virtual void ResetGlobals();
+  // The bound on the value stack, in bytes; past it a push reports "Out Of Stack Range".
+  void SetMaxStackBytes(uint64_t bytes) { stack_.SetMaxBytes(bytes); }
+
+  TPSOnStep OnStep = nullptr;
+  TPSOnSetNVariant OnSetNVariant = nullptr;
+  TPSOnGetNVariant OnGetNVariant = nullptr;
+  bool ResetAfterRun = false;
+
+  TPSStack& Stack() { return stack_; }
+  const TPSStack& Stack() const { return stack_; }
+  TPSStack& GlobalStack();
+  const TPSInternalProcRec* CurrentProc() const { return curProc_; }
+  // The current procedure's number, or kNoProc.
+  uint32_t CurrentProcNo() const;
+  uint32_t CurrentPosition() const { return curProc_ ? pos_ : kNoPosition; }
+  uint32_t FrameBase() const { return frameBase_; }
+  const std::vector<TPSExceptionHandler>& Handlers() const { return handlers_; }
+  // Reports an error at an explicit place (the error hook, then SetException).
+  void ReportError(uint32_t procNo, uint32_t pos, TIFException code, std::string_view param,
+                   std::exception_ptr object);
+  // Converts a host exception into a script error (EPSException keeps its own place).
+  void ReportHostException(const std::exception_ptr& e);
+  // Calls an external procedure's routine with the host-call error rules.
+  void CallExternal(TPSExternalProcRec& proc);
+  // Re-raises the exception caught by the innermost running except section; false outside one.
+  bool RaiseLastException();
+
+  void AddResource(TPSResourceFree proc, void* data);
+  // The data of the newest resource registered with [proc], or nullptr.
+  void* FindProcResource(TPSResourceFree proc) const;
+  // Forgets (without calling) the resource registered with [proc] and [data].
+  void DeleteResource(TPSResourceFree proc, void* data);
+
+  // Host calls (hostcalls.cpp).
+  // Registers [function] under [name] with the generic native caller, which shapes the call
+  // by the external procedure's declaration; [object] is passed to it as its object.
+  void AddNativeFunction(std::string_view name, TPSNativeCall function, void* object = nullptr);
+  // Registers the "class" special handler over [importer], which the caller keeps alive.
+  void AddClassHandler(TPSRuntimeClassImporter& importer);
+  TPSRuntimeClassImporter* ClassImporter() const { return classImporter_; }
+  const IPSClassHost* ClassHost() const;
+  // Registers the executor's own routines again (after the host cleared the registry).
+  void RegisterStandardRoutines();
+  // Empties the registered host routines and attribute handlers, then registers the
+  // executor's own routines again.
+  void ClearFunctionList();
+  void ClearSpecialProcList() { registry_.ClearSpecialHandlers(); }
+
+  // The executor's own type records, part of no container.
+  const TPSTypeRec* VariantType() const;
+  const TPSTypeRec* VariantArrayType() const;
+
+ protected:
+  // The step routine, called before every instruction when HasStepRoutine says so (decided
+  // once per run, so a run without one pays nothing per instruction).
+  virtual bool HasStepRoutine() const { return OnStep != nullptr; }
+  virtual void StepRoutine() {
+    if (OnStep) OnStep(*this);
+  }
+
  private:
   friend class ContainerLoader;
+  struct Operand;
+  struct Resource {
+    TPSResourceFree Proc;
+    void* Data;
+  };
+
+  void Prepare();
+  void ClearRunState();
+  void Unwind();
+  void Reraise(TPSExceptionHandler& h);
+  void Fail(TIFException code, std::string_view param = {});
+  void SetCurrentProc(const TPSInternalProcRec* proc);
+  void RunLoop();
+  void ExecuteOne(uint8_t op);
+  bool ReadU8(uint8_t& v);
+  bool ReadU32(uint32_t& v);
+  bool ReadVar(Operand& out, bool deref);
+  bool ReadSlot(uint32_t n, const TPSSlot*& out);
+  bool ReadElement(Operand& base, uint8_t kind, bool deref);
+  bool ReadDestination(Operand& out);
+  void Jump(int32_t offset) { pos_ += static_cast<uint32_t>(offset); }
+  void CallProc(uint32_t procNo);
+  void EnterProc(const TPSInternalProcRec* proc);
+  void DoAssign();
+  void DoCalc();
+  void DoPush();
+  void DoPushVar();
+  void DoPop(uint32_t count);
+  void DoCondGoto(bool whenNonZero);
+  void DoRet();
+  void DoPushType();
+  void DoCompare();
+  void DoCallVar();
+  void DoSetPointer(bool copy);
+  void DoBoolNot();
+  void DoMinus();
+  void DoSetFlag();
+  void DoFlagGoto();
+  void DoPushException();
+  void DoPopException();
+  void DoIntNot();
+  void DoIncDec(int delta);
+  void LeaveBlock();
+  void CallHostMethod(const TPSTypeRec* procType, void* code, void* object);
 
   struct AttributeHandlerEntry {
     std::string TypeName;
@@ -119,6 +275,33 @@ class TPSExec {
   std::exception_ptr pendingObject_;
   uint32_t errorProc_ = kNoProc;
   uint32_t errorPos_ = kNoPosition;
+
+  // Run state (interpreter.cpp).
+  bool prepared_ = false;
+  TPSStack globalsView_;
+  TPSStack stack_;
+  TPSStack temps_;
+  uint32_t tempFloor_ = 0;
+  std::vector<TPSExceptionHandler> handlers_;
+  std::vector<Resource> resources_;
+  const TPSTypeRec* pointerType_ = nullptr;
+  std::unique_ptr<TPSTypeRec> variantArrayType_;
+  const TPSInternalProcRec* curProc_ = nullptr;
+  const uint8_t* code_ = nullptr;
+  uint32_t codeLen_ = 0;
+  uint32_t pos_ = 0;
+  uint32_t frameBase_ = kNoFrame;
+  bool conditionFlag_ = false;
+  TPSStatus runEntryStatus_ = TPSStatus::Loaded;
+  // Errors raised inside a host routine are unwound when the routine returns, so that the
+  // routine never sees its own argument slots popped under it.
+  uint32_t hostCallDepth_ = 0;
+  // Counts errors, so a host call can tell whether its routine raised one.
+  uint32_t errorSerial_ = 0;
+
+  // Host calls (hostcalls.cpp).
+  TPSRuntimeClassImporter* classImporter_ = nullptr;
+  std::unique_ptr<TPSExecClassHost> classHost_;
 };
 
 }  // namespace tarvo::executor

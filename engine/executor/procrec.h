@@ -26,6 +26,8 @@ class TPSInternalProcRec : public TPSProcRec {
   std::string PublicName;
   uint32_t PublicNameHash = 0;
   std::string PublicDecl;
+  // The procedure's number in the loaded table; the executor fills it before running.
+  uint32_t ProcNo = 0;
 };
 
 class TPSExternalProcRec : public TPSProcRec {

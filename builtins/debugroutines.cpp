@@ -1,0 +1,78 @@
+// The debug output routines. debugWrite and WriteLn share one implementation.
+#include "builtins/debugroutines.h"
+
+#include <algorithm>
+
+#include "builtins/datetimetext.h"
+#include "engine/executor/accessors.h"
+#include "host/debugoutput.h"
+#include "support/linefile.h"
+
+namespace tarvo::builtins {
+
+namespace {
+
+using executor::TPSExec;
+using executor::TPSValueRef;
+
+// The replacement file's write buffer.
+constexpr size_t kSaveBuffer = 65536;
+
+std::string TextParam(std::span<const TPSValueRef> params) {
+  executor::PSString text = executor::ReadText(params[0].Data, params[0].Type);
+  return std::string(text.view());
+}
+
+bool DebugWrite(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  host::AppendDebugLine(TextParam(params));
+  return true;
+}
+
+bool DebugLog(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  host::AppendDebugLine(DateTimeToText(NowDateTime()) + " : " + TextParam(params));
+  return true;
+}
+
+bool DebugSave(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  SaveDebugText(TextParam(params), host::DebugOutput());
+  return true;
+}
+
+constexpr TBuiltinRoutine kRoutines[] = {
+    {"debugWrite", "procedure debugWrite(const lne : String);", DebugWrite},
+    {"WriteLn", "procedure WriteLn(const lne : String);", DebugWrite},
+    {"debugLog", "procedure debugLog(const lne : String);", DebugLog},
+    {"debugSave", "procedure debugSave(const fname : String);", DebugSave},
+};
+
+}  // namespace
+
+std::span<const TBuiltinRoutine> DebugRoutines() {
+  return kRoutines;
+}
+
+std::string DebugFileText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    out.append(text.substr(start, end - start));
+    out += "\r\n";
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+      ++end;
+    start = end + 1;
+  }
+  return out;
+}
+
+void SaveDebugText(std::string_view fileName, std::string_view text) {
+  std::string path(fileName);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  support::TReplacingFile file(path, kSaveBuffer);
+  file.Write(DebugFileText(text));
+  file.Commit();
+}
+
+}  // namespace tarvo::builtins

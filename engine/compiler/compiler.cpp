@@ -1,0 +1,312 @@
+// The compile driver of TPSPascalCompiler: reset, the uses hook, the top level of a script, the
+// checks after it, and message recording.
+#include "engine/compiler/compiler.h"
+
+#include <exception>
+
+#include "engine/compiler/codegen.h"
+#include "engine/executor/pshelpers.h"
+
+namespace tarvo::compiler {
+
+using executor::MakeHash;
+
+namespace {
+
+// Deeper nesting of parentheses, types or statements than this ends the compilation: the
+// readers recurse once per level, and this keeps them far from the native stack's end even in
+// sanitizer builds.
+constexpr int kMaxNestingDepth = 400;
+constexpr std::string_view kNestingTooDeep = "Nesting too deep (more than 400 levels)";
+
+// Top-level section states.
+enum TopState {
+  tsStart,
+  tsProgram,
+  tsUnit,
+  tsDecl,
+  tsInterface,
+  tsInterfaceDecl,
+  tsImplementation
+};
+
+}  // namespace
+
+TPSPascalCompiler::TPSPascalCompiler() {
+  fParser.SetOnLexError([this](TPSPascalParser&, TPSLexError error) {
+    fLexError = true;
+    Fail(ErrorTypeOfLexError(error));
+  });
+}
+
+TPSPascalCompiler::~TPSPascalCompiler() = default;
+
+TPSPascalCompilerMessage& TPSPascalCompiler::MakeError(std::string_view module,
+                                                       TPSPascalCompilerErrorType kind,
+                                                       std::string param) {
+  fHasError = true;
+  auto& m = fMessages.Add(
+      std::make_unique<TPSPascalCompilerError>(kind, std::string(module), std::move(param)));
+  m.SetParserPos(fParser);
+  return m;
+}
+
+TPSPascalCompilerMessage& TPSPascalCompiler::MakeWarning(std::string_view module,
+                                                         TPSPascalCompilerWarningType kind,
+                                                         std::string param) {
+  auto& m = fMessages.Add(
+      std::make_unique<TPSPascalCompilerWarning>(kind, std::string(module), std::move(param)));
+  m.SetParserPos(fParser);
+  return m;
+}
+
+TPSPascalCompilerMessage& TPSPascalCompiler::MakeHint(std::string_view module,
+                                                      TPSPascalCompilerHintType kind,
+                                                      std::string param) {
+  auto& m = fMessages.Add(
+      std::make_unique<TPSPascalCompilerHint>(kind, std::string(module), std::move(param)));
+  m.SetParserPos(fParser);
+  return m;
+}
+
+bool TPSPascalCompiler::Fail(TPSPascalCompilerErrorType kind, std::string param) {
+  // Only the first error is recorded: it ends the compilation, and what follows it (for example
+  // the end of text after a lexical error) would only repeat it.
+  if (!fSilent && !fHasError) MakeError({}, kind, std::move(param));
+  return false;
+}
+
+bool TPSPascalCompiler::FailAt(const TPSSourcePos& at, TPSPascalCompilerErrorType kind,
+                               std::string param) {
+  if (!fSilent && !fHasError)
+    MakeError({}, kind, std::move(param)).SetCustomPos(at.Pos, at.Row, at.Col);
+  return false;
+}
+
+bool TPSPascalCompiler::Expect(TPSTokenKind kind, TPSPascalCompilerErrorType error) {
+  if (Tok() != kind) return Fail(error);
+  Next();
+  return true;
+}
+
+TPSSourcePos TPSPascalCompiler::CurrentPos() const {
+  return {static_cast<uint32_t>(fP->Position()), fP->Row(), fP->Col()};
+}
+
+bool TPSPascalCompiler::EnterNesting() {
+  if (++fNestingDepth > kMaxNestingDepth) {
+    --fNestingDepth;
+    return Fail(ecCustomError, std::string(kNestingTooDeep));
+  }
+  return true;
+}
+
+bool TPSPascalCompiler::GetOutput(std::string& out) const {
+  if (!fHasOutput) return false;
+  out = fOutput;
+  return true;
+}
+
+bool TPSPascalCompiler::GetDebugOutput(std::string& out) const {
+  if (!fHasOutput) return false;
+  out = fDebugOutput;
+  return true;
+}
+
+TPSConstant* TPSPascalCompiler::FindConstant(std::string_view name) const {
+  std::string upper = executor::FastUppercase(name);
+  if (const auto* list = fConstIndex.Find(MakeHash(upper)))
+    for (auto it = list->rbegin(); it != list->rend(); ++it)
+      if (fConsts[*it]->ConstName.Name == upper) return fConsts[*it].get();
+  return nullptr;
+}
+
+void TPSPascalCompiler::ResetTables() {
+  fTypes.clear();
+  fTypeIndex.Clear();
+  fUsedTypes.clear();
+  fUsedTypeCount = 0;
+  fProcs.clear();
+  fInternalProcIndex.Clear();
+  fRegProcs.clear();
+  fRegProcIndex.Clear();
+  fVars.clear();
+  fVarIndex.Clear();
+  fConsts.clear();
+  fConstIndex.Clear();
+  fClasses.clear();
+  fInterfaces.clear();
+  fOpenArrayTypes.clear();
+  fAnonymous.clear();
+  fWiths.clear();
+  fLoop = nullptr;
+  fProc = nullptr;
+  fNestingDepth = 0;
+}
+
+bool TPSPascalCompiler::Compile(std::string_view text) {
+  fMessages.Clear();
+  fOutput.clear();
+  fDebugOutput.clear();
+  fHasOutput = false;
+  fHasError = false;
+  fLexError = false;
+  fIsUnit = false;
+  fP = &fParser;
+  fSilent = false;
+  ResetTables();
+  fParser.LoadText(std::string(text));
+  fCompiling = true;
+  bool ok = RunCompile();
+  if (OnBeforeCleanup) OnBeforeCleanup(*this);
+  fCompiling = false;
+  return ok;
+}
+
+bool TPSPascalCompiler::RunCompile() {
+  auto main = std::make_unique<TPSInternalProcedure>();
+  main->ProcName.Set("!MAIN");
+  fProcs.push_back(std::move(main));
+  DeclarePredefined();
+  if (OnUses) {
+    try {
+      if (!OnUses(*this, "SYSTEM")) return false;
+    } catch (const std::exception& e) {
+      return Fail(ecCustomError, e.what());
+    }
+  }
+  if (!ProcessTopLevel()) return false;
+  return FinishCompile();
+}
+
+bool TPSPascalCompiler::ProcessTopLevel() {
+  int state = tsStart;
+  auto& main = static_cast<TPSInternalProcedure&>(*fProcs[0]);
+  for (;;) {
+    bool interfacePart = state == tsInterface || state == tsInterfaceDecl;
+    switch (Tok()) {
+      case tkEOF:
+        if (fLexError || fHasError) return false;
+        if (CompilerOptions & icAllowNoEnd) return true;
+        return Fail(ecUnexpectedEndOfFile);
+      case tkProgram:
+        if (state != tsStart) return Fail(ecBeginExpected);
+        Next();
+        if (!Expect(tkIdentifier, ecIdentifierExpected) ||
+            !Expect(tkSemicolon, ecSemicolonExpected))
+          return false;
+        state = tsProgram;
+        break;
+      case tkUnit:
+        if (state != tsStart || !(CompilerOptions & icAllowUnit)) return Fail(ecBeginExpected);
+        fIsUnit = true;
+        Next();
+        if (!Expect(tkIdentifier, ecIdentifierExpected) ||
+            !Expect(tkSemicolon, ecSemicolonExpected))
+          return false;
+        state = tsUnit;
+        break;
+      case tkInterface:
+        if (state != tsUnit) return Fail(ecBeginExpected);
+        Next();
+        state = tsInterface;
+        break;
+      case tkImplementation:
+        if (!interfacePart) return Fail(ecBeginExpected);
+        Next();
+        state = tsImplementation;
+        break;
+      case tkUses:
+        if (state != tsStart && state != tsProgram && state != tsUnit && state != tsInterface)
+          return Fail(ecBeginExpected);
+        if (!ReadUses()) return false;
+        state = interfacePart ? tsInterfaceDecl : tsDecl;
+        break;
+      case tkProcedure:
+      case tkFunction:
+      case tkOpenBlock:
+        if (!ReadProcedure(interfacePart)) return false;
+        if (interfacePart) state = tsInterfaceDecl;
+        break;
+      case tkLabel:
+      case tkVar:
+      case tkConst:
+      case tkType: {
+        TPSTokenKind section = Tok();
+        bool ok = section == tkLabel   ? ReadLabelSection(main)
+                  : section == tkVar   ? ReadVarSection(nullptr)
+                  : section == tkConst ? ReadConstSection()
+                                       : ReadTypeSection();
+        if (!ok) return false;
+        state = interfacePart ? tsInterfaceDecl : tsDecl;
+        break;
+      }
+      case tkBegin:
+        return CompileMainBlock();
+      case tkEnd:
+        if (!(CompilerOptions & icAllowNoBegin) && !fIsUnit) return Fail(ecBeginExpected);
+        Next();
+        return Expect(tkPeriod, ecPeriodExpected);
+      default:
+        return Fail(ecBeginExpected);
+    }
+  }
+}
+
+bool TPSPascalCompiler::CheckLabels(TPSInternalProcedure& proc) {
+  for (auto& l : proc.Labels)
+    if (l.CodePos < 0) return Fail(ecUnSetLabel, l.LabelName.Name);
+  return true;
+}
+
+void TPSPascalCompiler::PatchGotos(TPSInternalProcedure& proc) {
+  for (const auto& g : proc.Gotos) {
+    auto target = static_cast<uint32_t>(proc.Labels[g.Label].CodePos);
+    auto offset = static_cast<int32_t>(target - (g.OperandPos + 4));
+    auto u = static_cast<uint32_t>(offset);
+    for (int i = 0; i < 4; ++i)
+      proc.Data[g.OperandPos + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+  }
+  proc.Gotos.clear();
+}
+
+bool TPSPascalCompiler::FinishCompile() {
+  auto& main = static_cast<TPSInternalProcedure&>(*fProcs[0]);
+  if (!CheckLabels(main)) return false;
+  PatchGotos(main);
+  for (auto& p : fProcs) {
+    if (p->External) continue;
+    auto& ip = static_cast<TPSInternalProcedure&>(*p);
+    if (ip.Forwarded) return FailAt(ip.Where, ecUnsatisfiedForward, ip.ProcName.OrgName);
+  }
+  if (OnVerifyProc) {
+    for (auto& p : fProcs) {
+      if (p->External) continue;
+      auto& ip = static_cast<TPSInternalProcedure&>(*p);
+      if (!OnVerifyProc(*this, ip, TypeSignature(ip.Decl))) return false;
+    }
+  }
+  RecordUnusedGlobals();
+  if (!WriteOutput()) return false;
+  fHasOutput = true;
+  return true;
+}
+
+void TPSPascalCompiler::RecordUnusedGlobals() {
+  for (auto& v : fVars) {
+    if (v->Used) continue;
+    MakeHint({}, ehVariableNotUsed, v->VarName.Name)
+        .SetCustomPos(v->Where.Pos, v->Where.Row, v->Where.Col);
+  }
+}
+
+std::string TPSPascalCompiler::TypeSignature(const TPSParametersDecl& decl) const {
+  std::string s = decl.Result ? decl.Result->Name.Name : "0";
+  for (const auto& p : decl.Params) {
+    s += p.Mode == TPSParameterMode::pmIn ? " @" : " !";
+    if (p.Type) s += p.Type->Name.Name;
+  }
+  return s;
+}
+
+}  // namespace tarvo::compiler

@@ -1,0 +1,424 @@
+// Host registration: declaration strings in the full and the basic grammar, host types,
+// constants, variables, procedure slots, classes and interfaces.
+#include <string>
+
+#include "engine/compiler/codegen.h"
+#include "engine/compiler/compiler.h"
+#include "engine/executor/pshelpers.h"
+
+namespace tarvo::compiler {
+
+using executor::FastUppercase;
+using executor::MakeHash;
+
+namespace {
+
+std::string WithParam(std::string_view pattern, std::string_view param) {
+  std::string s(pattern);
+  size_t at = s.find("%s");
+  if (at != std::string::npos) s.replace(at, 2, param);
+  return s;
+}
+
+[[noreturn]] void Raise(std::string_view pattern, std::string_view param = {}) {
+  throw EPSCompilerRegistration(WithParam(pattern, param));
+}
+
+// Open-array element kinds a declaration string may name: the base type, the type's internal
+// name and the element type it is declared with.
+struct OpenArrayKind {
+  TPSBaseType Base;
+  const char* Suffix;
+  const char* Element;
+};
+
+constexpr OpenArrayKind kOpenArrayKinds[] = {
+    {TPSBaseType::U8, "U8", "byte"},
+    {TPSBaseType::S8, "S8", "ShortInt"},
+    {TPSBaseType::U16, "U16", "Word"},
+    {TPSBaseType::S16, "S16", "SmallInt"},
+    {TPSBaseType::U32, "U32", "Cardinal"},
+    {TPSBaseType::S32, "S32", "Longint"},
+    {TPSBaseType::Single, "SINGLE", "Single"},
+    {TPSBaseType::Double, "DOUBLE", "Double"},
+    {TPSBaseType::Extended, "EXTENDED", "Extended"},
+    {TPSBaseType::String, "STRING", "String"},
+    {TPSBaseType::PChar, "PCHAR", "PChar"},
+    {TPSBaseType::Variant, "VARIANT", "variant"},
+    {TPSBaseType::S64, "S64", "Int64"},
+    {TPSBaseType::Char, "CHAR", "Char"},
+    {TPSBaseType::WideString, "WIDESTRING", "WideString"},
+    {TPSBaseType::WideChar, "WIDECHAR", "WideChar"},
+    {TPSBaseType::Class, "TOBJECT", "TObject"},
+    {TPSBaseType::UnicodeString, "UNICODESTRING", "UnicodeString"},
+};
+
+constexpr std::string_view kOutsideCompile =
+    "This function can only be called from within the OnUses event";
+
+}  // namespace
+
+void TPSPascalCompiler::CheckRegistrationAllowed() const {
+  if (!fCompiling) Raise(kOutsideCompile);
+}
+
+std::string TPSPascalCompiler::ImportDescriptor(const TPSParametersDecl& decl) {
+  std::string s;
+  s.push_back(decl.Result ? 1 : 0);
+  for (const auto& p : decl.Params)
+    s.push_back(p.Mode == TPSParameterMode::pmIn ? 0 : 1);
+  return s;
+}
+
+TPSType* TPSPascalCompiler::OpenArrayOf(TPSType* element) {
+  TPSType* e = Resolve(element);
+  if (!e) return nullptr;
+  std::string name;
+  std::string elementName;
+  if (e->BaseType == TPSBaseType::Record) {
+    name = "!OPENARRAYOFRECORD_" + e->Name.Name;
+    elementName = e->Name.Name;
+  } else if (e->BaseType == TPSBaseType::Pointer) {
+    name = "!OPENARRAYOFCONST";
+    elementName = "___Pointer";
+  } else {
+    for (const auto& k : kOpenArrayKinds)
+      if (k.Base == e->BaseType) {
+        name = std::string("!OPENARRAYOF") + k.Suffix;
+        elementName = k.Element;
+      }
+  }
+  if (name.empty()) return nullptr;
+  auto it = fOpenArrayTypes.find(name);
+  if (it != fOpenArrayTypes.end()) return it->second;
+  TPSType* el = e->BaseType == TPSBaseType::Record ? e : LookupType(elementName);
+  if (!el) return nullptr;
+  TPSType* t = AddType(std::make_unique<TPSArrayType>(el), name);
+  fOpenArrayTypes.emplace(name, t);
+  return t;
+}
+
+// Params = '(' Group {';' Group} ')'; Group = [CONST|VAR|OUT] names ':' ParamType
+// ParamType = TypeName | ARRAY OF TypeName | ARRAY OF CONST | CONST (full grammar only)
+bool TPSPascalCompiler::ParseDeclParams(bool fullGrammar, TPSParametersDecl& decl) {
+  Next();
+  while (Tok() != tkCloseRound) {
+    auto mode = TPSParameterMode::pmIn;
+    bool constGroup = Tok() == tkConst;
+    if (Tok() == tkConst) {
+      Next();
+    } else if (Tok() == tkVar) {
+      mode = TPSParameterMode::pmInOut;
+      Next();
+    } else if (Tok() == tkOut) {
+      mode = TPSParameterMode::pmOut;
+      Next();
+    }
+    size_t first = decl.Params.size();
+    for (;;) {
+      if (Tok() != tkIdentifier) return false;
+      TPSParameterDecl d;
+      d.OrgName = fP->RawToken();
+      d.Mode = mode;
+      decl.Params.push_back(std::move(d));
+      Next();
+      if (Tok() != tkComma) break;
+      Next();
+    }
+    TPSType* t = nullptr;
+    bool hasMode = mode != TPSParameterMode::pmIn || constGroup;
+    if (fullGrammar && hasMode && (Tok() == tkSemicolon || Tok() == tkCloseRound)) {
+      // "const x", "var x": an untyped parameter.
+      if (Tok() == tkCloseRound) break;
+      Next();
+      continue;
+    }
+    if (Tok() != tkColon) return false;
+    Next();
+    if (fullGrammar && Tok() == tkConst) {
+      Next();
+    } else if (fullGrammar && Tok() == tkArray) {
+      Next();
+      if (Tok() != tkOf) return false;
+      Next();
+      if (Tok() == tkConst) {
+        Next();
+        t = OpenArrayOf(fPointerType);
+      } else {
+        TPSType* e = ReadTypeName(false);
+        t = e ? OpenArrayOf(e) : nullptr;
+      }
+      if (!t) return false;
+    } else {
+      t = ReadTypeName(false);
+      if (!t) return false;
+    }
+    for (size_t i = first; i < decl.Params.size(); ++i)
+      decl.Params[i].Type = t;
+    if (Tok() == tkCloseRound) break;
+    if (Tok() != tkSemicolon) return false;
+    Next();
+  }
+  Next();
+  return true;
+}
+
+// Declaration = (FUNCTION | PROCEDURE | CONSTRUCTOR) Name [Params] [':' TypeName]
+bool TPSPascalCompiler::ParseDeclaration(std::string_view text, bool fullGrammar,
+                                         bool allowConstructor, TPSName& name,
+                                         TPSParametersDecl& decl, bool& isConstructor) {
+  TPSPascalParser* savedParser = fP;
+  bool savedSilent = fSilent;
+  fP = &fDeclParser;
+  fSilent = true;
+  fDeclParser.LoadText(std::string(text));
+  bool ok = [&] {
+    TPSTokenKind first = Tok();
+    isConstructor = first == tkConstructor;
+    if (first != tkFunction && first != tkProcedure && !(isConstructor && allowConstructor))
+      return false;
+    Next();
+    if (Tok() != tkIdentifier) return false;
+    name.Set(fP->RawToken());
+    Next();
+    if (Tok() == tkOpenRound && !ParseDeclParams(fullGrammar, decl)) return false;
+    if (first == tkFunction) {
+      if (Tok() != tkColon) return false;
+      Next();
+      decl.Result = ReadTypeName(false);
+      if (!decl.Result) return false;
+    }
+    return true;
+  }();
+  fP = savedParser;
+  fSilent = savedSilent;
+  return ok;
+}
+
+TPSRegProc* TPSPascalCompiler::AddRegProc(std::unique_ptr<TPSRegProc> rp) {
+  fRegProcIndex.Add(rp->ProcName.Hash, static_cast<uint32_t>(fRegProcs.size()));
+  fRegProcs.push_back(std::move(rp));
+  return fRegProcs.back().get();
+}
+
+TPSRegProc* TPSPascalCompiler::DeclareFunction(std::string_view declaration) {
+  CheckRegistrationAllowed();
+  auto rp = std::make_unique<TPSRegProc>();
+  bool isConstructor = false;
+  if (!ParseDeclaration(declaration, true, false, rp->ProcName, rp->Decl, isConstructor))
+    Raise("Unable to register function %s", declaration);
+  rp->ImportDecl = ImportDescriptor(rp->Decl);
+  return AddRegProc(std::move(rp));
+}
+
+TPSRegProc* TPSPascalCompiler::DeclareBasicFunction(std::string_view declaration) {
+  CheckRegistrationAllowed();
+  auto rp = std::make_unique<TPSRegProc>();
+  bool isConstructor = false;
+  if (!ParseDeclaration(declaration, false, false, rp->ProcName, rp->Decl, isConstructor))
+    Raise("Unable to register function %s",
+          rp->ProcName.OrgName.empty() ? declaration : rp->ProcName.OrgName);
+  rp->ImportDecl = ImportDescriptor(rp->Decl);
+  return AddRegProc(std::move(rp));
+}
+
+TPSType* TPSPascalCompiler::DeclareType(std::string_view name, TPSBaseType baseType) {
+  CheckRegistrationAllowed();
+  std::unique_ptr<TPSType> t;
+  switch (baseType) {
+    case TPSBaseType::Variant:
+      t = std::make_unique<TPSVariantType>();
+      break;
+    case TPSBaseType::Record:
+      t = std::make_unique<TPSRecordType>();
+      break;
+    case TPSBaseType::Array:
+      t = std::make_unique<TPSArrayType>(nullptr);
+      break;
+    case TPSBaseType::Set:
+      t = std::make_unique<TPSSetType>(nullptr);
+      break;
+    case TPSBaseType::Enum:
+      t = std::make_unique<TPSEnumType>(0);
+      break;
+    case TPSBaseType::ProcPtr:
+      t = std::make_unique<TPSProceduralType>();
+      break;
+    case TPSBaseType::Class:
+      t = std::make_unique<TPSClassType>();
+      break;
+    case TPSBaseType::Interface:
+      t = std::make_unique<TPSInterfaceType>();
+      break;
+    default:
+      t = std::make_unique<TPSType>(baseType);
+      break;
+  }
+  return AddType(std::move(t), name);
+}
+
+TPSType* TPSPascalCompiler::DeclareTypeText(std::string_view name, std::string_view typeText) {
+  CheckRegistrationAllowed();
+  TPSPascalParser* savedParser = fP;
+  bool savedSilent = fSilent;
+  fP = &fDeclParser;
+  fSilent = true;
+  fDeclParser.LoadText(std::string(typeText));
+  TPSType* t = ReadType(name);
+  bool trailing = Tok() != tkEOF && Tok() != tkSemicolon;
+  fP = savedParser;
+  fSilent = savedSilent;
+  if (!t || trailing) Raise("Unable to register type %s", name);
+  t->ExportName = true;
+  return t;
+}
+
+TPSType* TPSPascalCompiler::DeclareTypeAlias(std::string_view name, TPSType* type) {
+  CheckRegistrationAllowed();
+  if (!type) Raise("Invalid Type");
+  return AddType(std::make_unique<TPSTypeLink>(type), name);
+}
+
+TPSType* TPSPascalCompiler::DeclareTypeAlias(std::string_view name, std::string_view typeName) {
+  CheckRegistrationAllowed();
+  return DeclareTypeAlias(name, LookupType(typeName));
+}
+
+TPSConstant* TPSPascalCompiler::DeclareConstant(std::string_view name, TPSType* type) {
+  CheckRegistrationAllowed();
+  if (!type) Raise("Unable to register constant %s", name);
+  auto c = std::make_unique<TPSConstant>();
+  c->ConstName.Set(name);
+  c->Value.Type = type;
+  fConstIndex.Add(c->ConstName.Hash, static_cast<uint32_t>(fConsts.size()));
+  fConsts.push_back(std::move(c));
+  return fConsts.back().get();
+}
+
+TPSConstant* TPSPascalCompiler::DeclareConstant(std::string_view name, std::string_view typeName) {
+  CheckRegistrationAllowed();
+  return DeclareConstant(name, LookupType(typeName));
+}
+
+void TPSConstant::SetInt(int64_t value) {
+  TPSType* t = Resolve(Value.Type);
+  if (!t) Raise("Constant Value is not assigned");
+  if (IsIntegerType(t) || t->BaseType == TPSBaseType::Enum) {
+    Value.I = value;
+  } else if (t->BaseType == TPSBaseType::Currency) {
+    Value.I = value * 10000;
+  } else if (IsRealType(t)) {
+    Value.F = static_cast<long double>(value);
+  } else {
+    Raise("Constant Value Type Mismatch");
+  }
+}
+
+void TPSConstant::SetString(std::string_view value) {
+  TPSType* t = Resolve(Value.Type);
+  if (!t) Raise("Constant Value is not assigned");
+  switch (t->BaseType) {
+    case TPSBaseType::String:
+    case TPSBaseType::PChar:
+    case TPSBaseType::WideString:
+    case TPSBaseType::UnicodeString:
+      Value.S = std::string(value);
+      break;
+    case TPSBaseType::Char:
+    case TPSBaseType::WideChar:
+      Value.I = value.empty() ? 0 : static_cast<unsigned char>(value[0]);
+      break;
+    default:
+      Raise("Constant Value Type Mismatch");
+  }
+}
+
+TPSVar* TPSPascalCompiler::DeclareVariable(std::string_view name, TPSType* type) {
+  CheckRegistrationAllowed();
+  if (!type) Raise("Invalid type for variable %s", name);
+  auto v = std::make_unique<TPSVar>();
+  v->VarName.Set(name);
+  if (const auto* list = fVarIndex.Find(v->VarName.Hash))
+    for (uint32_t i : *list)
+      if (fVars[i]->VarName.Name == v->VarName.Name) Raise("Duplicate identifier '%s'", name);
+  v->Type = type;
+  v->ExportName = v->VarName.Name;
+  fVarIndex.Add(v->VarName.Hash, static_cast<uint32_t>(fVars.size()));
+  fVars.push_back(std::move(v));
+  return fVars.back().get();
+}
+
+TPSVar* TPSPascalCompiler::DeclareUsedVariable(std::string_view name, std::string_view typeName) {
+  CheckRegistrationAllowed();
+  TPSVar* v = DeclareVariable(name, LookupType(typeName));
+  v->Used = true;
+  return v;
+}
+
+uint32_t TPSPascalCompiler::DeclareProcedureSlot() {
+  CheckRegistrationAllowed();
+  auto rp = std::make_unique<TPSRegProc>();
+  rp->ExportName = false;
+  TPSRegProc* raw = rp.get();
+  fRegProcs.push_back(std::move(rp));
+  return UseProc(raw);
+}
+
+TPSCompileTimeClass* TPSPascalCompiler::LookupClass(std::string_view name) {
+  std::string upper = FastUppercase(name);
+  uint32_t h = MakeHash(upper);
+  for (auto it = fClasses.rbegin(); it != fClasses.rend(); ++it)
+    if ((*it)->ClassName.Is(h, upper)) return it->get();
+  return nullptr;
+}
+
+TPSCompileTimeClass* TPSPascalCompiler::DeclareClass(TPSCompileTimeClass* parent,
+                                                     std::string_view name) {
+  CheckRegistrationAllowed();
+  if (TPSCompileTimeClass* known = LookupClass(name)) {
+    if (!known->Parent) known->Parent = parent;
+    return known;
+  }
+  auto* type = static_cast<TPSClassType*>(AddType(std::make_unique<TPSClassType>(), name));
+  type->ExportName = true;
+  fClasses.push_back(std::make_unique<TPSCompileTimeClass>(*this, name, type));
+  type->Cl = fClasses.back().get();
+  type->Cl->Parent = parent;
+  return type->Cl;
+}
+
+TPSInterface* TPSPascalCompiler::LookupInterface(std::string_view name) {
+  std::string upper = FastUppercase(name);
+  uint32_t h = MakeHash(upper);
+  for (auto it = fInterfaces.rbegin(); it != fInterfaces.rend(); ++it)
+    if ((*it)->IntfName.Is(h, upper)) return it->get();
+  Raise("Unknown interface: %s", name);
+}
+
+TPSInterface* TPSPascalCompiler::DeclareInterface(TPSInterface* parent,
+                                                  const std::array<uint8_t, 16>& guid,
+                                                  std::string_view name) {
+  CheckRegistrationAllowed();
+  std::string upper = FastUppercase(name);
+  uint32_t h = MakeHash(upper);
+  for (auto& known : fInterfaces)
+    if (known->IntfName.Is(h, upper) && !known->Parent && known->Methods.empty()) {
+      known->Parent = parent;
+      known->Guid = guid;
+      return known.get();
+    }
+  auto* type = static_cast<TPSInterfaceType*>(AddType(std::make_unique<TPSInterfaceType>(), name));
+  fInterfaces.push_back(std::make_unique<TPSInterface>(*this, name, type));
+  TPSInterface* intf = fInterfaces.back().get();
+  type->Intf = intf;
+  intf->Parent = parent;
+  intf->Guid = guid;
+  return intf;
+}
+
+TPSType* TPSPascalCompiler::LookupType(std::string_view name) {
+  std::string upper = FastUppercase(name);
+  return Resolve(FindTypeNewest(MakeHash(upper), upper));
+}
+
+}  // namespace tarvo::compiler

@@ -1,0 +1,180 @@
+// The run-time class registry: host classes with their methods, virtual methods,
+// constructors, property and event property accessors, the "class:" special handler that
+// binds a script's member calls to them, and host event handlers that run script procedures.
+//
+// Host objects are C++ objects derived from TPSObject; a Class value holds the TPSObject*
+// converted to void*. Every member is a typed adapter: a plain function that reads its
+// parameters with the typed accessors and writes its result the same way, so the calling
+// rules (arguments in declaration order, var parameters written through, open arrays as the
+// array value itself) are the same for every member.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/executor/accessors.h"
+#include "engine/executor/valuelayout.h"
+
+namespace tarvo::executor {
+
+class TPSExec;
+class TPSRuntimeClass;
+
+// A call into host code: [params] in declaration order (a var parameter is a Pointer value
+// to the script's variable), [result] the function result or {nullptr, nullptr}. Returns false
+// for "could not call"; may throw a host exception.
+using TPSNativeCall = bool (*)(TPSExec& exec, void* self, std::span<const TPSValueRef> params,
+                               TPSValueRef result);
+// Creates an object of [cls] (or of the class the script named) from [params].
+using TPSConstructorCall = void* (*)(TPSExec& exec, const TPSRuntimeClass& cls,
+                                     std::span<const TPSValueRef> params);
+
+// A host event handler: what an event property of a host object holds. Firing the event
+// calls Code with Data, the arguments in declaration order and the result.
+struct TPSEventHandler {
+  using CodeType = void (*)(void* data, std::span<const TPSValueRef> args, TPSValueRef result);
+  CodeType Code = nullptr;
+  void* Data = nullptr;
+  explicit operator bool() const { return Code != nullptr; }
+};
+using TPSEventRead = TPSEventHandler (*)(void* self);
+using TPSEventWrite = void (*)(void* self, const TPSEventHandler& handler);
+
+// A property found by name when the script uses a member nobody registered: the class's own
+// table of published properties. Either accessor may be absent.
+struct TPSPublishedProperty {
+  std::string_view Name;
+  TPSNativeCall Read;
+  TPSNativeCall Write;
+};
+
+// What a host class tells the registry about itself.
+struct TPSClassInfo {
+  std::string_view Name;
+  const TPSClassInfo* Parent;
+  std::span<const TPSPublishedProperty> Properties;
+};
+
+class TPSObject {
+ public:
+  virtual ~TPSObject() = default;
+  virtual const TPSClassInfo& ClassInfo() const = 0;
+  // The object's implementation of [iid] with a reference added, or nullptr.
+  virtual IPSInterface* GetInterface(const TPSGuid& /*iid*/) { return nullptr; }
+};
+
+// Converts a Class value (void*) back to the host object it was made from.
+inline TPSObject* AsObject(void* classValue) {
+  return static_cast<TPSObject*>(classValue);
+}
+inline void* ObjectValue(TPSObject* object) {
+  return object;
+}
+
+// A host interface whose methods scripts call through "intf:." declarations.
+class IPSInvokable {
+ public:
+  virtual ~IPSInvokable() = default;
+  // Calls method [slot] of the interface's method table.
+  virtual bool InvokeMethod(uint32_t slot, TPSExec& exec, std::span<const TPSValueRef> params,
+                            TPSValueRef result) = 0;
+};
+
+enum class TPSMemberKind : uint8_t {
+  Method = 0,
+  VirtualMethod = 1,
+  Property = 3,
+  Constructor = 4,
+  VirtualConstructor = 5,
+  EventProperty = 6,
+};
+
+struct TPSRuntimeMember {
+  std::string Name;  // upper case
+  uint32_t NameHash;
+  TPSMemberKind Kind;
+  TPSNativeCall Call = nullptr;   // method; property read
+  TPSNativeCall Call2 = nullptr;  // property write
+  TPSConstructorCall Constructor = nullptr;
+  TPSEventRead EventRead = nullptr;
+  TPSEventWrite EventWrite = nullptr;
+};
+
+class TPSRuntimeClass {
+ public:
+  TPSRuntimeClass(const TPSClassInfo& info, std::string_view name);
+
+  const TPSClassInfo& Info() const { return *info_; }
+  const std::string& Name() const { return name_; }
+  uint32_t NameHash() const { return hash_; }
+
+  void RegisterMethod(std::string_view name, TPSNativeCall call);
+  // A method a derived class may register again; calls go to the object's own class first.
+  void RegisterVirtualMethod(std::string_view name, TPSNativeCall call);
+  void RegisterConstructor(std::string_view name, TPSConstructorCall call);
+  void RegisterVirtualConstructor(std::string_view name, TPSConstructorCall call);
+  void RegisterPropertyHelper(TPSNativeCall read, TPSNativeCall write, std::string_view name);
+  void RegisterEventPropertyHelper(TPSEventRead read, TPSEventWrite write, std::string_view name);
+
+  // The member registered under [upperName], or nullptr.
+  const TPSRuntimeMember* FindMember(std::string_view upperName) const;
+
+ private:
+  TPSRuntimeMember& Add(std::string_view name, TPSMemberKind kind);
+
+  const TPSClassInfo* info_;
+  std::string name_;
+  uint32_t hash_;
+  // Members never move once registered: bound procedures keep pointers to them.
+  std::vector<std::unique_ptr<TPSRuntimeMember>> members_;
+};
+
+class TPSRuntimeClassImporter {
+ public:
+  // Registers [info] under [name] (the class's own name when empty).
+  TPSRuntimeClass& Add(const TPSClassInfo& info, std::string_view name = {});
+  // The newest class registered under [name] (any case), or nullptr.
+  TPSRuntimeClass* FindClass(std::string_view name) const;
+  // The registered class nearest to [info] along its parents, or nullptr.
+  TPSRuntimeClass* FindClassOf(const TPSClassInfo& info) const;
+  void Clear() { classes_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TPSRuntimeClass>> classes_;
+};
+
+// Answers the class questions of the value operations for one executor.
+class TPSExecClassHost final : public IPSClassHost {
+ public:
+  explicit TPSExecClassHost(const TPSExec& exec) : exec_(exec) {}
+  const TPSTypeRec* TypeByNumber(uint32_t typeNo) const override;
+  bool IsInstanceOf(void* object, const TPSTypeRec_Class& type) const override;
+  IPSInterface* GetObjectInterface(void* object, const TPSGuid& iid) const override;
+
+ private:
+  const TPSExec& exec_;
+};
+
+// True when [info] is [ancestor] or derives from it.
+bool InheritsFrom(const TPSClassInfo& info, const TPSClassInfo& ancestor);
+
+// Stores [object] in the global variable slot [var] when it is of base type Class; any other
+// slot is left unchanged.
+void BindVarToObject(TPSOwnedValue* var, TPSObject* object);
+
+// Fires a host event: calls [handler] with [args] and [result]. A script procedure behind it
+// runs to its end; an error it leaves unhandled comes back as a host exception.
+void FireEvent(const TPSEventHandler& handler, std::span<const TPSValueRef> args,
+               TPSValueRef result = {nullptr, nullptr});
+
+// The ProcPtr value an event property reads as, and the handler a ProcPtr value writes.
+TPSProcPtrValue EventToProcPtr(const TPSExec& exec, const TPSEventHandler& handler);
+// [decl] is the procedure type's declaration: a result byte, then one byte per parameter,
+// non-zero for a var parameter.
+TPSEventHandler ProcPtrToEvent(TPSExec& exec, const TPSProcPtrValue& value, std::string_view decl);
+
+}  // namespace tarvo::executor

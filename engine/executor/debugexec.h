@@ -1,0 +1,103 @@
+// The debugging executor: source positions of a loaded program from the compiler's debug
+// information, the current file, row and column before every instruction, and step into,
+// step over, pause and resume.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/executor/exec.h"
+
+namespace tarvo::executor {
+
+class TPSCustomDebugExec : public TPSExec {
+ public:
+  // One source position: the code position in its procedure that starts a source line.
+  struct TPositionData {
+    std::string FileName;
+    uint32_t Position;
+    uint32_t SourcePosition;
+    uint32_t Row;
+    uint32_t Col;
+  };
+  struct TProcDebugInfo {
+    std::vector<std::string> ParamNames;
+    std::vector<std::string> VarNames;
+    // Sorted by Position.
+    std::vector<TPositionData> Positions;
+  };
+
+  void Clear() override;
+  // Replaces the debug information by [data]; ignored while no program is loaded.
+  void LoadDebugData(std::string_view data);
+  void ClearDebug();
+
+  const std::vector<std::string>& ProcNames() const { return procNames_; }
+  const std::vector<std::string>& GlobalVarNames() const { return varNames_; }
+  // The entry of procedure [procNo], or nullptr when the debug information has none.
+  const TProcDebugInfo* ProcDebugInfo(uint32_t procNo) const;
+
+  const std::string& GetCurrentFile() const { return currentFile_; }
+  uint32_t GetCurrentPosition() const { return currentSourcePos_; }
+  uint32_t GetCurrentRow() const { return currentRow_; }
+  uint32_t GetCurrentCol() const { return currentCol_; }
+
+ protected:
+  // Updates the current location for the instruction at the current position; returns the
+  // position record when that instruction starts a source line.
+  const TPositionData* UpdateLocation();
+
+ private:
+  void ClearLocation();
+
+  std::vector<std::string> procNames_;
+  std::vector<std::string> varNames_;
+  // Indexed by procedure number; empty entries for procedures without information.
+  std::vector<TProcDebugInfo> procInfo_;
+  std::vector<bool> hasInfo_;
+  const TPSInternalProcRec* lastProc_ = nullptr;
+  const TProcDebugInfo* lastInfo_ = nullptr;
+  std::string currentFile_;
+  uint32_t currentSourcePos_ = 0;
+  uint32_t currentRow_ = 0;
+  uint32_t currentCol_ = 0;
+};
+
+enum class TDebugMode : uint8_t { dmRun = 0, dmStepOver = 1, dmStepInto = 2, dmPaused = 3 };
+
+class TPSDebugExec : public TPSCustomDebugExec {
+ public:
+  using TOnWhilePaused = void (*)(TPSDebugExec& exec);
+  using TOnNewSourceLine = void (*)(TPSDebugExec& exec, const std::string& fileName,
+                                    uint32_t sourcePos, uint32_t row, uint32_t col);
+
+  void Clear() override;
+  // Debug mode changes; they take effect at the next source line.
+  void Resume() { debugMode_ = TDebugMode::dmRun; }
+  void StepInto() { debugMode_ = TDebugMode::dmStepInto; }
+  void StepOver();
+  void Pause() override { debugMode_ = TDebugMode::dmPaused; }
+  void Stop() override;
+
+  TDebugMode DebugMode() const { return debugMode_; }
+  TOnWhilePaused OnWhilePaused = nullptr;
+  TOnNewSourceLine OnNewSourceLine = nullptr;
+  bool DebugEnabled = true;
+
+ protected:
+  bool HasStepRoutine() const override { return true; }
+  void StepRoutine() override;
+
+ private:
+  void SourceLine(const TPositionData& at);
+  // True while the current code runs inside a call made from the frame step over began in.
+  bool InsideSteppedFrame() const;
+
+  TDebugMode debugMode_ = TDebugMode::dmRun;
+  const TPSInternalProcRec* stepProc_ = nullptr;
+  uint32_t stepFrame_ = kNoFrame;
+};
+
+}  // namespace tarvo::executor

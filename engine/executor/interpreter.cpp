@@ -1,0 +1,1065 @@
+// The executor's run loop: operand decoding, every instruction, try blocks, the unwinding
+// error path, and runs started by the host (Run, RunProcedure, Stop, Pause).
+//
+// Invariant of the run loop: between instructions, curProc_/code_/codeLen_ describe the
+// current procedure, pos_ is the offset of the next opcode in it, frameBase_ is the stack
+// index of the current frame's return-address slot (kNoFrame in the outermost frame), and
+// the temporary stack holds nothing above tempFloor_.
+#include <cstring>
+#include <utility>
+
+#include "engine/executor/exec.h"
+#include "engine/executor/hostcalls.h"
+#include "engine/executor/loader.h"
+#include "engine/executor/routines.h"
+#include "engine/executor/valuelayout.h"
+#include "engine/executor/valuemem.h"
+#include "engine/executor/values.h"
+#include "engine/executor/variant.h"
+
+namespace tarvo::executor {
+
+using enum TIFException;
+
+struct TPSExec::Operand {
+  void* Data;
+  const TPSTypeRec* Type;
+  bool Temp;  // an inline constant on the temporary stack
+};
+
+namespace {
+
+constexpr uint32_t kOperandHead = 5;  // kind byte and the first uint32
+
+bool IsPointer(const TPSTypeRec* t) {
+  return t->BaseType == TPSBaseType::Pointer;
+}
+
+// Handlers of frames nearer the outermost one have smaller frame bases; the outermost
+// frame's kNoFrame counts as the lowest of all.
+int64_t FrameDepth(uint32_t frameBase) {
+  return frameBase == kNoFrame ? -1 : static_cast<int64_t>(frameBase);
+}
+
+// Reads a small integer (a condition or an index); false for any other type.
+bool ReadSmallInt(const void* data, TPSBaseType bt, int64_t& out) {
+  switch (bt) {
+    case TPSBaseType::U8:
+      out = LoadAs<uint8_t>(data);
+      return true;
+    case TPSBaseType::S8:
+      out = LoadAs<int8_t>(data);
+      return true;
+    case TPSBaseType::U16:
+      out = LoadAs<uint16_t>(data);
+      return true;
+    case TPSBaseType::S16:
+      out = LoadAs<int16_t>(data);
+      return true;
+    case TPSBaseType::U32:
+      out = LoadAs<uint32_t>(data);
+      return true;
+    case TPSBaseType::S32:
+      out = LoadAs<int32_t>(data);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Plain kinds whose values are copied byte for byte when both sides have the same kind.
+bool IsPlainCopyKind(TPSBaseType bt) {
+  return (bt >= TPSBaseType::U8 && bt <= TPSBaseType::Extended) || bt == TPSBaseType::S64 ||
+         bt == TPSBaseType::Char || bt == TPSBaseType::WideChar || bt == TPSBaseType::Currency;
+}
+
+}  // namespace
+
+// ---- state, errors and unwinding ----
+
+uint32_t TPSExec::CurrentProcNo() const {
+  return curProc_ ? curProc_->ProcNo : kNoProc;
+}
+
+void TPSExec::SetCurrentProc(const TPSInternalProcRec* proc) {
+  curProc_ = proc;
+  code_ = proc ? reinterpret_cast<const uint8_t*>(proc->Code.data()) : nullptr;
+  codeLen_ = proc ? proc->CodeLength() : 0;
+}
+
+void TPSExec::ReportError(uint32_t procNo, uint32_t pos, TIFException code, std::string_view param,
+                          std::exception_ptr object) {
+  if (OnError != nullptr) OnError(*this, code, param, object, procNo, pos);
+  SetException(procNo, pos, code, param, std::move(object));
+}
+
+void TPSExec::Fail(TIFException code, std::string_view param) {
+  ReportError(CurrentProcNo(), CurrentPosition(), code, param, nullptr);
+}
+
+void TPSExec::ReportHostException(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const EPSException& x) {
+    ReportError(x.ProcNo(), x.ProcPos(), erCustomError, x.what(), nullptr);
+  } catch (const EDivByZero& x) {
+    ReportError(CurrentProcNo(), CurrentPosition(), ErDivideByZero, x.what(), e);
+  } catch (const EZeroDivide& x) {
+    ReportError(CurrentProcNo(), CurrentPosition(), ErDivideByZero, x.what(), e);
+  } catch (const EMathError& x) {
+    ReportError(CurrentProcNo(), CurrentPosition(), ErMathError, x.what(), e);
+  } catch (const std::bad_alloc&) {
+    // Memory the script asked for (a huge array or text) is a script error, not a crash.
+    ReportError(CurrentProcNo(), CurrentPosition(), erOutOfMemory, {}, nullptr);
+  } catch (const std::exception& x) {
+    ReportError(CurrentProcNo(), CurrentPosition(), erException, x.what(), e);
+  } catch (...) {
+    ReportError(CurrentProcNo(), CurrentPosition(), erException, {}, e);
+  }
+}
+
+// Hands the pending error to the innermost try block that can take it, cutting the value
+// stack back to the depth the block recorded. A barrier (a nested run's bottom) stops the
+// walk and pauses the nested run with the error still pending.
+void TPSExec::Unwind() {
+  if (hostCallDepth_ > 0) return;
+  while (!handlers_.empty()) {
+    TPSExceptionHandler& h = handlers_.back();
+    stack_.PopTo(h.StackSize);
+    if (h.CurrProc == nullptr) {
+      handlers_.pop_back();
+      frameBase_ = kNoFrame;
+      status_ = TPSStatus::Paused;
+      return;
+    }
+    SetCurrentProc(h.CurrProc);
+    frameBase_ = h.BasePtr;
+    uint32_t* section = nullptr;
+    if (h.FinallyOffset != kNoHandlerPos) {
+      section = &h.FinallyOffset;
+    } else if (h.ExceptOffset != kNoHandlerPos && h.ExceptOffset != kExceptRunning) {
+      section = &h.ExceptOffset;
+    } else if (h.Finally2Offset != kNoHandlerPos) {
+      section = &h.Finally2Offset;
+    }
+    if (section == nullptr) {
+      handlers_.pop_back();
+      continue;
+    }
+    pos_ = *section;
+    bool caught = section == &h.ExceptOffset;
+    *section = caught ? kExceptRunning : kNoHandlerPos;
+    // The block takes the error over: an except section has caught it; a finally section
+    // carries it and raises it again when the section ends.
+    h.InFlight = !caught;
+    h.ExceptionCode = pendingError_;
+    h.ExceptionParam = std::move(pendingParam_);
+    h.ExceptionObject = std::move(pendingObject_);
+    h.ExceptionProc = errorProc_;
+    h.ExceptionPos = errorPos_;
+    h.ExitPos = kNoHandlerPos;
+    pendingError_ = ErNoError;
+    pendingParam_.clear();
+    pendingObject_ = nullptr;
+    return;
+  }
+  if (status_ == TPSStatus::Running) status_ = TPSStatus::Paused;
+}
+
+// Raises the error [h] carries again, at the place it was first raised. [h] must already be
+// off the try-block stack or about to be skipped by the walk.
+void TPSExec::Reraise(TPSExceptionHandler& h) {
+  std::exception_ptr object = std::move(h.ExceptionObject);
+  std::string param = std::move(h.ExceptionParam);
+  SetException(h.ExceptionProc, h.ExceptionPos, h.ExceptionCode, param, std::move(object));
+}
+
+bool TPSExec::RaiseLastException() {
+  for (size_t i = handlers_.size(); i-- > 0;) {
+    const TPSExceptionHandler& h = handlers_[i];
+    if (h.CurrProc == nullptr) break;
+    if (h.ExceptOffset == kExceptRunning && !h.InFlight) {
+      TPSExceptionHandler copy{h.CurrProc, h.BasePtr, h.StackSize};
+      copy.ExceptionCode = h.ExceptionCode;
+      copy.ExceptionParam = h.ExceptionParam;
+      copy.ExceptionObject = h.ExceptionObject;
+      copy.ExceptionProc = h.ExceptionProc;
+      copy.ExceptionPos = h.ExceptionPos;
+      Reraise(copy);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- preparing, clearing and host-started runs ----
+
+TPSExec::TPSExec()
+    : variantArrayType_(std::make_unique<TPSTypeRec_Array>(PlainType(TPSBaseType::Variant))) {
+  RegisterStandardRoutines();
+  AddSpecialHandler("intf", IntfSpecialHandler, nullptr);
+}
+
+TPSExec::~TPSExec() {
+  Clear();
+}
+
+const TPSTypeRec* TPSExec::VariantType() const {
+  return PlainType(TPSBaseType::Variant);
+}
+const TPSTypeRec* TPSExec::VariantArrayType() const {
+  return variantArrayType_.get();
+}
+
+TPSStack& TPSExec::GlobalStack() {
+  Prepare();
+  return globalsView_;
+}
+
+// Builds what running needs from the loaded tables, once per load.
+void TPSExec::Prepare() {
+  if (prepared_ || status_ == TPSStatus::NotLoaded) return;
+  prepared_ = true;
+  globalsView_.Clear();
+  for (const auto& g : globals_)
+    globalsView_.PushView(g->Type(), g->Data());
+  for (uint32_t i = 0; i < procs_.size(); ++i)
+    if (auto* p = dynamic_cast<TPSInternalProcRec*>(procs_[i].get())) p->ProcNo = i;
+  pointerType_ = PlainType(TPSBaseType::Pointer);
+  for (const auto& t : types_) {
+    if (IsPointer(t.get())) {
+      pointerType_ = t.get();
+      break;
+    }
+  }
+}
+
+void TPSExec::ClearRunState() {
+  stack_.Clear();
+  temps_.Clear();
+  tempFloor_ = 0;
+  handlers_.clear();
+  globalsView_.Clear();
+  prepared_ = false;
+  SetCurrentProc(nullptr);
+  pos_ = 0;
+  frameBase_ = kNoFrame;
+  for (size_t i = resources_.size(); i-- > 0;)
+    resources_[i].Proc(*this, resources_[i].Data);
+  resources_.clear();
+}
+
+void TPSExec::AddResource(TPSResourceFree proc, void* data) {
+  resources_.push_back({proc, data});
+}
+
+void* TPSExec::FindProcResource(TPSResourceFree proc) const {
+  for (size_t i = resources_.size(); i-- > 0;)
+    if (resources_[i].Proc == proc) return resources_[i].Data;
+  return nullptr;
+}
+
+void TPSExec::DeleteResource(TPSResourceFree proc, void* data) {
+  for (size_t i = resources_.size(); i-- > 0;) {
+    if (resources_[i].Proc == proc && resources_[i].Data == data) {
+      resources_.erase(resources_.begin() + static_cast<ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+void TPSExec::Stop() {
+  if (status_ == TPSStatus::Running) {
+    status_ = TPSStatus::Loaded;
+  } else if (status_ == TPSStatus::Paused) {
+    status_ = TPSStatus::Loaded;
+    stack_.Clear();
+    temps_.Clear();
+  }
+}
+
+void TPSExec::Pause() {
+  if (status_ == TPSStatus::Running) status_ = TPSStatus::Paused;
+}
+
+void TPSExec::ResetGlobals() {
+  if (status_ != TPSStatus::Loaded) return;
+  stack_.Clear();
+  temps_.Clear();
+  for (const auto& g : globals_) {
+    FinalizeValues(g->Data(), g->Type());
+    InitValues(g->Data(), g->Type());
+  }
+}
+
+bool TPSExec::Run() {
+  Prepare();
+  if (status_ == TPSStatus::Loaded) handlers_.clear();
+  SetException(kNoProc, kNoPosition, ErNoError, {}, nullptr);
+  switch (status_) {
+    case TPSStatus::Loaded: {
+      if (mainProc_ == kNoMainProc) return false;
+      status_ = TPSStatus::Running;
+      auto* main = dynamic_cast<const TPSInternalProcRec*>(procs_[mainProc_].get());
+      if (main == nullptr) {
+        Fail(erNoMainProc);
+        status_ = TPSStatus::Loaded;
+        return false;
+      }
+      SetCurrentProc(main);
+      pos_ = 0;
+      frameBase_ = kNoFrame;
+      runEntryStatus_ = TPSStatus::Loaded;
+      break;
+    }
+    case TPSStatus::Paused:
+      runEntryStatus_ = TPSStatus::Paused;
+      status_ = TPSStatus::Running;
+      break;
+    default:
+      return false;
+  }
+  RunLoop();
+  if (status_ == TPSStatus::Loaded) {
+    stack_.Clear();
+    temps_.Clear();
+    if (ResetAfterRun) ResetGlobals();
+  }
+  return pendingError_ == ErNoError;
+}
+
+bool TPSExec::RunProcedure(const std::vector<TPSValueRef>& args, uint32_t procNo) {
+  if (status_ == TPSStatus::NotLoaded) return false;
+  Prepare();
+  if (procNo >= procs_.size()) {
+    Fail(erOutOfProcRange);
+    return false;
+  }
+  // Everything the nested run may change, restored afterwards. A pending error of the outer
+  // run (a finally section on its way out) survives a nested run that succeeds.
+  const uint32_t depth = stack_.Count();
+  const TPSInternalProcRec* savedProc = curProc_;
+  const uint32_t savedPos = pos_, savedFrame = frameBase_, savedTempFloor = tempFloor_;
+  const uint32_t savedHostDepth = hostCallDepth_;
+  const TPSStatus savedStatus = status_, savedEntry = runEntryStatus_;
+  const TIFException savedError = pendingError_;
+  std::string savedParam = pendingParam_;
+  std::exception_ptr savedObject = pendingObject_;
+  const uint32_t savedErrorProc = errorProc_, savedErrorPos = errorPos_;
+
+  for (const TPSValueRef& a : args) {
+    auto* p = static_cast<TPSPointerValue*>(stack_.Push(pointerType_));
+    if (p == nullptr) {
+      stack_.PopTo(depth);
+      Fail(erOutOfStackRange);
+      return false;
+    }
+    if (IsPointer(a.Type)) {
+      const auto& src = *static_cast<const TPSPointerValue*>(a.Data);
+      *p = TPSPointerValue{src.Address, src.Type, 0};
+    } else {
+      *p = TPSPointerValue{a.Data, a.Type, 0};
+    }
+  }
+  const uint32_t argsTop = stack_.Count();
+  const size_t barrier = handlers_.size();
+  handlers_.push_back(TPSExceptionHandler{nullptr, frameBase_, argsTop});
+  hostCallDepth_ = 0;
+  tempFloor_ = temps_.Count();
+
+  bool ok;
+  if (auto* ext = dynamic_cast<TPSExternalProcRec*>(procs_[procNo].get())) {
+    const uint32_t serial = errorSerial_;
+    CallExternal(*ext);
+    ok = errorSerial_ == serial || pendingError_ == ErNoError;
+  } else {
+    auto* ret = static_cast<TPSReturnAddress*>(stack_.Push(PlainType(TPSBaseType::ReturnAddress)));
+    if (ret == nullptr) {
+      Fail(erOutOfStackRange);
+      ok = false;
+    } else {
+      *ret = TPSReturnAddress{nullptr, pos_, frameBase_};
+      frameBase_ = stack_.Count() - 1;
+      SetCurrentProc(static_cast<const TPSInternalProcRec*>(procs_[procNo].get()));
+      pos_ = 0;
+      status_ = TPSStatus::Paused;
+      ok = Run();
+    }
+  }
+
+  if (handlers_.size() > barrier)
+    handlers_.erase(handlers_.begin() + static_cast<ptrdiff_t>(barrier), handlers_.end());
+  stack_.PopTo(depth);
+  temps_.PopTo(tempFloor_);
+  const bool stopped = status_ == TPSStatus::Loaded && savedStatus == TPSStatus::Running;
+  SetCurrentProc(savedProc);
+  pos_ = savedPos;
+  frameBase_ = savedFrame;
+  tempFloor_ = savedTempFloor;
+  hostCallDepth_ = savedHostDepth;
+  status_ = stopped ? TPSStatus::Loaded : savedStatus;
+  runEntryStatus_ = savedEntry;
+  if (ok) {
+    pendingError_ = savedError;
+    pendingParam_ = std::move(savedParam);
+    pendingObject_ = std::move(savedObject);
+    errorProc_ = savedErrorProc;
+    errorPos_ = savedErrorPos;
+  }
+  return ok;
+}
+
+// ---- the run loop ----
+
+void TPSExec::RunLoop() {
+  const bool step = HasStepRoutine();
+  while (status_ == TPSStatus::Running) {
+    if (temps_.Count() != tempFloor_) temps_.PopTo(tempFloor_);
+    try {
+      if (step) {
+        StepRoutine();
+        if (status_ != TPSStatus::Running) break;
+      }
+      if (pos_ >= codeLen_) {
+        Fail(ErOutOfRange);
+        continue;
+      }
+      ExecuteOne(code_[pos_++]);
+    } catch (...) {
+      ReportHostException(std::current_exception());
+    }
+  }
+  if (temps_.Count() != tempFloor_) temps_.PopTo(tempFloor_);
+}
+
+void TPSExec::ExecuteOne(uint8_t op) {
+  switch (static_cast<Opcode>(op)) {
+    case Opcode::ASSIGN:
+      return DoAssign();
+    case Opcode::CALC:
+      return DoCalc();
+    case Opcode::PUSH:
+      return DoPush();
+    case Opcode::PUSHVAR:
+      return DoPushVar();
+    case Opcode::POP:
+      return DoPop(1);
+    case Opcode::CALL: {
+      uint32_t procNo;
+      if (!ReadU32(procNo)) return Fail(ErOutOfRange);
+      return CallProc(procNo);
+    }
+    case Opcode::GOTO: {
+      uint32_t off;
+      if (!ReadU32(off)) return Fail(ErOutOfRange);
+      return Jump(static_cast<int32_t>(off));
+    }
+    case Opcode::COND_GOTO:
+      return DoCondGoto(true);
+    case Opcode::COND_NOT_GOTO:
+      return DoCondGoto(false);
+    case Opcode::RET:
+      return DoRet();
+    case Opcode::PUSHTYPE:
+      return DoPushType();
+    case Opcode::COMPARE:
+      return DoCompare();
+    case Opcode::CALLVAR:
+      return DoCallVar();
+    case Opcode::SETPOINTER:
+      return DoSetPointer(false);
+    case Opcode::BNOT:
+      return DoBoolNot();
+    case Opcode::MINUS:
+      return DoMinus();
+    case Opcode::SETFLAG:
+      return DoSetFlag();
+    case Opcode::FLAGGOTO:
+      return DoFlagGoto();
+    case Opcode::PUSHEXCEPTION:
+      return DoPushException();
+    case Opcode::POPEXCEPTION:
+      return DoPopException();
+    case Opcode::INOT:
+      return DoIntNot();
+    case Opcode::SETCOPYPOINTER:
+      return DoSetPointer(true);
+    case Opcode::INC:
+      return DoIncDec(1);
+    case Opcode::DEC:
+      return DoIncDec(-1);
+    case Opcode::POP_GOTO:
+      return DoPop(1);
+    case Opcode::POP2_GOTO:
+      return DoPop(2);
+    case Opcode::SETSTACKTYPE:
+      break;
+  }
+  if (op != kNoOperation) Fail(erInvalidOpcode);
+}
+
+// ---- operands ----
+
+bool TPSExec::ReadU8(uint8_t& v) {
+  if (pos_ >= codeLen_) return false;
+  v = code_[pos_++];
+  return true;
+}
+
+bool TPSExec::ReadU32(uint32_t& v) {
+  if (codeLen_ - pos_ < 4) return false;
+  std::memcpy(&v, code_ + pos_, 4);
+  pos_ += 4;
+  return true;
+}
+
+bool TPSExec::ReadSlot(uint32_t n, const TPSSlot*& out) {
+  if (n <= kMaxGlobalVarNumber) {
+    if (n >= globalsView_.Count()) {
+      Fail(erOutOfGlobalVarsRange);
+      return false;
+    }
+    out = &globalsView_[n];
+    return true;
+  }
+  const uint32_t index = frameBase_ + (n - kFrameSlotBias);
+  if (index >= stack_.Count()) {
+    Fail(erOutOfStackRange);
+    return false;
+  }
+  out = &stack_[index];
+  return true;
+}
+
+// Decodes one variable operand at pos_. With [deref], a Pointer value stands for what it
+// refers to. On failure the error has been reported.
+bool TPSExec::ReadVar(Operand& out, bool deref) {
+  if (codeLen_ - pos_ < kOperandHead) {
+    Fail(ErOutOfRange);
+    return false;
+  }
+  const uint8_t kind = code_[pos_];
+  uint32_t n;
+  std::memcpy(&n, code_ + pos_ + 1, 4);
+  pos_ += kOperandHead;
+  if (kind == static_cast<uint8_t>(OperandKind::Const)) {
+    if (n >= types_.size()) {
+      Fail(erInvalidType);
+      return false;
+    }
+    const TPSTypeRec* type = types_[n].get();
+    if (ConstantEncoding(type->BaseType).Kind == ValueEncoding::None) {
+      Fail(erInvalidType);
+      return false;
+    }
+    void* data = temps_.Push(type);
+    if (data == nullptr) {
+      Fail(erOutOfStackRange);
+      return false;
+    }
+    ByteReader reader(std::string_view(reinterpret_cast<const char*>(code_), codeLen_), pos_);
+    if (!ReadEncodedValue(reader, *type, data)) {
+      temps_.Pop();
+      Fail(ErOutOfRange);
+      return false;
+    }
+    pos_ = static_cast<uint32_t>(reader.Pos());
+    out = {data, type, true};
+    return true;
+  }
+  if (kind > static_cast<uint8_t>(OperandKind::IndexedElement)) {
+    // The compiler never writes such a byte; reporting it keeps a corrupt program from
+    // running on at an undefined place.
+    Fail(erInvalidOpcodeParameter);
+    return false;
+  }
+  const TPSSlot* slot;
+  if (!ReadSlot(n, slot)) return false;
+  out = {slot->SlotData, slot->SlotType, false};
+  if (kind == static_cast<uint8_t>(OperandKind::Var)) {
+    if (deref && IsPointer(out.Type)) {
+      const auto& p = *static_cast<const TPSPointerValue*>(out.Data);
+      if (p.Address == nullptr) {
+        Fail(erNullPointerException);
+        return false;
+      }
+      out = {p.Address, p.Type, false};
+    }
+    return true;
+  }
+  return ReadElement(out, kind, deref);
+}
+
+// Selects the field or element an operand of kind 2 or 3 names within [base].
+bool TPSExec::ReadElement(Operand& base, uint8_t kind, bool deref) {
+  if (IsPointer(base.Type)) {
+    const auto& p = *static_cast<const TPSPointerValue*>(base.Data);
+    if (p.Address == nullptr) {
+      Fail(erNullPointerException);
+      return false;
+    }
+    base = {p.Address, p.Type, false};
+  }
+  uint32_t index;
+  if (!ReadU32(index)) {
+    Fail(ErOutOfRange);
+    return false;
+  }
+  if (kind == static_cast<uint8_t>(OperandKind::IndexedElement)) {
+    const TPSSlot* slot;
+    if (!ReadSlot(index, slot)) return false;
+    const void* data = slot->SlotData;
+    const TPSTypeRec* type = slot->SlotType;
+    bool viaPointer = false;
+    if (IsPointer(type)) {
+      const auto& p = *static_cast<const TPSPointerValue*>(data);
+      if (p.Address == nullptr) {
+        Fail(erNullPointerException);
+        return false;
+      }
+      data = p.Address;
+      type = p.Type;
+      viaPointer = true;
+    }
+    int64_t value;
+    if (viaPointer && type->BaseType == TPSBaseType::ProcPtr) {
+      value = static_cast<const TPSProcPtrValue*>(data)->ProcNo;
+    } else if (!ReadSmallInt(data, type->BaseType, value)) {
+      Fail(ErTypeMismatch);
+      return false;
+    }
+    index = static_cast<uint32_t>(value);
+  }
+  switch (base.Type->BaseType) {
+    case TPSBaseType::Record: {
+      const auto* rec = static_cast<const TPSTypeRec_Record*>(base.Type);
+      if (index >= rec->Fields.size()) {
+        Fail(ErOutOfRange);
+        return false;
+      }
+      base = {static_cast<char*>(base.Data) + rec->NativeOffsets[index], rec->Fields[index], false};
+      break;
+    }
+    case TPSBaseType::Array: {
+      const auto* arr = static_cast<const TPSTypeRec_Array*>(base.Type);
+      if (index >= DynArrayLength(base.Data)) {
+        Fail(ErOutOfRange);
+        return false;
+      }
+      base = {DynArrayElement(base.Data, arr->ElementType, index), arr->ElementType, false};
+      break;
+    }
+    case TPSBaseType::StaticArray: {
+      const auto* arr = static_cast<const TPSTypeRec_StaticArray*>(base.Type);
+      if (index >= arr->ElementCount) {
+        Fail(ErOutOfRange);
+        return false;
+      }
+      base = {static_cast<char*>(base.Data) + uint64_t{index} * arr->ElementType->NativeSize,
+              arr->ElementType, false};
+      break;
+    }
+    default:
+      Fail(erInvalidType);
+      return false;
+  }
+  if (deref && IsPointer(base.Type)) {
+    const auto& p = *static_cast<const TPSPointerValue*>(base.Data);
+    if (p.Address == nullptr) {
+      Fail(erNullPointerException);
+      return false;
+    }
+    base = {p.Address, p.Type, false};
+  }
+  return true;
+}
+
+// A destination operand: dereferenced, and never an inline constant.
+bool TPSExec::ReadDestination(Operand& out) {
+  if (!ReadVar(out, true)) return false;
+  if (out.Temp) {
+    Fail(erInvalidOpcodeParameter);
+    return false;
+  }
+  return true;
+}
+
+// ---- instructions ----
+
+void TPSExec::DoAssign() {
+  Operand dest, src;
+  if (!ReadDestination(dest) || !ReadVar(src, true)) return;
+  const TPSBaseType bt = dest.Type->BaseType;
+  if (bt == src.Type->BaseType && IsPlainCopyKind(bt)) {
+    std::memcpy(dest.Data, src.Data, dest.Type->NativeSize);
+    return;
+  }
+  TIFException e = AssignValue(dest.Data, dest.Type, src.Data, src.Type, ClassHost());
+  if (e != ErNoError) Fail(e);
+}
+
+void TPSExec::DoCalc() {
+  uint8_t op;
+  if (!ReadU8(op)) return Fail(ErOutOfRange);
+  Operand dest, src;
+  if (!ReadDestination(dest) || !ReadVar(src, true)) return;
+  // The common loop counter and accumulator case, without the general dispatch.
+  if (dest.Type->BaseType == TPSBaseType::S32 && src.Type->BaseType == TPSBaseType::S32 &&
+      op <= static_cast<uint8_t>(CalcOp::Mul)) {
+    uint32_t a = LoadAs<uint32_t>(dest.Data), b = LoadAs<uint32_t>(src.Data);
+    StoreAs(dest.Data, op == 0 ? a + b : op == 1 ? a - b : a * b);
+    return;
+  }
+  TIFException e = CalcValue(dest.Data, dest.Type, src.Data, src.Type, op, ClassHost());
+  if (e != ErNoError) Fail(e);
+}
+
+void TPSExec::DoPush() {
+  Operand src;
+  if (!ReadVar(src, true)) return;
+  void* data = stack_.Push(src.Type);
+  if (data == nullptr) return Fail(erOutOfStackRange);
+  TIFException e = AssignValue(data, src.Type, src.Data, src.Type, ClassHost());
+  if (e != ErNoError) Fail(e);
+}
+
+void TPSExec::DoPushVar() {
+  Operand var;
+  if (!ReadVar(var, false)) return;
+  if (var.Temp) return Fail(erInvalidOpcodeParameter);
+  TPSPointerValue value{var.Data, var.Type, 0};
+  if (IsPointer(var.Type)) {
+    const auto& p = *static_cast<const TPSPointerValue*>(var.Data);
+    value = TPSPointerValue{p.Address, p.Type, 0};
+  }
+  auto* slot = static_cast<TPSPointerValue*>(stack_.Push(pointerType_));
+  if (slot == nullptr) return Fail(erOutOfStackRange);
+  *slot = value;
+}
+
+// POP, and the pops of POP/GOTO and POP2/GOTO (which then read their jump).
+void TPSExec::DoPop(uint32_t count) {
+  const bool jump = code_[pos_ - 1] != static_cast<uint8_t>(Opcode::POP);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (stack_.Count() == 0 || stack_.Top().SlotType->BaseType == TPSBaseType::ReturnAddress)
+      return Fail(erOutOfStackRange);
+    stack_.Pop();
+  }
+  if (!jump) return;
+  uint32_t off;
+  if (!ReadU32(off)) return Fail(ErOutOfRange);
+  Jump(static_cast<int32_t>(off));
+}
+
+void TPSExec::DoCondGoto(bool whenNonZero) {
+  uint32_t off;
+  if (!ReadU32(off)) return Fail(ErOutOfRange);
+  Operand cond;
+  if (!ReadVar(cond, true)) return;
+  int64_t v;
+  if (!ReadSmallInt(cond.Data, cond.Type->BaseType, v)) return Fail(erInvalidType);
+  if ((v != 0) == whenNonZero) Jump(static_cast<int32_t>(off));
+}
+
+void TPSExec::CallProc(uint32_t procNo) {
+  if (procNo >= procs_.size()) return Fail(erOutOfProcRange);
+  TPSProcRec* proc = procs_[procNo].get();
+  if (auto* ext = dynamic_cast<TPSExternalProcRec*>(proc)) return CallExternal(*ext);
+  EnterProc(static_cast<const TPSInternalProcRec*>(proc));
+}
+
+void TPSExec::EnterProc(const TPSInternalProcRec* proc) {
+  auto* ret = static_cast<TPSReturnAddress*>(stack_.Push(PlainType(TPSBaseType::ReturnAddress)));
+  if (ret == nullptr) return Fail(erOutOfStackRange);
+  *ret = TPSReturnAddress{curProc_, pos_, frameBase_};
+  frameBase_ = stack_.Count() - 1;
+  SetCurrentProc(proc);
+  pos_ = 0;
+}
+
+void TPSExec::CallExternal(TPSExternalProcRec& proc) {
+  const uint32_t serial = errorSerial_;
+  bool ok = false;
+  ++hostCallDepth_;
+  try {
+    ok = proc.ProcPtr != nullptr && proc.ProcPtr(*this, proc, GlobalStack(), stack_);
+  } catch (...) {
+    --hostCallDepth_;
+    ReportHostException(std::current_exception());
+    return;
+  }
+  --hostCallDepth_;
+  if (errorSerial_ != serial) {
+    // The routine raised an error; unwinding waited for it to return.
+    if (pendingError_ != ErNoError) Unwind();
+  } else if (!ok) {
+    Fail(erCouldNotCallProc);
+  }
+}
+
+void TPSExec::DoRet() {
+  const uint32_t retPos = pos_ - 1;
+  while (!handlers_.empty()) {
+    TPSExceptionHandler& h = handlers_.back();
+    if (h.CurrProc == nullptr || FrameDepth(h.BasePtr) < FrameDepth(frameBase_)) break;
+    stack_.PopTo(h.StackSize);
+    frameBase_ = h.BasePtr;
+    uint32_t* section = h.FinallyOffset != kNoHandlerPos    ? &h.FinallyOffset
+                        : h.Finally2Offset != kNoHandlerPos ? &h.Finally2Offset
+                                                            : nullptr;
+    if (section != nullptr) {
+      pos_ = std::exchange(*section, kNoHandlerPos);
+      h.ExitPos = retPos;
+      return;
+    }
+    handlers_.pop_back();
+  }
+  if (frameBase_ == kNoFrame) {
+    // The main procedure has ended, also when this run resumed a paused one.
+    status_ = TPSStatus::Loaded;
+    return;
+  }
+  stack_.PopTo(frameBase_ + 1);
+  const TPSReturnAddress ret = *static_cast<const TPSReturnAddress*>(stack_.Top().SlotData);
+  stack_.Pop();
+  SetCurrentProc(ret.Proc);
+  pos_ = ret.Position;
+  frameBase_ = ret.FrameBase;
+  if (ret.Proc == nullptr) status_ = runEntryStatus_;
+}
+
+void TPSExec::DoPushType() {
+  uint32_t typeNo;
+  if (!ReadU32(typeNo)) return Fail(ErOutOfRange);
+  if (typeNo >= types_.size()) return Fail(erInvalidType);
+  if (stack_.Push(types_[typeNo].get()) == nullptr) Fail(erOutOfStackRange);
+}
+
+void TPSExec::DoCompare() {
+  uint8_t op;
+  if (!ReadU8(op)) return Fail(ErOutOfRange);
+  Operand dest, a, b;
+  if (!ReadDestination(dest) || !ReadVar(a, true) || !ReadVar(b, true)) return;
+  // Integer loop conditions without the general dispatch.
+  if (a.Type->BaseType == TPSBaseType::S32 && b.Type->BaseType == TPSBaseType::S32 &&
+      dest.Type->BaseType == TPSBaseType::U8 && op <= static_cast<uint8_t>(CompareOp::Equal)) {
+    int32_t x = LoadAs<int32_t>(a.Data), y = LoadAs<int32_t>(b.Data);
+    bool r = op == 0   ? x >= y
+             : op == 1 ? x <= y
+             : op == 2 ? x > y
+             : op == 3 ? x < y
+             : op == 4 ? x != y
+                       : x == y;
+    StoreAs<uint8_t>(dest.Data, r ? 1 : 0);
+    return;
+  }
+  TIFException e =
+      CompareValue(dest.Data, dest.Type, a.Data, a.Type, b.Data, b.Type, op, ClassHost());
+  if (e != ErNoError) Fail(e);
+}
+
+void TPSExec::DoCallVar() {
+  Operand var;
+  if (!ReadVar(var, true)) return;
+  if (var.Type->BaseType != TPSBaseType::ProcPtr) return Fail(ErTypeMismatch);
+  const TPSProcPtrValue value = *static_cast<const TPSProcPtrValue*>(var.Data);
+  if (value.ProcNo == 0 && value.Object != nullptr)
+    return CallHostMethod(var.Type, value.Code, value.Object);
+  if (value.ProcNo >= procs_.size() || value.ProcNo == mainProc_) return Fail(erOutOfProcRange);
+  CallProc(value.ProcNo);
+}
+
+// SETPOINTER and SETCOPYPOINTER.
+void TPSExec::DoSetPointer(bool copy) {
+  Operand ptr, target;
+  if (!ReadVar(ptr, false)) return;
+  if (ptr.Temp || !IsPointer(ptr.Type)) return Fail(erInvalidOpcodeParameter);
+  if (!ReadVar(target, false)) return;
+  if (target.Temp && !copy) return Fail(erInvalidOpcodeParameter);
+  auto& p = *static_cast<TPSPointerValue*>(ptr.Data);
+  // A pointer that owned a copy releases it before it refers elsewhere.
+  if (p.OwnsCopy && p.Address) FreeValue(p.Address, p.Type);
+  p = TPSPointerValue{};
+  void* address = target.Data;
+  const TPSTypeRec* type = target.Type;
+  if (IsPointer(target.Type)) {
+    const auto& t = *static_cast<const TPSPointerValue*>(target.Data);
+    address = t.Address;
+    type = t.Type;
+    if (address == nullptr) return;
+  }
+  if (!copy) {
+    p = TPSPointerValue{address, type, 0};
+    return;
+  }
+  void* own = AllocateValue(type);
+  if (!CopyValues(own, address, type)) {
+    FreeValue(own, type);
+    return Fail(ErTypeMismatch);
+  }
+  p = TPSPointerValue{own, type, 1};
+}
+
+void TPSExec::DoBoolNot() {
+  Operand var;
+  if (!ReadVar(var, true)) return;
+  const TPSBaseType bt = var.Type->BaseType;
+  int64_t v;
+  if (ReadSmallInt(var.Data, bt, v)) {
+    AddToInteger(var.Data, bt, (v == 0 ? 1 : 0) - v);
+  } else if (bt == TPSBaseType::S64) {
+    StoreAs<int64_t>(var.Data, LoadAs<int64_t>(var.Data) == 0 ? 1 : 0);
+  } else if (bt == TPSBaseType::Variant) {
+    auto& vv = *static_cast<TPSVariant*>(var.Data);
+    vv = TPSVariant::FromBool(VariantCompare(vv, TPSVariant::FromBool(false)) ==
+                              TPSVarRelation::Equal);
+  } else {
+    Fail(ErTypeMismatch);
+  }
+}
+
+void TPSExec::DoMinus() {
+  Operand var;
+  if (!ReadVar(var, true)) return;
+  const TPSBaseType bt = var.Type->BaseType;
+  int64_t v;
+  if (ReadSmallInt(var.Data, bt, v)) {
+    AddToInteger(var.Data, bt, -2 * v);
+    return;
+  }
+  switch (bt) {
+    case TPSBaseType::Single:
+      return StoreAs(var.Data, -LoadAs<float>(var.Data));
+    case TPSBaseType::Double:
+      return StoreAs(var.Data, -LoadAs<double>(var.Data));
+    case TPSBaseType::Extended:
+      return StoreAs(var.Data, -LoadAs<long double>(var.Data));
+    case TPSBaseType::S64:
+    case TPSBaseType::Currency:
+      return StoreAs(var.Data, static_cast<int64_t>(0 - LoadAs<uint64_t>(var.Data)));
+    case TPSBaseType::Variant:
+      try {
+        VariantNegate(*static_cast<TPSVariant*>(var.Data));
+      } catch (const Exception&) {
+        Fail(ErTypeMismatch);
+      }
+      return;
+    default:
+      return Fail(ErTypeMismatch);
+  }
+}
+
+void TPSExec::DoIntNot() {
+  Operand var;
+  if (!ReadVar(var, true)) return;
+  const TPSBaseType bt = var.Type->BaseType;
+  int64_t v;
+  if (ReadSmallInt(var.Data, bt, v)) {
+    AddToInteger(var.Data, bt, ~v - v);
+  } else if (bt == TPSBaseType::S64) {
+    StoreAs(var.Data, ~LoadAs<int64_t>(var.Data));
+  } else if (bt == TPSBaseType::Variant) {
+    try {
+      VariantNot(*static_cast<TPSVariant*>(var.Data));
+    } catch (const Exception&) {
+      Fail(ErTypeMismatch);
+    }
+  } else {
+    Fail(ErTypeMismatch);
+  }
+}
+
+void TPSExec::DoSetFlag() {
+  Operand cond;
+  if (!ReadVar(cond, true)) return;
+  uint8_t negate;
+  if (!ReadU8(negate)) return Fail(ErOutOfRange);
+  int64_t v;
+  if (!ReadSmallInt(cond.Data, cond.Type->BaseType, v)) return Fail(erInvalidType);
+  conditionFlag_ = (v != 0) != (negate != 0);
+}
+
+void TPSExec::DoFlagGoto() {
+  uint32_t off;
+  if (!ReadU32(off)) return Fail(ErOutOfRange);
+  if (conditionFlag_) Jump(static_cast<int32_t>(off));
+}
+
+void TPSExec::DoIncDec(int delta) {
+  Operand var;
+  if (!ReadDestination(var)) return;
+  if (!AddToInteger(var.Data, var.Type->BaseType, delta)) Fail(ErTypeMismatch);
+}
+
+void TPSExec::DoPushException() {
+  TPSExceptionHandler h{curProc_, frameBase_, stack_.Count()};
+  uint32_t at[4];
+  for (uint32_t& a : at)
+    if (!ReadU32(a)) return Fail(ErOutOfRange);
+  for (uint32_t& a : at) {
+    if (a == kNoHandlerPos) continue;
+    a += pos_;
+    if (a >= codeLen_) return Fail(ErOutOfRange);
+  }
+  h.FinallyOffset = at[0];
+  h.ExceptOffset = at[1];
+  h.Finally2Offset = at[2];
+  h.EndOfBlock = at[3];
+  handlers_.push_back(std::move(h));
+}
+
+// Leaves the innermost try block: on to the RET that is passing through it, or past the
+// block's end; an error the block still carries is raised again.
+void TPSExec::LeaveBlock() {
+  TPSExceptionHandler h = std::move(handlers_.back());
+  handlers_.pop_back();
+  if (h.InFlight) return Reraise(h);
+  pos_ = h.ExitPos != kNoHandlerPos ? h.ExitPos : h.EndOfBlock;
+}
+
+void TPSExec::DoPopException() {
+  uint8_t kind;
+  if (!ReadU8(kind)) return Fail(ErOutOfRange);
+  if (handlers_.empty() || handlers_.back().CurrProc == nullptr) return Fail(ErOutOfRange);
+  TPSExceptionHandler& h = handlers_.back();
+  switch (static_cast<TrySection>(kind)) {
+    case TrySection::Protected:
+      if (h.FinallyOffset != kNoHandlerPos) {
+        pos_ = std::exchange(h.FinallyOffset, kNoHandlerPos);
+      } else if (h.Finally2Offset != kNoHandlerPos) {
+        h.ExceptOffset = kNoHandlerPos;
+        pos_ = std::exchange(h.Finally2Offset, kNoHandlerPos);
+      } else {
+        LeaveBlock();
+      }
+      return;
+    case TrySection::Finally:
+      if (h.InFlight && h.ExceptOffset != kNoHandlerPos && h.ExceptOffset != kExceptRunning) {
+        h.InFlight = false;
+        pos_ = std::exchange(h.ExceptOffset, kExceptRunning);
+      } else if (h.Finally2Offset != kNoHandlerPos) {
+        h.ExceptOffset = kNoHandlerPos;
+        pos_ = std::exchange(h.Finally2Offset, kNoHandlerPos);
+      } else {
+        LeaveBlock();
+      }
+      return;
+    case TrySection::Except:
+      // The error is handled: the block forgets it.
+      h.ExceptOffset = kNoHandlerPos;
+      h.ExceptionCode = ErNoError;
+      h.ExceptionParam.clear();
+      h.ExceptionObject = nullptr;
+      if (h.Finally2Offset != kNoHandlerPos) {
+        pos_ = std::exchange(h.Finally2Offset, kNoHandlerPos);
+      } else {
+        LeaveBlock();
+      }
+      return;
+    case TrySection::SecondFinally:
+      LeaveBlock();
+      return;
+  }
+}
+
+}  // namespace tarvo::executor

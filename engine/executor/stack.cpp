@@ -1,0 +1,138 @@
+// The value stack: chunked slot storage, its bound, and typed slot access.
+#include "engine/executor/stack.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/executor/valuemem.h"
+
+namespace tarvo::executor {
+
+namespace {
+
+// Every slot starts on this boundary, which suits every native value kind (long double).
+constexpr size_t kSlotAlign = 16;
+// A fresh chunk holds at least this much, so small slots rarely open one.
+constexpr size_t kMinChunkBytes = size_t{64} << 10;
+
+size_t SlotBytes(const TPSTypeRec* type) {
+  size_t n = static_cast<size_t>(std::max<uint64_t>(type->NativeSize, 1));
+  return (n + kSlotAlign - 1) & ~(kSlotAlign - 1);
+}
+
+}  // namespace
+
+TPSStack::~TPSStack() {
+  Clear();
+}
+
+char* TPSStack::Allocate(size_t bytes) {
+  if (!chunks_.empty()) {
+    Chunk& c = chunks_[current_];
+    if (c.Capacity - c.Used >= bytes) {
+      char* at = c.Memory.get() + c.Used;
+      c.Used += bytes;
+      return at;
+    }
+    // Chunks after the current one are empty spares; use the next if it is big enough.
+    if (current_ + 1 < chunks_.size() && chunks_[current_ + 1].Capacity >= bytes) {
+      ++current_;
+      chunks_[current_].Used = bytes;
+      return chunks_[current_].Memory.get();
+    }
+    chunks_.resize(current_ + 1);
+  }
+  size_t capacity = std::max(bytes, kMinChunkBytes);
+  chunks_.push_back({std::make_unique<char[]>(capacity), capacity, bytes});
+  current_ = chunks_.size() - 1;
+  return chunks_[current_].Memory.get();
+}
+
+void* TPSStack::Push(const TPSTypeRec* type) {
+  size_t bytes = SlotBytes(type);
+  uint64_t cost = bytes + sizeof(TPSSlot);
+  if (usedBytes_ + cost > maxBytes_) return nullptr;
+  char* data = Allocate(bytes);
+  std::memset(data, 0, bytes);
+  InitValues(data, type);
+  slots_.push_back({type, data, true});
+  usedBytes_ += cost;
+  return data;
+}
+
+void TPSStack::PushView(const TPSTypeRec* type, void* data) {
+  slots_.push_back({type, data, false});
+  usedBytes_ += sizeof(TPSSlot);
+}
+
+void TPSStack::Release(const TPSSlot& slot) {
+  if (slot.SlotType->NeedsFinalize) FinalizeValues(slot.SlotData, slot.SlotType);
+  auto* at = static_cast<char*>(slot.SlotData);
+  // Slots are released in reverse order of allocation, so the slot is the last thing in its
+  // chunk: in the current one, or at the end of an earlier one when the current one is empty.
+  while (current_ > 0 && (at < chunks_[current_].Memory.get() ||
+                          at >= chunks_[current_].Memory.get() + chunks_[current_].Capacity)) {
+    chunks_[current_].Used = 0;
+    --current_;
+  }
+  chunks_[current_].Used = static_cast<size_t>(at - chunks_[current_].Memory.get());
+  usedBytes_ -= SlotBytes(slot.SlotType);
+}
+
+void TPSStack::Pop() {
+  const TPSSlot slot = slots_.back();
+  slots_.pop_back();
+  usedBytes_ -= sizeof(TPSSlot);
+  if (slot.Owned) Release(slot);
+}
+
+int32_t TPSStack::GetInt(int64_t index) const {
+  TPSValueRef r = Ref(index);
+  return ReadInt32(r.Data, r.Type);
+}
+uint32_t TPSStack::GetUInt(int64_t index) const {
+  TPSValueRef r = Ref(index);
+  return ReadUInt32(r.Data, r.Type);
+}
+int64_t TPSStack::GetInt64(int64_t index) const {
+  TPSValueRef r = Ref(index);
+  return ReadInt64(r.Data, r.Type);
+}
+long double TPSStack::GetReal(int64_t index) const {
+  TPSValueRef r = Ref(index);
+  return ReadFloat(r.Data, r.Type);
+}
+PSString TPSStack::GetString(int64_t index) const {
+  TPSValueRef r = Ref(index);
+  return ReadText(r.Data, r.Type);
+}
+PSWideString TPSStack::GetWideString(int64_t index) const {
+  TPSValueRef r = Ref(index);
+  return ReadUnicodeText(r.Data, r.Type);
+}
+void TPSStack::SetInt(int64_t index, int32_t value) const {
+  TPSValueRef r = Ref(index);
+  WriteInt(r.Data, r.Type, value);
+}
+void TPSStack::SetUInt(int64_t index, uint32_t value) const {
+  TPSValueRef r = Ref(index);
+  WriteUInt(r.Data, r.Type, value);
+}
+void TPSStack::SetInt64(int64_t index, int64_t value) const {
+  TPSValueRef r = Ref(index);
+  WriteInt64(r.Data, r.Type, value);
+}
+void TPSStack::SetReal(int64_t index, long double value) const {
+  TPSValueRef r = Ref(index);
+  WriteFloat(r.Data, r.Type, value);
+}
+void TPSStack::SetString(int64_t index, const PSString& value) const {
+  TPSValueRef r = Ref(index);
+  WriteText(r.Data, r.Type, value);
+}
+void TPSStack::SetWideString(int64_t index, const PSWideString& value) const {
+  TPSValueRef r = Ref(index);
+  WriteUnicodeText(r.Data, r.Type, value);
+}
+
+}  // namespace tarvo::executor

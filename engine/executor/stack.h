@@ -1,0 +1,104 @@
+// TPSStack: the executor's stack of typed value slots (the value stack, the temporaries and
+// the view of the global variables), with the typed accessors host routines read and write
+// their arguments through.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/executor/accessors.h"
+#include "engine/executor/typerec.h"
+
+namespace tarvo::executor {
+
+// One value slot: its type and where its value lives.
+struct TPSSlot {
+  const TPSTypeRec* SlotType;
+  void* SlotData;
+  // False for a slot that shows a value owned elsewhere (a global variable).
+  bool Owned;
+
+  const TPSTypeRec* Type() const { return SlotType; }
+  void* Data() const { return SlotData; }
+};
+
+// The default bound on the value stack. A script that recurses without end must stop with
+// "Out Of Stack Range" long before the machine runs out of memory, while ordinary deep
+// recursion (hundreds of thousands of frames) still fits.
+inline constexpr uint64_t kDefaultMaxStackBytes = uint64_t{256} << 20;
+
+// Values live in chunks that never move once allocated, so a Pointer value referring to a
+// slot stays valid however far the stack grows; popped chunks are kept for reuse and the
+// stack never shrinks during a run.
+class TPSStack {
+ public:
+  TPSStack() = default;
+  ~TPSStack();
+  TPSStack(const TPSStack&) = delete;
+  TPSStack& operator=(const TPSStack&) = delete;
+
+  uint32_t Count() const { return static_cast<uint32_t>(slots_.size()); }
+  // Slot [index]; a negative index counts from the top (-1 is the top slot). The index must
+  // be valid.
+  const TPSSlot& operator[](int64_t index) const {
+    return slots_[index < 0 ? slots_.size() + index : static_cast<size_t>(index)];
+  }
+  const TPSSlot& Top() const { return slots_.back(); }
+
+  // Pushes an initialised value of [type] and returns its storage, or nullptr when the
+  // stack would pass its bound (nothing is pushed then).
+  void* Push(const TPSTypeRec* type);
+  // Pushes a slot showing [data], which someone else owns and releases.
+  void PushView(const TPSTypeRec* type, void* data);
+  // Releases and removes the top slot.
+  void Pop();
+  // Pops until [count] slots remain.
+  void PopTo(uint32_t count) {
+    while (slots_.size() > count)
+      Pop();
+  }
+  void Clear() { PopTo(0); }
+
+  // The most bytes slots may take together (values and bookkeeping).
+  void SetMaxBytes(uint64_t bytes) { maxBytes_ = bytes; }
+  uint64_t MaxBytes() const { return maxBytes_; }
+  uint64_t UsedBytes() const { return usedBytes_; }
+
+  // Typed access for host routines: slot [index] as for operator[], read and written with
+  // the accessors of accessors.h (so a Pointer slot reaches the value it refers to).
+  TPSValueRef Ref(int64_t index) const {
+    const TPSSlot& s = (*this)[index];
+    return {s.SlotData, s.SlotType};
+  }
+  int32_t GetInt(int64_t index) const;
+  uint32_t GetUInt(int64_t index) const;
+  int64_t GetInt64(int64_t index) const;
+  long double GetReal(int64_t index) const;
+  PSString GetString(int64_t index) const;
+  PSWideString GetWideString(int64_t index) const;
+  void SetInt(int64_t index, int32_t value) const;
+  void SetUInt(int64_t index, uint32_t value) const;
+  void SetInt64(int64_t index, int64_t value) const;
+  void SetReal(int64_t index, long double value) const;
+  void SetString(int64_t index, const PSString& value) const;
+  void SetWideString(int64_t index, const PSWideString& value) const;
+
+ private:
+  struct Chunk {
+    std::unique_ptr<char[]> Memory;
+    size_t Capacity;
+    size_t Used;
+  };
+  char* Allocate(size_t bytes);
+  void Release(const TPSSlot& slot);
+
+  std::vector<TPSSlot> slots_;
+  std::vector<Chunk> chunks_;
+  size_t current_ = 0;
+  uint64_t usedBytes_ = 0;
+  uint64_t maxBytes_ = kDefaultMaxStackBytes;
+};
+
+}  // namespace tarvo::executor

@@ -1,0 +1,84 @@
+// TfrmRuntime: the script host. It owns the script component, registers the built-in library
+// and constants, supplies include files, binds Self and Application, runs or checks a script
+// and turns the compiler messages into MessageText. It holds no window.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/executor/classes.h"
+#include "host/formsplaceholder.h"
+#include "host/psscript.h"
+
+namespace tarvo::host {
+
+// Where and why a run stopped with an error nobody caught.
+struct TRunError {
+  std::string FileName;  // the main or include file that holds the statement
+  uint32_t Row = 0;
+  uint32_t Col = 0;
+  std::string Text;
+};
+
+inline constexpr std::string_view kMissingScriptFile = "FATAL ERROR, Missing Script File";
+inline constexpr std::string_view kSyntaxCheckOk = "Syntax Check, OK";
+
+class TfrmRuntime final : public executor::TPSObject {
+ public:
+  // Shows a message to the user; the host itself has no way to.
+  using TShowMessage = void (*)(std::string_view text);
+
+  TfrmRuntime();
+  TfrmRuntime(const TfrmRuntime&) = delete;
+  TfrmRuntime& operator=(const TfrmRuntime&) = delete;
+
+  // Loads, compiles and executes one script file; results in MessageText and HasRun.
+  void RunFile(const std::string& fileName);
+  // The first steps of RunFile: makes [fileName] the main file and loads its lines. False,
+  // with MessageText "FATAL ERROR, Missing Script File", when there is no such file.
+  bool LoadScriptFile(const std::string& fileName);
+  // Compiles and executes [lines]; MainFileName stays as the caller set it.
+  void RunSource(const std::vector<std::string>& lines);
+  // Compiles [lines] only; shows "Syntax Check, OK" through ShowMessage when all is well.
+  void CheckSource(const std::vector<std::string>& lines);
+  // The current debug output.
+  std::string DebugText() const;
+
+  // The compiler messages as one text: "row|col| short text | Kind" and a line feed each.
+  std::string MessagesAsText() const;
+  // The uncaught run-time error of the last execution, if there was one.
+  std::optional<TRunError> LastRunError() const;
+  bool LastCompileOk() const { return fCompileOk; }
+
+  // The handlers the component's events are wired to.
+  void sysScriptCompile(TPSScript& sender);
+  void sysScriptCompImport(TPSScript& sender, compiler::TPSPascalCompiler& x);
+  void sysScriptExecute(TPSScript& sender);
+  bool sysScriptNeedFile(TPSScript& sender, const std::string& orginFileName, std::string& fileName,
+                         std::string& output);
+
+  const executor::TPSClassInfo& ClassInfo() const override { return FormClassInfo(); }
+
+  TPSImport_FormsPlaceholder PSImport_Forms1;
+  TPSScript sysScript;
+  bool HasRun = false;
+  std::string MessageText;
+  TShowMessage ShowMessage = nullptr;
+
+ private:
+  bool CompileScript();
+  void ExecuteAndReport();
+
+  bool fCompileOk = false;
+};
+
+// The folder part of [fileName]: up to and including its last '\', '/' or ':'; empty when
+// it has none.
+std::string FolderPart(std::string_view fileName);
+
+// Splits a file's text into lines as a string list reads them: at CR, LF or CR LF.
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace tarvo::host

@@ -1,0 +1,67 @@
+// File-system access through std::filesystem and POSIX file descriptors.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace tarvo::platform {
+
+namespace {
+
+// Read in pieces of this size: large enough for few system calls, small on the stack.
+constexpr size_t kReadChunk = 65536;
+
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd) : fFd(fd) {}
+  ~TFileDescriptor() {
+    if (fFd >= 0) ::close(fFd);
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return fFd; }
+
+ private:
+  int fFd;
+};
+
+[[noreturn]] void RaiseErrno(const std::string& path) {
+  throw std::system_error(errno, std::generic_category(), path);
+}
+
+}  // namespace
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) RaiseErrno(path);
+  std::string content;
+  char buffer[kReadChunk];
+  for (;;) {
+    ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseErrno(path);
+    if (n == 0) return content;
+    content.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+std::string AbsolutePath(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(name, ec);
+  return ec ? name : p.lexically_normal().string();
+}
+
+bool SetCurrentFolder(const std::string& folder) {
+  return !folder.empty() && ::chdir(folder.c_str()) == 0;
+}
+
+}  // namespace tarvo::platform

@@ -1,0 +1,18 @@
+// Whole-file reading, existence checks, path expansion and the current directory.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tarvo::platform {
+
+// True when a regular file (or a link to one) exists at [path].
+bool IsRegularFile(const std::string& path);
+// The whole content of [path], byte for byte. Raises std::system_error
+// when the file cannot be opened or read.
+std::string ReadWholeFile(const std::string& path);
+// [name] made absolute against the current directory, without resolving links.
+std::string AbsolutePath(const std::string& name);
+// False (and no change) when [folder] cannot become the current directory.
+bool SetCurrentFolder(const std::string& folder);
+
+}  // namespace tarvo::platform

@@ -1,0 +1,137 @@
+// The runner's single run of one script with its diagnostics.
+#include "runner/runner.h"
+
+#include <exception>
+#include <string_view>
+
+#include "engine/executor/listing.h"
+#include "host/debugoutput.h"
+#include "host/runtime.h"
+#include "runner/options.h"
+
+#ifndef TARVO_VERSION
+#error "the build defines TARVO_VERSION"
+#endif
+
+namespace tarvo::runner {
+
+namespace {
+
+std::FILE* gEcho = nullptr;
+
+// Each debug line reaches the stream at once, so a script that hangs later still shows it.
+void EchoDebugLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), gEcho);
+  std::fputc('\n', gEcho);
+  std::fflush(gEcho);
+}
+
+std::string KindWord(const compiler::TPSPascalCompilerMessage& m) {
+  std::string kind = m.KindText();
+  for (char& c : kind)
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  return kind;
+}
+
+void PrintMessages(const host::TfrmRuntime& host, std::FILE* err) {
+  for (size_t i = 0; i < host.sysScript.MessageCount(); ++i) {
+    const compiler::TPSPascalCompilerMessage& m = host.sysScript.MessageAt(i);
+    std::string module = m.ModuleName().empty() ? host.sysScript.MainFileName() : m.ModuleName();
+    std::fprintf(err, "%s:%u:%u: %s: %s\n", module.c_str(), m.Row(), m.Col(), KindWord(m).c_str(),
+                 m.ShortText().c_str());
+  }
+}
+
+int CompileOnly(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE* out,
+                std::FILE* err) {
+  if (!host.LoadScriptFile(options.ScriptFile)) {
+    std::fprintf(err, "%s\n", host.MessageText.c_str());
+    return kExitNotCompiled;
+  }
+  if (!host.sysScript.Compile()) {
+    PrintMessages(host, err);
+    return kExitNotCompiled;
+  }
+  if (options.Mode == TRunMode::Listing) {
+    std::string container;
+    std::string listing;
+    host.sysScript.CompiledCode(container);
+    executor::ContainerToText(container, listing);
+    std::fwrite(listing.data(), 1, listing.size(), out);
+  }
+  return kExitOk;
+}
+
+int RunScript(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE* err) {
+  host.RunFile(options.ScriptFile);
+  if (!host.HasRun) {
+    std::fprintf(err, "%s\n", host.MessageText.c_str());
+    return kExitNotCompiled;
+  }
+  if (!host.LastCompileOk()) {
+    PrintMessages(host, err);
+    return kExitNotCompiled;
+  }
+  if (auto error = host.LastRunError()) {
+    std::fprintf(err, "%s:%u:%u: runtime error: %s\n", error->FileName.c_str(), error->Row,
+                 error->Col, error->Text.c_str());
+    return kExitRunError;
+  }
+  return kExitOk;
+}
+
+int RunHost(const TRunnerOptions& options, std::FILE* out, std::FILE* err) {
+  host::TfrmRuntime host;
+  host.sysScript.Defines = options.Defines;
+  if (!options.Quiet) {
+    gEcho = out;
+    host::SetDebugLineSink(EchoDebugLine);
+  }
+  int status = kExitNotCompiled;
+  try {
+    status = options.Mode == TRunMode::Run ? RunScript(host, options, err)
+                                           : CompileOnly(host, options, out, err);
+  } catch (const std::exception& e) {
+    // A preprocessor failure or a file that exists but cannot be read.
+    std::fprintf(err, "%s\n", e.what());
+  }
+  host::SetDebugLineSink(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int RunMain(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+  TRunnerOptions options;
+  std::string error;
+  if (!ParseArguments(args, options, error)) {
+    std::fprintf(err, "tvRun: %s\n%s\n", error.c_str(), kUsageLine.data());
+    return kExitNotCompiled;
+  }
+  switch (options.Mode) {
+    case TRunMode::Usage:
+      std::fprintf(err, "%s\n", kUsageLine.data());
+      return kExitOk;
+    case TRunMode::Help:
+      std::fprintf(out,
+                   "%s\n\n"
+                   "Runs a script file. Options come before the file name:\n"
+                   "  --check      compile only\n"
+                   "  --listing    print the compiled program's listing instead of running it\n"
+                   "  -D NAME      define NAME for the script's conditional directives\n"
+                   "  -q, --quiet  do not echo the script's debug output\n"
+                   "  --help       show this text\n"
+                   "  --version    show the version\n"
+                   "  --           the next argument is the script file\n"
+                   "Exit status: 0 ran to its end, 1 missing or not compiled, 2 run-time error.\n",
+                   kUsageLine.data());
+      return kExitOk;
+    case TRunMode::Version:
+      std::fprintf(out, "tvRun %s\n", TARVO_VERSION);
+      return kExitOk;
+    default:
+      return RunHost(options, out, err);
+  }
+}
+
+}  // namespace tarvo::runner

@@ -1,0 +1,21 @@
+// The runner: runs, checks or lists one script file and reports the outcome through its
+// exit status and standard error.
+#pragma once
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace tarvo::runner {
+
+// Exit statuses: the script compiled and ran to its end (or --check/--listing succeeded);
+// the file is missing or it did not preprocess or compile; it stopped with an uncaught
+// run-time error.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNotCompiled = 1;
+inline constexpr int kExitRunError = 2;
+
+// Runs the command line [args] (without the program name); normal output goes to [out],
+// diagnostics to [err].
+int RunMain(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+
+}  // namespace tarvo::runner

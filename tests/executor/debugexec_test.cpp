@@ -1,0 +1,161 @@
+// The debugging executor: debug information, source lines, step into, step over and pause.
+#include "engine/executor/debugexec.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/executor/exec_test_util.h"
+
+namespace tarvo::executor::testing {
+namespace {
+
+Bytes& SetInt(Bytes& b, uint32_t var, int32_t v) {
+  b.Op(Opcode::ASSIGN).Var(var);
+  return CS32(b, v);
+}
+
+// main: [0] A := 1; [15] CALL f; [20] B := 2; [35] RET.  f: [0] A := 3; [15] RET.
+std::string TwoProcedures(uint32_t& main, uint32_t& f) {
+  Program p;
+  Bytes fb;
+  SetInt(fb, gA, 3).Op(Opcode::RET);
+  f = p.Proc(fb);
+  Bytes mb;
+  SetInt(mb, gA, 1).Op(Opcode::CALL).U32(f);
+  SetInt(mb, gB, 2).Op(Opcode::RET);
+  main = p.Main(mb);
+  return p.Finish();
+}
+
+Bytes& Position(Bytes& b, std::string_view file, uint32_t proc, uint32_t pos, uint32_t row) {
+  return b.U8(4).Raw(file).U8(1).U32(proc).U32(pos).U32(row * 10).U32(row).U32(1);
+}
+
+std::string DebugInfo(uint32_t main, uint32_t f) {
+  Bytes d;
+  d.U8(0).Raw("F").U8(1).Raw("MAIN").U8(1).U8(0);
+  d.U8(1).Raw("A").U8(1).U8(0);
+  d.U8(3).U32(f).Raw("LOCAL").U8(1).U8(0);
+  const std::pair<uint32_t, uint32_t> mainLines[] = {{0, 1}, {15, 2}, {20, 3}, {35, 4}};
+  for (auto [pos, row] : mainLines)
+    Position(d, "main.tarvo", main, pos, row);
+  Position(d, "lib.tarvo", f, 15, 11);
+  Position(d, "lib.tarvo", f, 0, 10);  // out of order on purpose
+  return d.Str();
+}
+
+struct Recorder {
+  static inline std::vector<uint32_t> Rows;
+  static inline TDebugMode Next;
+  static void Line(TPSDebugExec&, const std::string&, uint32_t, uint32_t row, uint32_t) {
+    Rows.push_back(row);
+  }
+  // While paused: record where, then continue in the chosen mode.
+  static void Idle(TPSDebugExec& exec) {
+    Rows.push_back(exec.GetCurrentRow() + 100);
+    if (Next == TDebugMode::dmStepOver) exec.StepOver();
+    if (Next == TDebugMode::dmStepInto) exec.StepInto();
+  }
+};
+
+class Debugging : public ::testing::Test {
+ protected:
+  Debugging() {
+    Recorder::Rows.clear();
+    EXPECT_TRUE(exec.LoadContainer(TwoProcedures(main, f)));
+    exec.LoadDebugData(DebugInfo(main, f));
+  }
+  TPSDebugExec exec;
+  uint32_t main = 0, f = 0;
+};
+
+TEST_F(Debugging, ParsesNamesAndPositions) {
+  EXPECT_EQ(exec.ProcNames(), (std::vector<std::string>{"F", "MAIN"}));
+  EXPECT_EQ(exec.GlobalVarNames(), std::vector<std::string>{"A"});
+  ASSERT_NE(exec.ProcDebugInfo(f), nullptr);
+  EXPECT_EQ(exec.ProcDebugInfo(f)->VarNames, std::vector<std::string>{"LOCAL"});
+  EXPECT_EQ(exec.ProcDebugInfo(f)->Positions.front().Row, 10u);
+}
+
+TEST_F(Debugging, RunReportsEverySourceLineWithItsFile) {
+  static std::vector<std::string> files;
+  files.clear();
+  exec.OnNewSourceLine = [](TPSDebugExec& e, const std::string& file, uint32_t, uint32_t row,
+                            uint32_t) {
+    Recorder::Rows.push_back(row);
+    files.push_back(file);
+    EXPECT_EQ(e.GetCurrentRow(), row);
+    EXPECT_EQ(e.GetCurrentPosition(), row * 10);
+  };
+  EXPECT_TRUE(exec.Run());
+  EXPECT_EQ(Recorder::Rows, (std::vector<uint32_t>{1, 2, 10, 11, 3, 4}));
+  EXPECT_EQ(files[2], "lib.tarvo");
+}
+
+TEST_F(Debugging, StepIntoStopsAtEveryLine) {
+  exec.OnWhilePaused = Recorder::Idle;
+  Recorder::Next = TDebugMode::dmStepInto;
+  exec.StepInto();
+  EXPECT_TRUE(exec.Run());
+  EXPECT_EQ(Recorder::Rows, (std::vector<uint32_t>{101, 102, 110, 111, 103, 104}));
+}
+
+TEST_F(Debugging, StepOverDoesNotStopInsideTheCall) {
+  exec.OnWhilePaused = Recorder::Idle;
+  Recorder::Next = TDebugMode::dmStepOver;
+  exec.StepOver();
+  EXPECT_TRUE(exec.Run());
+  EXPECT_EQ(Recorder::Rows, (std::vector<uint32_t>{101, 102, 103, 104}));
+}
+
+TEST_F(Debugging, PauseWithoutIdleCallbackRunsOn) {
+  exec.Pause();
+  EXPECT_TRUE(exec.Run());
+  EXPECT_EQ(ValueText(exec, "B"), "2");
+}
+
+TEST_F(Debugging, StepHookStillFires) {
+  static int steps;
+  steps = 0;
+  exec.OnStep = [](TPSExec&) { ++steps; };
+  EXPECT_TRUE(exec.Run());
+  EXPECT_EQ(steps, 6);
+}
+
+TEST(DebugInformation, IgnoredWhileNothingIsLoaded) {
+  TPSDebugExec exec;
+  exec.LoadDebugData(DebugInfo(1, 0));
+  EXPECT_TRUE(exec.ProcNames().empty());
+}
+
+TEST(DebugInformation, UnknownRecordDiscardsEverything) {
+  TPSDebugExec exec;
+  uint32_t main, f;
+  ASSERT_TRUE(exec.LoadContainer(TwoProcedures(main, f)));
+  exec.LoadDebugData(DebugInfo(main, f) + "\x09");
+  EXPECT_TRUE(exec.ProcNames().empty());
+  EXPECT_EQ(exec.ProcDebugInfo(main), nullptr);
+}
+
+TEST(DebugInformation, TruncatedRecordKeepsWhatCameBefore) {
+  TPSDebugExec exec;
+  uint32_t main, f;
+  ASSERT_TRUE(exec.LoadContainer(TwoProcedures(main, f)));
+  std::string info = DebugInfo(main, f);
+  exec.LoadDebugData(info.substr(0, info.size() - 3));
+  EXPECT_EQ(exec.ProcNames().size(), 2u);
+  ASSERT_NE(exec.ProcDebugInfo(main), nullptr);
+  EXPECT_EQ(exec.ProcDebugInfo(f)->Positions.size(), 1u);
+}
+
+TEST(DebugInformation, NewContainerResetsTheDebugMode) {
+  TPSDebugExec exec;
+  exec.StepInto();
+  uint32_t main, f;
+  ASSERT_TRUE(exec.LoadContainer(TwoProcedures(main, f)));
+  EXPECT_EQ(exec.DebugMode(), TDebugMode::dmRun);
+}
+
+}  // namespace
+}  // namespace tarvo::executor::testing

@@ -1,0 +1,37 @@
+# Runs one script test: copies the test's folder to WORK_DIR, runs TVRUN there with the
+# arguments of NAME.args (default: NAME.tarvo) and compares standard output, standard error
+# and exit status with NAME.out, NAME.err and NAME.status (a missing .out or .err means empty).
+file(REMOVE_RECURSE ${WORK_DIR})
+file(COPY ${SOURCE_DIR}/ DESTINATION ${WORK_DIR})
+
+set(args ${NAME}.tarvo)
+if(EXISTS ${SOURCE_DIR}/${NAME}.args)
+  file(READ ${SOURCE_DIR}/${NAME}.args args_text)
+  string(STRIP "${args_text}" args_text)
+  separate_arguments(args UNIX_COMMAND "${args_text}")
+endif()
+
+execute_process(COMMAND ${TVRUN} ${args}
+                WORKING_DIRECTORY ${WORK_DIR}
+                OUTPUT_VARIABLE actual_out
+                ERROR_VARIABLE actual_err
+                RESULT_VARIABLE actual_status
+                TIMEOUT 30)
+
+function(expect_text suffix actual)
+  set(expected "")
+  if(EXISTS ${SOURCE_DIR}/${NAME}.${suffix})
+    file(READ ${SOURCE_DIR}/${NAME}.${suffix} expected)
+  endif()
+  if(NOT actual STREQUAL expected)
+    message(SEND_ERROR "${NAME}: ${suffix} differs\n--- expected\n${expected}\n--- actual\n${actual}")
+  endif()
+endfunction()
+
+file(READ ${SOURCE_DIR}/${NAME}.status expected_status)
+string(STRIP "${expected_status}" expected_status)
+if(NOT actual_status STREQUAL expected_status)
+  message(SEND_ERROR "${NAME}: exit status ${actual_status}, expected ${expected_status}")
+endif()
+expect_text(out "${actual_out}")
+expect_text(err "${actual_err}")
