@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "builtins/debugroutines.h"
+#include "builtins/dialogs.h"
+#include "builtins/shellroutines.h"
 #include "engine/executor/pshelpers.h"
 
 namespace tarvo::builtins {
@@ -14,6 +16,8 @@ namespace {
 // Every routine group, one line each; a new group adds its line here and nothing else.
 constexpr TBuiltinGroup kGroups[] = {
     DebugRoutines,
+    DialogRoutines,
+    ShellRoutines,
 };
 
 // Built once: the host looks up every routine on every compilation.
