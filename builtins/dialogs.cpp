@@ -1,6 +1,7 @@
 // The dialog routines over the platform's dialogs, which pick windows or the terminal.
 #include "builtins/dialogs.h"
 
+#include "builtins/params.h"
 #include "engine/executor/accessors.h"
 #include "platform/dialogs.h"
 
@@ -12,10 +13,6 @@ using executor::PSString;
 using executor::TPSExec;
 using executor::TPSValueRef;
 
-std::string Text(std::span<const TPSValueRef> params, size_t index) {
-  return std::string(executor::ReadText(params[index].Data, params[index].Type).view());
-}
-
 void SetText(TPSValueRef target, std::string_view text) {
   executor::WriteText(target.Data, target.Type, PSString(text));
 }
@@ -25,23 +22,23 @@ void SetInt(TPSValueRef target, int32_t value) {
 }
 
 bool DlgMessage(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  platform::MessageDialog(Text(params, 0));
+  platform::MessageDialog(TextParam(params, 0));
   return true;
 }
 
 bool DlgAsk(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
-  SetInt(result, platform::AskDialog(Text(params, 0)));
+  SetInt(result, platform::AskDialog(TextParam(params, 0)));
   return true;
 }
 
 bool DlgInput(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
-  SetText(result, platform::InputDialog(Text(params, 0), Text(params, 1)));
+  SetText(result, platform::InputDialog(TextParam(params, 0), TextParam(params, 1)));
   return true;
 }
 
 bool DlgUserPass(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  std::string username = Text(params, 0);
-  std::string password = Text(params, 1);
+  std::string username = TextParam(params, 0);
+  std::string password = TextParam(params, 1);
   platform::UserPassDialog(username, password);
   SetText(params[0], username);
   SetText(params[1], password);
@@ -49,17 +46,18 @@ bool DlgUserPass(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueR
 }
 
 bool DlgOpen(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
-  SetText(result, platform::OpenDialog(Text(params, 0), Text(params, 1)));
+  SetText(result, platform::OpenDialog(TextParam(params, 0), TextParam(params, 1)));
   return true;
 }
 
 bool DlgSave(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
-  SetText(result, platform::SaveDialog(Text(params, 0), Text(params, 1), Text(params, 2)));
+  SetText(result,
+          platform::SaveDialog(TextParam(params, 0), TextParam(params, 1), TextParam(params, 2)));
   return true;
 }
 
 bool DlgColor(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
-  SetInt(result, static_cast<int32_t>(platform::ColorDialog(Text(params, 0))));
+  SetInt(result, static_cast<int32_t>(platform::ColorDialog(TextParam(params, 0))));
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The shell routines over the platform's process start and document verbs.
 #include "builtins/shellroutines.h"
 
+#include "builtins/params.h"
 #include "engine/executor/accessors.h"
 #include "platform/process.h"
 #include "platform/shell.h"
@@ -12,43 +13,35 @@ namespace {
 using executor::TPSExec;
 using executor::TPSValueRef;
 
-std::string Text(std::span<const TPSValueRef> params, size_t index) {
-  return std::string(executor::ReadText(params[index].Data, params[index].Type).view());
-}
-
-int32_t Int(std::span<const TPSValueRef> params, size_t index) {
-  return executor::ReadInt32(params[index].Data, params[index].Type);
-}
-
 bool ShellRun(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  platform::ShellRun(Text(params, 0), Text(params, 1), Int(params, 2));
+  platform::ShellRun(TextParam(params, 0), TextParam(params, 1), IntParam(params, 2));
   return true;
 }
 
 bool ShellRunWait(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  platform::ShellRunWait(Text(params, 0), Text(params, 1), Int(params, 2));
+  platform::ShellRunWait(TextParam(params, 0), TextParam(params, 1), IntParam(params, 2));
   return true;
 }
 
 bool ShellVerb(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  platform::ShellVerb(Text(params, 0), Text(params, 1));
+  platform::ShellVerb(TextParam(params, 0), TextParam(params, 1));
   return true;
 }
 
 bool ShellVerbParams(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  platform::ShellVerb(Text(params, 0), Text(params, 1), Text(params, 2));
+  platform::ShellVerb(TextParam(params, 0), TextParam(params, 1), TextParam(params, 2));
   return true;
 }
 
 // The document travels as one argument, so a name with blanks needs no quotes around it;
 // quotes would become part of the name the desktop looks for.
 bool ShellOpen(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  platform::ShellVerb("", Text(params, 0));
+  platform::ShellVerb("", TextParam(params, 0));
   return true;
 }
 
 bool Sleep(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  platform::Sleep(Int(params, 0));
+  platform::Sleep(IntParam(params, 0));
   return true;
 }
 
