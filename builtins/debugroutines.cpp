@@ -2,6 +2,7 @@
 #include "builtins/debugroutines.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "builtins/datetimetext.h"
 #include "engine/executor/accessors.h"
@@ -54,16 +55,12 @@ std::span<const TBuiltinRoutine> DebugRoutines() {
 std::string DebugFileText(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    out.append(text.substr(start, end - start));
+  support::TLineCutter cutter(SIZE_MAX, [&](std::string_view line) {
+    out += line;
     out += "\r\n";
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-      ++end;
-    start = end + 1;
-  }
+  });
+  cutter.Feed(text);
+  cutter.Finish();
   return out;
 }
 

@@ -194,16 +194,21 @@ void TPSScript::PrepareExecutor() {
   fPlugins.ForEach([&](TPSPlugin& p) { p.ExecOnUses(*this); });
 }
 
-void TPSScript::HookTranslation() {
-  fComp.OnTranslateLineInfo = [this](TPSPascalCompiler&, uint32_t& pos, uint32_t& row,
-                                     uint32_t& col, std::string& file) {
+TPSPascalCompiler::TranslatePositionHook TPSScript::TranslationThrough(
+    const compiler::TPSPreProcessor& preProcessor) {
+  return [&preProcessor](TPSPascalCompiler&, uint32_t& pos, uint32_t& row, uint32_t& col,
+                         std::string& file) {
     compiler::TPSSourcePosition where;
-    if (!fPreProcessor.LookupPosition({}, pos, where)) return;
+    if (!preProcessor.LookupPosition({}, pos, where)) return;
     pos = where.Position;
     row = where.Row;
     col = where.Col;
     file = where.FileName;
   };
+}
+
+void TPSScript::HookTranslation() {
+  fComp.OnTranslateLineInfo = TranslationThrough(fPreProcessor);
   fPreProcessor.SetOnProcessDirective(
       [this](compiler::TPSPreProcessor&, compiler::TPSPascalPreProcessorParser& parser, bool active,
              const std::string& name, const std::string& param, bool& cont) {
@@ -260,19 +265,46 @@ bool TPSScript::ImportSystem() {
   return true;
 }
 
-// The compiler keeps the tables of one compilation only, so a unit's source cannot be compiled
-// in the middle of the script that names it: a supplied unit is refused with a message
-// instead of being compiled over the script's own tables.
 bool TPSScript::DoOnUnknownUses(const std::string& name) {
   std::string fileName = name;
   std::string output;
-  if (OnFindUnknownFile && OnFindUnknownFile(*this, {}, fileName, output)) {
-    fComp.MakeError({}, compiler::ecCustomError,
-                    "Unit '" + name + "' cannot be compiled as part of a script");
+  if (!OnFindUnknownFile || !OnFindUnknownFile(*this, {}, fileName, output)) {
+    fComp.MakeError({}, compiler::ecUnknownIdentifier, name);
     return false;
   }
-  fComp.MakeError({}, compiler::ecUnknownIdentifier, name);
-  return false;
+  const uint8_t saved = fComp.CompilerOptions;
+  fComp.CompilerOptions |= compiler::icAllowUnit;
+  const bool ok =
+      UsePreProcessor ? CompileUnitPreprocessed(output, fileName) : fComp.Compile(output);
+  fComp.CompilerOptions = saved;
+  return ok;
+}
+
+// The unit gets a preprocessor of its own: the script's line map must stay intact for the rest
+// of the script, which the compiler reads on after the unit.
+bool TPSScript::CompileUnitPreprocessed(const std::string& text, const std::string& fileName) {
+  compiler::TPSPreProcessor unitPreProcessor;
+  unitPreProcessor.SetOnNeedFile(
+      [this](compiler::TPSPreProcessor&, const std::string& orgin, std::string& name,
+             std::string& output) { return NeedFile(orgin, name, output); });
+  unitPreProcessor.Defines() = Defines;
+  unitPreProcessor.SetMainFile(text);
+  unitPreProcessor.SetMainFileName(fileName);
+  std::string combined;
+  unitPreProcessor.Run(fileName, combined);
+  const size_t firstMessage = fComp.MsgCount();
+  auto scriptTranslation = std::move(fComp.OnTranslateLineInfo);
+  fComp.OnTranslateLineInfo = TranslationThrough(unitPreProcessor);
+  const bool ok = fComp.Compile(combined);
+  fComp.OnTranslateLineInfo = std::move(scriptTranslation);
+  compiler::TPSSourcePosition where;
+  for (size_t i = firstMessage; i < fComp.MsgCount(); ++i) {
+    compiler::TPSPascalCompilerMessage& m = fComp.Msg(i);
+    if (!unitPreProcessor.LookupPosition({}, m.Position(), where)) continue;
+    m.SetCustomPos(where.Position, where.Row, where.Col);
+    m.SetModuleName(where.FileName);
+  }
+  return ok;
 }
 
 // ---- executing ----

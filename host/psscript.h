@@ -208,6 +208,9 @@ class TPSScript {
   bool ImportSystem();
   bool LoadExec();
   void HookTranslation();
+  bool CompileUnitPreprocessed(const std::string& text, const std::string& fileName);
+  static compiler::TPSPascalCompiler::TranslatePositionHook TranslationThrough(
+      const compiler::TPSPreProcessor& preProcessor);
 
   compiler::TPSPascalCompiler fComp;
   std::unique_ptr<TScriptExec> fExec;

@@ -3,12 +3,14 @@
 #include "host/runtime.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "builtins/builtin.h"
 #include "engine/executor/errors.h"
 #include "engine/executor/pshelpers.h"
 #include "host/debugoutput.h"
 #include "platform/files.h"
+#include "support/linefile.h"
 
 namespace tarvo::host {
 
@@ -135,14 +137,9 @@ std::string FolderPart(std::string_view fileName) {
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
+  support::TLineCutter cutter(SIZE_MAX, [&](std::string_view line) { lines.emplace_back(line); });
+  cutter.Feed(text);
+  cutter.Finish();
   return lines;
 }
 

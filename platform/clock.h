@@ -1,4 +1,4 @@
-// The system clocks: local wall-clock time and the millisecond tick count.
+// The system clock: local wall-clock time.
 #pragma once
 #include <cstdint>
 
@@ -11,8 +11,5 @@ struct TLocalTime {
 };
 
 TLocalTime LocalTimeNow();
-
-// Milliseconds since the system started, cut to 32 bits.
-uint32_t TickCount();
 
 }  // namespace tarvo::platform

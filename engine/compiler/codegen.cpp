@@ -231,6 +231,7 @@ bool TPSPascalCompiler::ToOperand(TPSValue& v, TPSOperand& out, TPSTempScope& sc
       }
       [[fallthrough]];
     default: {
+      if (!v.Type) return FailAt(v.Where, ecTypeMismatch);
       uint32_t t = scope.Push(v.Type);
       out = VarOperand(t);
       return EmitInto(out, v.Type, v, nullptr);
@@ -366,6 +367,15 @@ bool TPSPascalCompiler::EmitBinaryInto(const TPSOperand& dest, TPSType* destType
   if (destValue && !leftIsDest && ReadsVariable(*v.Right, destValue->VarNo))
     return EmitViaTemp(dest, v);
   if (!leftIsDest && !EmitInto(dest, destType, *v.Left, destValue)) return false;
+  // With short-circuit evaluation a decided "and" or "or" jumps over its right operand.
+  bool shortCircuit = (CompilerOptions & icBooleanShortCircuit) && (v.Op == 7 || v.Op == 8) &&
+                      IsBooleanType(Resolve(v.Type), fBooleanType);
+  TPSCondJump skip{};
+  if (shortCircuit) {
+    skip.At = EmitJump(v.Op == 7 ? Opcode::COND_NOT_GOTO : Opcode::COND_GOTO);
+    EmitOperand(dest);
+    skip.End = CodePos();
+  }
   TPSTempScope scope(*this);
   TPSOperand r;
   if (!ToOperand(*v.Right, r, scope)) return false;
@@ -373,6 +383,8 @@ bool TPSPascalCompiler::EmitBinaryInto(const TPSOperand& dest, TPSType* destType
   EmitByte(static_cast<uint8_t>(v.Op == 11 ? 3 : v.Op));
   EmitOperand(dest);
   EmitOperand(r);
+  scope.Release();
+  if (shortCircuit) PatchCondJump(skip, CodePos());
   return true;
 }
 

@@ -134,10 +134,6 @@ struct TPSWithTarget {
   TPSType* Type;
 };
 
-struct TPSBlockInfo {
-  int Kind = 0;
-};
-
 // Operand number of a declared local (0-based) or of a parameter slot.
 constexpr uint32_t LocalOperand(uint32_t i) {
   return executor::kFrameSlotBias + 1 + i;

@@ -47,7 +47,7 @@ TPSPascalCompilerMessage& TPSPascalCompiler::MakeError(std::string_view module,
   fHasError = true;
   auto& m = fMessages.Add(
       std::make_unique<TPSPascalCompilerError>(kind, std::string(module), std::move(param)));
-  m.SetParserPos(fParser);
+  m.SetParserPos(*fScript);
   return m;
 }
 
@@ -56,7 +56,7 @@ TPSPascalCompilerMessage& TPSPascalCompiler::MakeWarning(std::string_view module
                                                          std::string param) {
   auto& m = fMessages.Add(
       std::make_unique<TPSPascalCompilerWarning>(kind, std::string(module), std::move(param)));
-  m.SetParserPos(fParser);
+  m.SetParserPos(*fScript);
   return m;
 }
 
@@ -65,7 +65,7 @@ TPSPascalCompilerMessage& TPSPascalCompiler::MakeHint(std::string_view module,
                                                       std::string param) {
   auto& m = fMessages.Add(
       std::make_unique<TPSPascalCompilerHint>(kind, std::string(module), std::move(param)));
-  m.SetParserPos(fParser);
+  m.SetParserPos(*fScript);
   return m;
 }
 
@@ -145,6 +145,7 @@ void TPSPascalCompiler::ResetTables() {
 }
 
 bool TPSPascalCompiler::Compile(std::string_view text) {
+  if (fCompiling) return CompileNested(text);
   fMessages.Clear();
   fOutput.clear();
   fDebugOutput.clear();
@@ -152,6 +153,7 @@ bool TPSPascalCompiler::Compile(std::string_view text) {
   fHasError = false;
   fLexError = false;
   fIsUnit = false;
+  fScript = &fParser;
   fP = &fParser;
   fSilent = false;
   ResetTables();
@@ -160,6 +162,43 @@ bool TPSPascalCompiler::Compile(std::string_view text) {
   bool ok = RunCompile();
   if (OnBeforeCleanup) OnBeforeCleanup(*this);
   fCompiling = false;
+  return ok;
+}
+
+// A text compiled from inside the uses hook (a separately supplied unit) shares the tables of
+// the compilation that is running; only the reading state is its own.
+bool TPSPascalCompiler::CompileNested(std::string_view text) {
+  TPSPascalParser nested;
+  nested.SetOnLexError([this](TPSPascalParser&, TPSLexError error) {
+    fLexError = true;
+    Fail(ErrorTypeOfLexError(error));
+  });
+  nested.LoadText(std::string(text));
+  TPSPascalParser* savedScript = fScript;
+  TPSPascalParser* savedP = fP;
+  TPSInternalProcedure* savedProc = fProc;
+  uint32_t savedProcNo = fProcNo;
+  uint32_t savedDepth = fStackDepth;
+  TPSLoopState* savedLoop = fLoop;
+  bool savedUnit = fIsUnit;
+  bool savedLexError = fLexError;
+  auto savedWiths = std::move(fWiths);
+  auto savedRanges = std::move(fJumpRanges);
+  fScript = fP = &nested;
+  fIsUnit = false;
+  fLexError = false;
+  fLoop = nullptr;
+  bool ok = ProcessTopLevel();
+  fScript = savedScript;
+  fP = savedP;
+  fProc = savedProc;
+  fProcNo = savedProcNo;
+  fStackDepth = savedDepth;
+  fLoop = savedLoop;
+  fIsUnit = savedUnit;
+  fLexError = savedLexError;
+  fWiths = std::move(savedWiths);
+  fJumpRanges = std::move(savedRanges);
   return ok;
 }
 

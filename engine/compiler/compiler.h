@@ -137,7 +137,6 @@ class TPSNameIndex {
 };
 
 struct TPSValue;
-struct TPSBlockInfo;
 struct TPSOperand;
 struct TPSLoopState;
 struct TPSWithTarget;
@@ -240,6 +239,7 @@ class TPSPascalCompiler {
   // compiler.cpp: driver, messages, tables
   void ResetTables();
   bool RunCompile();
+  bool CompileNested(std::string_view text);
   bool ProcessTopLevel();
   bool FinishCompile();
   void RecordUnusedGlobals();
@@ -279,7 +279,7 @@ class TPSPascalCompiler {
   bool ReadLabelSection(TPSInternalProcedure& proc);
   bool ReadProcedure(bool interfacePart);
   bool ReadAttributes(std::vector<TPSAttribute>& attrs);
-  bool ReadParameterList(TPSParametersDecl& decl, bool allowProcName);
+  bool ReadParameterList(TPSParametersDecl& decl);
   bool ReadProcedureHeader(TPSName& name, TPSParametersDecl& decl, bool isFunction,
                            TPSSourcePos& where);
   bool IsGlobalNameTaken(uint32_t hash, std::string_view upper) const;
@@ -321,6 +321,7 @@ class TPSPascalCompiler {
   VP ReadTerm();
   VP ReadFactor();
   VP MakeBinary(int op, VP l, VP r, const TPSSourcePos& at);
+  VP MakeNilComparison(int op, VP l, VP r, const TPSSourcePos& at);
   void WarnBooleanConstants(int op, const TPSValue& l, const TPSValue& r);
   VP ReadLiteralFactor();
   VP ReadParenFactor();
@@ -342,6 +343,7 @@ class TPSPascalCompiler {
   VP ReadIndexAccess(VP v, bool forAssignment);
   VP MethodCall(VP obj, TPSDelphiClassItem* item);
   VP ClassMember(VP obj, bool forAssignment);
+  VP InterfaceMember(VP obj);
   VP PropertyAccess(VP obj, TPSDelphiClassItem* item, bool forAssignment, bool defaultIndex);
   VP ReadLateBound(VP v, bool forAssignment);
   bool MaterializeRead(VP& v);
@@ -355,7 +357,6 @@ class TPSPascalCompiler {
   bool ConvertArgument(TPSValue& call, size_t index);
   bool ArrayConstructorTo(VP& v, TPSType* target);
   bool IsVariable(const TPSValue& v) const;
-  bool IsConstNode(const TPSValue& v) const;
   TPSType* ValueType(const TPSValue& v) const;
   uint32_t UseProc(TPSRegProc* rp);
   TPSRegProc* FindRegProc(uint32_t hash, std::string_view upper) const;
@@ -418,7 +419,7 @@ class TPSPascalCompiler {
   void EmitLoopExit(bool isBreak);
   bool CompileBreakContinue(bool isBreak);
   bool CompileGoto();
-  bool CheckJumps(uint32_t from, uint32_t to, size_t firstFixup);
+  bool CheckJumps(uint32_t from, uint32_t to);
   bool CheckRange(uint32_t from, uint32_t to);
   bool CheckAllJumps(TPSInternalProcedure& proc);
 
@@ -431,6 +432,8 @@ class TPSPascalCompiler {
 
   TPSPascalParser fParser;
   TPSPascalParser fDeclParser;
+  TPSPascalParser* fScript =
+      &fParser;                    // the script text being compiled; messages take its position
   TPSPascalParser* fP = &fParser;  // the parser being read: the script or a declaration string
   bool fSilent = false;            // reading a host text: failures record no message
   TPSPascalCompilerMessages fMessages;
@@ -467,15 +470,12 @@ class TPSPascalCompiler {
   TPSType* fNotificationType = nullptr;
   TPSType* fS32Type = nullptr;
   TPSType* fU32Type = nullptr;
-  TPSType* fTypeRefType = nullptr;
-  TPSType* fProcPtrType = nullptr;
   TPSType* fIDispatchType = nullptr;
 
   // State of the procedure being compiled.
   TPSInternalProcedure* fProc = nullptr;
   uint32_t fProcNo = 0;
   uint32_t fStackDepth = 0;  // slots above the frame base: locals, then temporaries
-  std::vector<TPSBlockInfo*> fBlocks;
   TPSLoopState* fLoop = nullptr;
   std::vector<TPSWithTarget> fWiths;
   std::vector<std::pair<uint32_t, uint32_t>> fJumpRanges;  // loop bodies and try parts

@@ -174,7 +174,7 @@ bool TPSPascalCompiler::ReadAttributes(std::vector<TPSAttribute>&) {
 }
 
 // ParameterList = '(' [ Group {';' Group} ] ')'; Group = [CONST|VAR|OUT] ident {',' ident} ':' Type
-bool TPSPascalCompiler::ReadParameterList(TPSParametersDecl& decl, bool) {
+bool TPSPascalCompiler::ReadParameterList(TPSParametersDecl& decl) {
   Next();
   while (Tok() != tkCloseRound) {
     auto mode = TPSParameterMode::pmIn;
@@ -224,7 +224,7 @@ bool TPSPascalCompiler::ReadProcedureHeader(TPSName& name, TPSParametersDecl& de
   name.Set(fP->RawToken());
   where = CurrentPos();
   Next();
-  if (Tok() == tkOpenRound && !ReadParameterList(decl, false)) return false;
+  if (Tok() == tkOpenRound && !ReadParameterList(decl)) return false;
   if (isFunction) {
     if (!Expect(tkColon, ecColonExpected)) return false;
     decl.Result = ReadType({});
@@ -273,7 +273,7 @@ bool TPSPascalCompiler::ReadProcedure(bool interfacePart) {
   else if (IsGlobalNameTaken(name.Hash, name.Name))
     return Fail(ecDuplicateIdentifier, name.Name);
   Next();
-  if (Tok() == tkOpenRound && !ReadParameterList(decl, false)) return false;
+  if (Tok() == tkOpenRound && !ReadParameterList(decl)) return false;
   if (isFunction) {
     if (!Expect(tkColon, ecColonExpected)) return false;
     decl.Result = ReadType({});

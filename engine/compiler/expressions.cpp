@@ -32,10 +32,6 @@ std::string ModeBytes(const TPSParametersDecl& decl) {
 
 }  // namespace
 
-bool TPSPascalCompiler::IsConstNode(const TPSValue& v) const {
-  return v.Kind == TPSValueKind::Data;
-}
-
 bool TPSPascalCompiler::IsVariable(const TPSValue& v) const {
   return v.IsVar() && !v.Left;
 }
@@ -187,13 +183,19 @@ void TPSPascalCompiler::WarnBooleanConstants(int op, const TPSValue& l, const TP
 VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
   if (op == 10) {  // as: a cast to the type on the right
     if (r->Kind != TPSValueKind::TypeRef) return Fail(ecTypeMismatch), nullptr;
+    TPSType* lt = ValueType(*l);
+    if (r->Data.Ref->BaseType == TPSBaseType::Class && lt && lt->BaseType == TPSBaseType::Class)
+      return MakeClassCast(std::move(l), r->Data.Ref);
     auto v = NewValue(TPSValueKind::UnOp, r->Data.Ref, at);
     v->Op = static_cast<int>(TPSUnOp::Cast);
     v->Left = std::move(l);
     UseType(v->Type);
     return v;
   }
-  if (op == 19 && l->Kind != TPSValueKind::Array && r->Kind == TPSValueKind::Array) {
+  if (l->Kind == TPSValueKind::Nil || r->Kind == TPSValueKind::Nil)
+    return MakeNilComparison(op, std::move(l), std::move(r), at);
+  if (op == 19 && l->Kind != TPSValueKind::Array && r->Kind == TPSValueKind::Array &&
+      ValueType(*l)) {
     // x in [a, b]: the constructor takes the set type whose elements are x's type.
     for (auto& t : fTypes)
       if (t->Kind == TPSTypeKind::Set &&
@@ -214,14 +216,14 @@ VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
   for (VP* side : {&l, &r}) {
     VP& other = side == &l ? r : l;
     TPSType* ot = other->Kind == TPSValueKind::Array ? nullptr : ValueType(*other);
-    if ((*side)->Kind == TPSValueKind::Array && !(*side)->Type && ot && ot->BaseType == TPSBaseType::Set &&
-        !ArrayConstructorTo(*side, ot))
+    if ((*side)->Kind == TPSValueKind::Array && !(*side)->Type && ot &&
+        ot->BaseType == TPSBaseType::Set && !ArrayConstructorTo(*side, ot))
       return FailAt(at, ecTypeMismatch), nullptr;
   }
   WarnBooleanConstants(op, *l, *r);
   TPSType* result = GetTypeForOp(op, l->Type, r->Type);
   if (!result) {
-    fP == &fParser ? FailAt(at, ecTypeMismatch) : Fail(ecTypeMismatch);
+    FailAt(at, ecTypeMismatch);
     return nullptr;
   }
   UseType(result);
@@ -233,6 +235,32 @@ VP TPSPascalCompiler::MakeBinary(int op, VP l, VP r, const TPSSourcePos& at) {
     return v;
   }
   auto v = NewValue(TPSValueKind::BinOp, result, at);
+  v->Op = op;
+  v->Left = std::move(l);
+  v->Right = std::move(r);
+  return v;
+}
+
+// nil compares with references: strings (as the empty string), classes, interfaces and
+// procedure pointers.
+VP TPSPascalCompiler::MakeNilComparison(int op, VP l, VP r, const TPSSourcePos& at) {
+  VP& nil = l->Kind == TPSValueKind::Nil ? l : r;
+  VP& other = l->Kind == TPSValueKind::Nil ? r : l;
+  TPSType* t = other->Kind == TPSValueKind::Nil ? nullptr : ValueType(*other);
+  if ((op != 16 && op != 17) || !t) return FailAt(at, ecTypeMismatch), nullptr;
+  switch (t->BaseType) {
+    case TPSBaseType::String:
+    case TPSBaseType::PChar:
+      nil = MakeConstValue(TPSConstValue(fStringType, std::string()));
+      break;
+    case TPSBaseType::Class:
+    case TPSBaseType::Interface:
+    case TPSBaseType::ProcPtr:
+      break;
+    default:
+      return FailAt(at, ecTypeMismatch), nullptr;
+  }
+  auto v = NewValue(TPSValueKind::BinOp, fBooleanType, at);
   v->Op = op;
   v->Left = std::move(l);
   v->Right = std::move(r);
@@ -393,8 +421,8 @@ VP TPSPascalCompiler::ReadOrd() {
   VP e = ReadExpression();
   if (!e) return nullptr;
   TPSType* t = ValueType(*e);
-  if (!(IsIntegerType(t) || t->BaseType == TPSBaseType::Char ||
-        t->BaseType == TPSBaseType::WideChar || t->BaseType == TPSBaseType::Enum))
+  if (!t || !(IsIntegerType(t) || t->BaseType == TPSBaseType::Char ||
+              t->BaseType == TPSBaseType::WideChar || t->BaseType == TPSBaseType::Enum))
     return Fail(ecTypeMismatch), nullptr;
   if (!Expect(tkCloseRound, ecCloseRoundExpected)) return nullptr;
   if (e->Kind == TPSValueKind::Data) {
@@ -415,7 +443,8 @@ VP TPSPascalCompiler::ReadSuccPred(bool succ) {
   VP e = ReadExpression();
   if (!e) return nullptr;
   TPSType* t = ValueType(*e);
-  if (!(IsIntegerType(t) || t->BaseType == TPSBaseType::Enum)) return Fail(ecTypeMismatch), nullptr;
+  if (!t || !(IsIntegerType(t) || t->BaseType == TPSBaseType::Enum))
+    return Fail(ecTypeMismatch), nullptr;
   if (!Expect(tkCloseRound, ecCloseRoundExpected)) return nullptr;
   TPSConstValue one{t, 1};
   if (e->Kind == TPSValueKind::Data) {
@@ -746,6 +775,8 @@ VP TPSPascalCompiler::ReadDesignatorTail(VP v, bool forAssignment) {
         Next();
         if (Tok() != tkIdentifier) return Fail(ecIdentifierExpected), nullptr;
         v = ClassMember(std::move(v), forAssignment);
+      } else if (t->Kind == TPSTypeKind::Interface) {
+        v = InterfaceMember(std::move(v));
       } else if (t->BaseType == TPSBaseType::Variant) {
         v = ReadLateBound(std::move(v), forAssignment);
       } else {
@@ -873,26 +904,35 @@ VP TPSPascalCompiler::ClassMember(VP obj, bool forAssignment) {
     return PropertyAccess(std::move(obj), item, forAssignment, false);
   if (item->ItemKind == TPSClassItemKind::Constructor && ct->Cl->Abstract)
     MakeWarning({}, ewAbstractClass, {});
-  VP call = MethodCall(std::move(obj), item);
-  // The call's argument list starts after the object, so the reader appends to it.
-  size_t objectArgs = call->Params.size();
-  if (Tok() == tkOpenRound) {
-    Next();
-    if (Tok() != tkCloseRound) {
-      for (;;) {
-        TPSParameter p;
-        p.Where = CurrentPos();
-        p.Value = ReadExpression();
-        if (!p.Value) return nullptr;
-        call->Params.push_back(std::move(p));
-        if (Tok() != tkComma) break;
-        Next();
-      }
-    }
-    if (!Expect(tkCloseRound, ecCloseRoundExpected)) return nullptr;
-  }
-  (void)objectArgs;
-  return CheckCallArgs(*call) ? std::move(call) : nullptr;
+  // The arguments follow the object in the call's argument list.
+  return ReadCallArgs(MethodCall(std::move(obj), item));
+}
+
+// InterfaceMember = '.' ident [Args]: a call through the interface's method slot.
+VP TPSPascalCompiler::InterfaceMember(VP obj) {
+  Next();
+  if (Tok() != tkIdentifier) return Fail(ecIdentifierExpected), nullptr;
+  TPSInterface* intf = static_cast<TPSInterfaceType*>(ValueType(*obj))->Intf;
+  TPSInterfaceMethod* m =
+      intf ? intf->FindMethod(MakeHash(fP->TokenText()), fP->TokenText()) : nullptr;
+  if (!m) return Fail(ecUnknownIdentifier, fP->RawToken()), nullptr;
+  Next();
+  std::string text = "intf:.";
+  for (int i = 0; i < 4; ++i)
+    text.push_back(static_cast<char>((m->Slot >> (8 * i)) & 0xFF));
+  text.push_back(static_cast<char>(m->CallingConvention));
+  text += ModeBytes(m->Decl);
+  TPSParametersDecl decl = m->Decl;
+  TPSParameterDecl self;
+  self.OrgName = "Self";
+  self.Type = obj->Type;
+  decl.Params.insert(decl.Params.begin(), self);
+  VP call = MakeProcCall(HelperProc(m->ProcNo, text, decl), decl);
+  TPSParameter p;
+  p.Where = obj->Where;
+  p.Value = std::move(obj);
+  call->Params.push_back(std::move(p));
+  return ReadCallArgs(std::move(call));
 }
 
 VP TPSPascalCompiler::PropertyAccess(VP obj, TPSDelphiClassItem* item, bool, bool defaultIndex) {

@@ -251,10 +251,9 @@ bool TPSPascalCompiler::CompileLoopBody(TPSLoopState& state, bool repeatBody) {
   TPSLoopState* saved = fLoop;
   fLoop = &state;
   uint32_t from = CodePos();
-  size_t firstFixup = fProc->Gotos.size();
   bool ok = repeatBody ? CompileStatementList({tkUntil}) : CompileSingleStatement();
   fLoop = saved;
-  return ok && CheckJumps(from, CodePos(), firstFixup);
+  return ok && CheckJumps(from, CodePos());
 }
 
 void TPSPascalCompiler::FinishLoop(TPSLoopState& state, uint32_t breakTarget,
@@ -365,6 +364,7 @@ bool TPSPascalCompiler::CompileCase() {
   if (!selector) return false;
   if (!Expect(tkOf, ecOfExpected)) return false;
   TPSType* st = selector->Type;
+  if (!st) return FailAt(selector->Where, ecTypeMismatch);
   uint32_t sel = PushTemp(st);
   if (!EmitInto(VarOp(sel), st, *selector, nullptr)) return false;
   uint32_t flag = PushTemp(fBooleanType);
@@ -470,17 +470,15 @@ bool TPSPascalCompiler::CompileTry() {
       fProc->Data[slots + 4 * slot + i] = static_cast<char>((rel >> (8 * i)) & 0xFF);
   };
   if (fLoop) fLoop->Constructs.push_back({TPSConstructKind::Try, 0, {}, {}});
-  size_t firstFixup = fProc->Gotos.size();
   if (!CompileStatementList({tkExcept, tkFinally})) return false;
-  if (!CheckJumps(base, CodePos(), firstFixup)) return false;
+  if (!CheckJumps(base, CodePos())) return false;
   EmitOp(Opcode::POPEXCEPTION);
   EmitByte(0);
   auto handler = [&](int slot, uint8_t kind, std::initializer_list<TPSTokenKind> ends) {
     Next();
     setSlot(slot);
     uint32_t from = CodePos();
-    size_t fixups = fProc->Gotos.size();
-    if (!CompileStatementList(ends) || !CheckJumps(from, CodePos(), fixups)) return false;
+    if (!CompileStatementList(ends) || !CheckJumps(from, CodePos())) return false;
     EmitOp(Opcode::POPEXCEPTION);
     EmitByte(kind);
     return true;
@@ -567,7 +565,7 @@ bool TPSPascalCompiler::CompileGoto() {
 }
 
 // A goto may not enter or leave a loop body or a try part: [from, to) is such a range.
-bool TPSPascalCompiler::CheckJumps(uint32_t from, uint32_t to, size_t) {
+bool TPSPascalCompiler::CheckJumps(uint32_t from, uint32_t to) {
   fJumpRanges.push_back({from, to});
   return CheckRange(from, to);
 }

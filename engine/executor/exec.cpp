@@ -6,6 +6,12 @@
 
 namespace tarvo::executor {
 
+TPSExec::~TPSExec() {
+  // Stack slots hold values of loaded types: they go before the types do.
+  ClearRunState();
+  FreeTables();
+}
+
 void TPSExec::Clear() {
   ClearRunState();
   FreeTables();

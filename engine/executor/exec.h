@@ -56,7 +56,11 @@ struct TPSExceptionHandler {
   uint32_t ExceptOffset = kNoHandlerPos;
   uint32_t Finally2Offset = kNoHandlerPos;
   uint32_t EndOfBlock = kNoHandlerPos;
-  // Where a RET that entered a finally section of this block resumes once the block is left.
+  // The first position of the protected part: a jump out of [StartPos, EndOfBlock) leaves
+  // the block.
+  uint32_t StartPos = 0;
+  // Where a RET or a jump that entered a finally section of this block resumes once the block is
+  // left.
   uint32_t ExitPos = kNoHandlerPos;
   bool InFlight = false;
   TIFException ExceptionCode = TIFException::ErNoError;
@@ -250,6 +254,8 @@ class TPSExec {
   void DoIntNot();
   void DoIncDec(int delta);
   void LeaveBlock();
+  bool LeaveTryByJump(uint32_t jumpPos, uint32_t target);
+  void DoGoto();
   void CallHostMethod(const TPSTypeRec* procType, void* code, void* object);
 
   struct AttributeHandlerEntry {
@@ -277,6 +283,13 @@ class TPSExec {
   uint32_t errorPos_ = kNoPosition;
 
   // Run state (interpreter.cpp).
+  // An instruction reads at most three operands; a fourth scratch slot is spare.
+  static constexpr uint32_t kScratchSlots = 4;
+  struct alignas(16) Scratch {
+    unsigned char Bytes[16];
+  };
+  Scratch scratch_[kScratchSlots] = {};
+  uint32_t scratchNext_ = 0;
   bool prepared_ = false;
   TPSStack globalsView_;
   TPSStack stack_;

@@ -6,6 +6,9 @@
 
 #include "engine/executor/exec.h"
 #include "engine/executor/valuelayout.h"
+#include "engine/executor/valuemem.h"
+#include "engine/executor/values.h"
+#include "engine/executor/variant.h"
 
 namespace tarvo::executor {
 
@@ -38,12 +41,13 @@ bool CallNative(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& st
 }
 
 // "intf:." + uint32 method slot + convention byte + shape string.
-constexpr size_t kIntfHeader = 2 + 4 + 1;
+constexpr std::string_view kIntfPrefix = "intf:.";
+constexpr size_t kIntfHeader = kIntfPrefix.size() + 4 + 1;
 
 bool CallInterfaceMethod(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
   std::string_view decl = proc.ProcDecl;
   uint32_t slot;
-  std::memcpy(&slot, decl.data() + 2, 4);
+  std::memcpy(&slot, decl.data() + kIntfPrefix.size(), 4);
   std::string_view shape = decl.substr(kIntfHeader);
   const bool isFunction = !shape.empty() && shape[0] != 0;
   const size_t params = shape.empty() ? 0 : shape.size() - 1;
@@ -65,9 +69,37 @@ bool CallInterfaceMethod(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPS
 
 }  // namespace
 
+bool IDispatchInvoke(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
+  if (stack.Count() < 5) return false;
+  TPSValueRef self = Deref(stack.Ref(-2).Data, stack.Ref(-2).Type);
+  IPSInterface* intf = nullptr;
+  if (self.Type->BaseType == TPSBaseType::Interface) intf = LoadAs<IPSInterface*>(self.Data);
+  if (self.Type->BaseType == TPSBaseType::Variant)
+    intf = static_cast<const TPSVariant*>(self.Data)->AsInterface();
+  if (intf == nullptr)
+    throw EPSException("Variant is null, cannot invoke", exec.CurrentProcNo(),
+                       exec.CurrentPosition());
+  auto* target = dynamic_cast<IPSDispatch*>(intf);
+  int32_t id;
+  if (target == nullptr || !target->GetIDOfName(stack.GetString(-4).view(), id))
+    throw Exception(std::string(kTextUnknownMethod));
+  TPSValueRef par = Deref(stack.Ref(-5).Data, stack.Ref(-5).Type);
+  std::span<TPSVariant> args;
+  if (par.Type->BaseType == TPSBaseType::Array && DynArrayLength(par.Data) != 0) {
+    const TPSTypeRec* element = static_cast<const TPSTypeRec_Array*>(par.Type)->ElementType;
+    if (element->BaseType != TPSBaseType::Variant) return false;
+    args = {static_cast<TPSVariant*>(DynArrayElement(par.Data, element, 0)),
+            DynArrayLength(par.Data)};
+  }
+  TPSVariant result;
+  target->Invoke(id, stack.GetUInt(-3) != 0, args, result);
+  TPSValueRef out = Deref(stack.Ref(-1).Data, stack.Ref(-1).Type);
+  return AssignValue(out.Data, out.Type, &result, exec.VariantType()) == ErNoError;
+}
+
 bool IntfSpecialHandler(TPSExec&, TPSExternalProcRec& proc, void*) {
   std::string_view decl = proc.ProcDecl;
-  if (decl.size() < kIntfHeader || decl.substr(0, 6) != "intf:.") return false;
+  if (decl.size() < kIntfHeader || decl.substr(0, kIntfPrefix.size()) != kIntfPrefix) return false;
   proc.ProcPtr = CallInterfaceMethod;
   return true;
 }

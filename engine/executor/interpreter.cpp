@@ -200,10 +200,6 @@ TPSExec::TPSExec()
   AddSpecialHandler("intf", IntfSpecialHandler, nullptr);
 }
 
-TPSExec::~TPSExec() {
-  Clear();
-}
-
 const TPSTypeRec* TPSExec::VariantType() const {
   return PlainType(TPSBaseType::Variant);
 }
@@ -424,6 +420,7 @@ void TPSExec::RunLoop() {
         Fail(ErOutOfRange);
         continue;
       }
+      scratchNext_ = 0;
       ExecuteOne(code_[pos_++]);
     } catch (...) {
       ReportHostException(std::current_exception());
@@ -449,11 +446,8 @@ void TPSExec::ExecuteOne(uint8_t op) {
       if (!ReadU32(procNo)) return Fail(ErOutOfRange);
       return CallProc(procNo);
     }
-    case Opcode::GOTO: {
-      uint32_t off;
-      if (!ReadU32(off)) return Fail(ErOutOfRange);
-      return Jump(static_cast<int32_t>(off));
-    }
+    case Opcode::GOTO:
+      return DoGoto();
     case Opcode::COND_GOTO:
       return DoCondGoto(true);
     case Opcode::COND_NOT_GOTO:
@@ -548,9 +542,24 @@ bool TPSExec::ReadVar(Operand& out, bool deref) {
       return false;
     }
     const TPSTypeRec* type = types_[n].get();
-    if (ConstantEncoding(type->BaseType).Kind == ValueEncoding::None) {
+    const ValueEncodingInfo enc = ConstantEncoding(type->BaseType);
+    if (enc.Kind == ValueEncoding::None) {
       Fail(erInvalidType);
       return false;
+    }
+    // Numbers and characters need no release: they are decoded into scratch space instead
+    // of a temporary slot, which keeps constants in loops off the allocator.
+    if (enc.Kind == ValueEncoding::Fixed && type->BaseType != TPSBaseType::Extended &&
+        scratchNext_ < kScratchSlots) {
+      if (codeLen_ - pos_ < enc.FixedWidth) {
+        Fail(ErOutOfRange);
+        return false;
+      }
+      void* data = scratch_[scratchNext_++].Bytes;
+      std::memcpy(data, code_ + pos_, enc.FixedWidth);
+      pos_ += enc.FixedWidth;
+      out = {data, type, true};
+      return true;
     }
     void* data = temps_.Push(type);
     if (data == nullptr) {
@@ -737,18 +746,53 @@ void TPSExec::DoPushVar() {
   *slot = value;
 }
 
-// POP, and the pops of POP/GOTO and POP2/GOTO (which then read their jump).
+void TPSExec::DoGoto() {
+  const uint32_t at = pos_ - 1;
+  uint32_t off;
+  if (!ReadU32(off)) return Fail(ErOutOfRange);
+  if (!LeaveTryByJump(at, pos_ + off)) Jump(static_cast<int32_t>(off));
+}
+
+// POP, and the pops of POP/GOTO and POP2/GOTO (which then jump).
 void TPSExec::DoPop(uint32_t count) {
-  const bool jump = code_[pos_ - 1] != static_cast<uint8_t>(Opcode::POP);
+  const uint32_t at = pos_ - 1;
+  const bool jump = code_[at] != static_cast<uint8_t>(Opcode::POP);
+  uint32_t off = 0;
+  if (jump) {
+    if (!ReadU32(off)) return Fail(ErOutOfRange);
+    if (LeaveTryByJump(at, pos_ + off)) return;
+  }
   for (uint32_t i = 0; i < count; ++i) {
     if (stack_.Count() == 0 || stack_.Top().SlotType->BaseType == TPSBaseType::ReturnAddress)
       return Fail(erOutOfStackRange);
     stack_.Pop();
   }
-  if (!jump) return;
-  uint32_t off;
-  if (!ReadU32(off)) return Fail(ErOutOfRange);
-  Jump(static_cast<int32_t>(off));
+  if (jump) Jump(static_cast<int32_t>(off));
+}
+
+// A break or continue jumps out of the try blocks around it one block at a time: a jump to
+// [target] outside the innermost block of this frame leaves that block as RET does, running
+// its finally section first and then executing the jump at [jumpPos] again. Returns false
+// when the jump can go ahead.
+bool TPSExec::LeaveTryByJump(uint32_t jumpPos, uint32_t target) {
+  while (!handlers_.empty()) {
+    TPSExceptionHandler& h = handlers_.back();
+    if (h.CurrProc != curProc_ || h.BasePtr != frameBase_) return false;
+    if (target >= h.StartPos && target < h.EndOfBlock) return false;
+    stack_.PopTo(h.StackSize);
+    uint32_t* section = h.FinallyOffset != kNoHandlerPos    ? &h.FinallyOffset
+                        : h.Finally2Offset != kNoHandlerPos ? &h.Finally2Offset
+                                                            : nullptr;
+    if (section != nullptr) {
+      // An except section is never entered on the way out.
+      if (h.ExceptOffset != kExceptRunning) h.ExceptOffset = kNoHandlerPos;
+      pos_ = std::exchange(*section, kNoHandlerPos);
+      h.ExitPos = jumpPos;
+      return true;
+    }
+    handlers_.pop_back();
+  }
+  return false;
 }
 
 void TPSExec::DoCondGoto(bool whenNonZero) {
@@ -996,6 +1040,7 @@ void TPSExec::DoPushException() {
   uint32_t at[4];
   for (uint32_t& a : at)
     if (!ReadU32(a)) return Fail(ErOutOfRange);
+  h.StartPos = pos_;
   for (uint32_t& a : at) {
     if (a == kNoHandlerPos) continue;
     a += pos_;

@@ -714,6 +714,7 @@ void TPSExec::RegisterStandardRoutines() {
   AddHostRoutine("NULL", MakeVariant<true>, nullptr, nullptr);
   AddHostRoutine("VARISEMPTY", TestVariant<false>, nullptr, nullptr);
   AddHostRoutine("VARISNULL", TestVariant<true>, nullptr, nullptr);
+  AddHostRoutine("IDISPATCHINVOKE", IDispatchInvoke, nullptr, nullptr);
 }
 
 }  // namespace tarvo::executor

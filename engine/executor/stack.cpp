@@ -53,8 +53,8 @@ void* TPSStack::Push(const TPSTypeRec* type) {
   uint64_t cost = bytes + sizeof(TPSSlot);
   if (usedBytes_ + cost > maxBytes_) return nullptr;
   char* data = Allocate(bytes);
+  // Every kind's initial value is all-zero bytes.
   std::memset(data, 0, bytes);
-  InitValues(data, type);
   slots_.push_back({type, data, true});
   usedBytes_ += cost;
   return data;

@@ -204,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "ASSIGN GlobalVar[0], Base[1]\n"
                     "POP // 0\n"
                     "RET\n"},
+        ListingCase{"NilComparesAsTheEmptyString",
+                    "var s: String; b: Boolean; begin b := s = nil; end.",
+                    "COMPARE into GlobalVar[1]: GlobalVar[0] = ['']\n"
+                    "RET\n"},
         ListingCase{"ConstantFolding",
                     "var x: Integer; d: Double; begin x := 1 / 2; x := 7 mod 3 + (2 shl 3); d := 1 "
                     "/ 2.0; end.",
@@ -331,6 +335,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "POP // 4294967295\n"
                     "RET\n"}));
 
+TEST(Listings, ShortCircuitSkipsTheRightOperandWhenAsked) {
+  CompileResult r =
+      CompileScript("var a, b: Boolean; i: Integer; begin a := a and (i > 2); b := b or a; end.",
+                    kHostOptions | icBooleanShortCircuit);
+  ASSERT_TRUE(r.Ok);
+  EXPECT_EQ(ProcCode(r.Listing, 0),
+            "COND_NOT_GOTO currpos + 39 GlobalVar[0] [49]\n"
+            "PUSHTYPE 1(U8) // 1\n"
+            "COMPARE into Base[1]: GlobalVar[2] > [2]\n"
+            "CALC GlobalVar[0] AND Base[1]\n"
+            "POP // 0\n"
+            "COND_GOTO currpos + 12 GlobalVar[1] [71]\n"
+            "CALC GlobalVar[1] OR GlobalVar[0]\n"
+            "RET\n");
+}
+
 struct StatementError {
   const char* Script;
   std::string Message;
@@ -405,6 +425,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatementError{"var i: Integer; begin i := 1 end", "Error 1:33 period ('.') expected"},
         StatementError{"var i: Integer; begin i := 1;", "Error 1:30 Unexpected end of file"},
         StatementError{"var i: Integer; begin until", "Error 1:23 Identifier expected"},
+        StatementError{"var i: Integer; b: Boolean; begin b := i = nil; end.",
+                       "Error 1:42 Type mismatch"},
+        StatementError{"var i: Integer; begin i := Ord(nil); end.", "Error 1:35 Type mismatch"},
+        StatementError{"begin case nil of 1: ; end; end.", "Error 1:12 Type mismatch"},
         StatementError{"var i: Integer; begin finally", "Error 1:23 'END' expected"}));
 
 }  // namespace

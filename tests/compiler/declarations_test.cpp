@@ -238,3 +238,27 @@ TEST(Declarations, TheVerifyHookSeesTypeNameSignatures) {
 
 }  // namespace
 }  // namespace tarvo::compiler::testing
+
+namespace tarvo::compiler::testing {
+namespace {
+
+TEST(Declarations, AUnitCompiledFromTheUsesHookSharesTheTables) {
+  TPSPascalCompiler c;
+  bool nestedOk = false;
+  c.OnUses = [&](TPSPascalCompiler& comp, const std::string& name) {
+    if (name == "HELPERS")
+      nestedOk = comp.Compile(
+          "unit Helpers; interface function Twice(const s: String): String;\n"
+          "implementation function Twice(const s: String): String; begin Result := s + s; end; "
+          "end.");
+    return name != "HELPERS" || nestedOk;
+  };
+  CompileResult r = CompileWith(c, "uses Helpers; var s: String; begin s := Twice('ab'); end.");
+  EXPECT_TRUE(nestedOk);
+  ASSERT_TRUE(r.Ok) << ::testing::PrintToString(r.Messages);
+  EXPECT_NE(r.Listing.find("Proc [1] Export: TWICE 10 @10"), std::string::npos);
+  EXPECT_NE(ProcCode(r.Listing, 0).find("CALL 1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvo::compiler::testing

@@ -255,3 +255,64 @@ TEST(Registration, HostVariablesAreExportedAndMayBeMarkedUsed) {
 
 }  // namespace
 }  // namespace tarvo::compiler::testing
+
+namespace tarvo::compiler::testing {
+namespace {
+
+TEST(Registration, ClassCastsAndTypeTestsUseTypeNumbers) {
+  CompileResult r = CompileWithHost(
+      RegisterClasses,
+      "var o: TObject; l: TStringList; b: Boolean;\n"
+      "begin l := TStringList(o); l := o as TStringList; b := o is TStringList; end.");
+  ASSERT_TRUE(r.Ok) << ::testing::PrintToString(r.Messages);
+  // Both casts call the cast helper with the object and the target's type number; the listing
+  // stops at the COMPARE of "is", which it does not print.
+  const std::string cast =
+      "PUSHTYPE 19(U32) // 1\n"
+      "ASSIGN Base[1], [29]\n"
+      "PUSHTYPE 28(Class) // 2\n"
+      "ASSIGN Base[2], GlobalVar[0]\n"
+      "PUSHVAR GlobalVar[1] // 3\n"
+      "CALL 1\n"
+      "POP // 2\n"
+      "POP // 1\n"
+      "POP // 0\n";
+  EXPECT_EQ(ProcCode(r.Listing, 0), cast + cast);
+  EXPECT_NE(r.Listing.find("Proc [1]: External Decl: class:+ \n"), std::string::npos);
+  // "is" compares against a type reference: COMPARE 7 into b, of o, and an inline constant
+  // whose value is TStringList's type number.
+  const std::string isTest("\x0C\x07\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x01", 13);
+  size_t at = r.Container.find(isTest);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(ReadU32(r.Container, at + isTest.size() + 4), 29u);
+}
+
+TEST(Registration, NotificationVariablesAreReachedThroughHelpers) {
+  CompileResult r = CompileWithHost(
+      [](TPSPascalCompiler& c) { c.DeclareUsedVariable("Watched", "!NotificationVariant"); },
+      "var i: Integer; begin Watched := i; i := Watched; end.");
+  ASSERT_TRUE(r.Ok) << ::testing::PrintToString(r.Messages);
+  EXPECT_EQ(ProcCode(r.Listing, 0),
+            "PUSHTYPE 26(Variant) // 1\n"
+            "ASSIGN Base[1], GlobalVar[1]\n"
+            "PUSHTYPE 13(String) // 2\n"
+            "ASSIGN Base[2], ['Watched']\n"
+            "CALL 1\n"
+            "POP // 1\n"
+            "POP // 0\n"
+            "PUSHTYPE 26(Variant) // 1\n"
+            "PUSHTYPE 13(String) // 2\n"
+            "ASSIGN Base[2], ['Watched']\n"
+            "PUSHVAR Base[1] // 3\n"
+            "CALL 2\n"
+            "POP // 2\n"
+            "POP // 1\n"
+            "ASSIGN GlobalVar[1], Base[1]\n"
+            "POP // 0\n"
+            "RET\n");
+  EXPECT_NE(r.Listing.find("Proc [1]: External Decl: \\00\\00\\00 !NOTIFICATIONVARIANTSET"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvo::compiler::testing

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/executor/classes.h"
+#include "engine/executor/hostcalls.h"
 #include "engine/executor/valuemem.h"
 #include "tests/executor/exec_test_util.h"
 
@@ -425,6 +426,124 @@ TEST(NativeFunctions, ShapeStringLaysOutTheArguments) {
   ASSERT_TRUE(exec.LoadContainer(p.Finish())) << PendingText(exec);
   EXPECT_TRUE(exec.Run()) << PendingText(exec);
   EXPECT_EQ(ValueText(exec, "A"), "112");
+}
+
+}  // namespace
+}  // namespace tarvo::executor::testing
+
+namespace tarvo::executor::testing {
+namespace {
+
+// A host interface whose method [slot] answers slot * 100 + its argument.
+class TCounter final : public IPSInterface, public IPSInvokable {
+ public:
+  void AddRef() override { ++Refs; }
+  void Release() override { --Refs; }
+  IPSInterface* QueryInterface(const TPSGuid&) override { return nullptr; }
+  bool InvokeMethod(uint32_t slot, TPSExec&, std::span<const TPSValueRef> params,
+                    TPSValueRef result) override {
+    WriteInt(result.Data, result.Type,
+             static_cast<int32_t>(slot * 100) + ReadInt32(params[0].Data, params[0].Type));
+    return false;  // the call counts as done whatever the method answers
+  }
+  int Refs = 1;
+};
+
+TEST(Interfaces, MethodCallByTableIndexAndReleaseToNil) {
+  Program p;
+  uint32_t tIntf = p.b.Type(26, std::string(16, '\x11'));
+  uint32_t gIntf = p.b.Var(tIntf, std::string_view("INTF"));
+  uint32_t call = p.External("", "intf:." + Le32(3) + std::string("\0\1\0", 3));
+  uint32_t setNil = p.External("", "class:-");
+  Bytes b;
+  CS32(b.Op(Opcode::PUSH), 5);
+  b.Op(Opcode::PUSH).Var(gIntf).Op(Opcode::PUSHVAR).Var(gA).Op(Opcode::CALL).U32(call);
+  b.Op(Opcode::POP).Op(Opcode::POP).Op(Opcode::POP);
+  b.Op(Opcode::PUSHVAR).Var(gIntf).Op(Opcode::CALL).U32(setNil).Op(Opcode::POP);
+  // A second call now meets a nil interface.
+  CS32(b.Op(Opcode::PUSH), 5);
+  b.Op(Opcode::PUSH).Var(gIntf).Op(Opcode::PUSHVAR).Var(gA).Op(Opcode::CALL).U32(call);
+  b.Op(Opcode::RET);
+  p.Main(b);
+  TPSRuntimeClassImporter importer;
+  TPSExec exec;
+  exec.AddClassHandler(importer);
+  ASSERT_TRUE(exec.LoadContainer(p.Finish())) << PendingText(exec);
+  TCounter counter;
+  counter.AddRef();
+  StoreAs<IPSInterface*>(exec.VarByName("INTF")->Data(), &counter);
+  EXPECT_FALSE(exec.Run());
+  EXPECT_EQ(ValueText(exec, "A"), "305");
+  EXPECT_EQ(PendingText(exec), "Null Pointer Exception");
+  EXPECT_EQ(counter.Refs, 1);
+}
+
+}  // namespace
+}  // namespace tarvo::executor::testing
+
+namespace tarvo::executor::testing {
+namespace {
+
+// Late binding: one member "HELLO" that greets its argument or, as a property put, keeps it.
+class TGreeter final : public IPSInterface, public IPSDispatch {
+ public:
+  void AddRef() override {}
+  void Release() override {}
+  IPSInterface* QueryInterface(const TPSGuid&) override { return nullptr; }
+  bool GetIDOfName(std::string_view name, int32_t& id) override {
+    id = 1;
+    return name == "Hello";
+  }
+  void Invoke(int32_t, bool propertySet, std::span<TPSVariant> args, TPSVariant& result) override {
+    if (propertySet) {
+      Kept = std::string(args[0].ToString().view());
+      return;
+    }
+    result = TPSVariant::FromString(PSString("hi " + std::string(args[0].ToString().view())));
+  }
+  std::string Kept;
+};
+
+TEST(LateBinding, IDispatchInvokeCallsByName) {
+  struct Case {
+    const char* Name;
+    bool Set;
+    const char* Result;
+    const char* Error;
+  };
+  const Case cases[] = {{"Hello", false, "hi bob", ""},
+                        {"Hello", true, "", ""},
+                        {"Bye", false, "", "Exception: Unknown method"},
+                        {"", false, "", "Variant is null, cannot invoke"}};
+  for (const Case& c : cases) {
+    Program p;
+    uint32_t tIntf = p.b.Type(26, std::string(16, '\x22'));
+    uint32_t tVarArr = p.b.Type(12, Le32(tVariant));
+    uint32_t invoke = p.External("IDISPATCHINVOKE");
+    TPSExec exec;
+    ASSERT_TRUE(exec.LoadContainer(p.Finish()));
+    TGreeter greeter;
+    TPSOwnedValue self(exec.Types()[tIntf].get()), set(exec.Types()[tU8].get()),
+        name(exec.Types()[tString].get()), par(exec.Types()[tVarArr].get()),
+        result(exec.Types()[tVariant].get());
+    if (*c.Name != 0) StoreAs<IPSInterface*>(self.Data(), &greeter);
+    StoreAs<uint8_t>(set.Data(), c.Set ? 1 : 0);
+    WriteText(name.Data(), name.Type(), PSString(*c.Name ? c.Name : "Hello"));
+    SetArrayLength(par.Data(), par.Type(), 1);
+    *static_cast<TPSVariant*>(DynArrayElement(par.Data(), exec.VariantType(), 0)) =
+        TPSVariant::FromString(PSString("bob"));
+    bool ok = exec.RunProcedure({{par.Data(), par.Type()},
+                                 {name.Data(), name.Type()},
+                                 {set.Data(), set.Type()},
+                                 {self.Data(), self.Type()},
+                                 {result.Data(), result.Type()}},
+                                invoke);
+    StoreAs<IPSInterface*>(self.Data(), nullptr);
+    EXPECT_EQ(ok, *c.Error == 0) << c.Name;
+    EXPECT_EQ(PendingText(exec), *c.Error ? c.Error : "No Error") << c.Name;
+    EXPECT_EQ(ValueText(result.Data(), result.Type()), c.Result) << c.Name;
+    EXPECT_EQ(greeter.Kept, c.Set ? "bob" : "") << c.Name;
+  }
 }
 
 }  // namespace

@@ -175,6 +175,31 @@ TEST(TryBlocks, NestedTryInsideAFinallyDoesNotLoseTheError) {
   EXPECT_EQ(ValueText(*l.Exec, "B"), "2");
 }
 
+// A loop whose body is try try <jump> finally S+'i' end finally S+'o' end, where the jump
+// goes to the loop's exit: each finally runs once, innermost first, then the loop is left.
+TEST(TryBlocks, JumpOutOfNestedFinallyBlocksRunsEachOnce) {
+  Program p;
+  // Layout: [0] inner+outer try statements containing GOTO exit; then S+'x'; exit: S+'m'.
+  Bytes jump;
+  jump.Op(Opcode::GOTO).S32(0);  // patched below
+  Bytes body = TryFinally(TryFinally(jump, AppendText("i")), AppendText("o"));
+  Bytes after = AppendText("x");
+  // The GOTO sits right after both PUSHEXCEPTIONs; its offset counts from its end.
+  const uint32_t gotoEnd = 2 * kTryHead + 5;
+  const auto offset = static_cast<int32_t>(Len(body) + Len(after) - gotoEnd);
+  std::string code = body.Str();
+  Bytes patched;
+  patched.S32(offset);
+  code.replace(2 * kTryHead + 1, 4, patched.Str());
+  Bytes all;
+  all.Raw(code);
+  p.Main(Cat({all, after, AppendText("m"), Ret()}));
+  Loaded l;
+  EXPECT_TRUE(l.Run(p)) << PendingText(*l.Exec);
+  EXPECT_EQ(ValueText(*l.Exec, "S"), "iom");
+  EXPECT_TRUE(l.Exec->Handlers().empty());
+}
+
 // RaiseException(erCustomError, 'boom') as a procedure call: first parameter on top.
 Bytes RaiseCustom(uint32_t raise, std::string_view text) {
   Bytes b;

@@ -1,0 +1,3 @@
+tarvo_add_bench(startup_bench
+  SOURCES startup_bench.cpp
+  LIBS tarvo_host)

@@ -1,0 +1,76 @@
+// The runner's command line and its outcomes that need no script.
+#include "runner/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "runner/runner.h"
+
+namespace tarvo::runner {
+namespace {
+
+struct Case {
+  std::vector<std::string> args;
+  TRunMode mode;
+  std::string file;
+  std::vector<std::string> defines;
+  bool quiet;
+};
+
+TEST(ParseArguments, OptionsComeOnlyBeforeTheFileName) {
+  const Case cases[] = {
+      {{}, TRunMode::Usage, "", {}, false},
+      {{"a.tarvo"}, TRunMode::Run, "a.tarvo", {}, false},
+      {{"a.tarvo", "--check", "-D", "X", "b"}, TRunMode::Run, "a.tarvo", {}, false},
+      {{"--check", "a.tarvo"}, TRunMode::Check, "a.tarvo", {}, false},
+      {{"--listing", "-q", "a.tarvo"}, TRunMode::Listing, "a.tarvo", {}, true},
+      {{"-D", "ONE", "-DTWO", "--quiet", "a.tarvo"},
+       TRunMode::Run,
+       "a.tarvo",
+       {"ONE", "TWO"},
+       true},
+      {{"--", "-odd.tarvo", "x"}, TRunMode::Run, "-odd.tarvo", {}, false},
+      {{"--check"}, TRunMode::Usage, "", {}, false},
+      {{"-q", "--"}, TRunMode::Usage, "", {}, true},
+      {{"--version", "a.tarvo"}, TRunMode::Version, "", {}, false},
+      {{"--help"}, TRunMode::Help, "", {}, false},
+  };
+  for (const Case& c : cases) {
+    TRunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseArguments(c.args, options, error)) << error;
+    std::string label = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(options.Mode, c.mode) << label;
+    EXPECT_EQ(options.ScriptFile, c.file) << label;
+    EXPECT_EQ(options.Defines, c.defines) << label;
+    EXPECT_EQ(options.Quiet, c.quiet) << label;
+  }
+}
+
+TEST(ParseArguments, RejectsUnknownOptionsAndABareDefine) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-x", "a.tarvo"}, std::vector<std::string>{"-D"}}) {
+    TRunnerOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseArguments(args, options, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(RunMain, MissingScriptIsAFailureOnStandardError) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const std::vector<std::string> args = {"/nonexistent/dir/x.tarvo"};
+  EXPECT_EQ(RunMain(args, out, err), kExitNotCompiled);
+  char buffer[128] = {};
+  std::rewind(err);
+  std::fread(buffer, 1, sizeof buffer - 1, err);
+  EXPECT_STREQ(buffer, "FATAL ERROR, Missing Script File\n");
+  EXPECT_EQ(std::ftell(out), 0);
+  std::fclose(out);
+  std::fclose(err);
+}
+
+}  // namespace
+}  // namespace tarvo::runner
