@@ -8,8 +8,10 @@
 #include "builtins/cipher.h"
 #include "builtins/dates.h"
 #include "builtins/debugroutines.h"
+#include "builtins/dialogs.h"
 #include "builtins/paths.h"
 #include "builtins/random.h"
+#include "builtins/shellroutines.h"
 #include "builtins/strings.h"
 #include "builtins/sysinfo.h"
 #include "engine/executor/pshelpers.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr TBuiltinGroup kGroups[] = {
     StringRoutines, PathRoutines,   SysInfoRoutines, DebugRoutines,
     DateRoutines,   RandomRoutines, CipherRoutines,  Base64Routines,
+    DialogRoutines, ShellRoutines,
 };
 
 // Built once: the host looks up every routine on every compilation.

@@ -1,14 +1,10 @@
 // Document verbs on Linux: xdg-open for the desktop's associations, the user's editor for "edit".
 #include "platform/shell.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 
-extern char** environ;
+#include "platform/process.h"
 
 namespace tarvo::platform {
 namespace {
@@ -64,20 +60,7 @@ std::vector<std::string> ShellVerbCommand(std::string_view verb, std::string_vie
 }
 
 void ShellVerb(std::string_view verb, std::string_view file, std::string_view params) {
-  std::vector<std::string> argv = ShellVerbCommand(verb, file, params, ReadShellEnvironment());
-  if (argv.empty()) return;
-  std::vector<char*> args;
-  for (std::string& a : argv)
-    args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return;
-  // Reaping in the background keeps the started program from lingering as a zombie without
-  // changing how the process treats SIGCHLD for anyone else.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
+  StartDetached(ShellVerbCommand(verb, file, params, ReadShellEnvironment()));
 }
 
 }  // namespace tarvo::platform

@@ -11,6 +11,13 @@ if(EXISTS ${SOURCE_DIR}/${NAME}.args)
   separate_arguments(args UNIX_COMMAND "${args_text}")
 endif()
 
+# Standard input is NAME.in, else empty: never the terminal ctest was started from, so a
+# script's dialog cannot wait for an answer.
+set(input /dev/null)
+if(EXISTS ${SOURCE_DIR}/${NAME}.in)
+  set(input ${SOURCE_DIR}/${NAME}.in)
+endif()
+
 # NAME.env: VAR=value settings, one a line, for the run (a locale, for example).
 set(env_prefix "")
 if(EXISTS ${SOURCE_DIR}/${NAME}.env)
@@ -20,6 +27,7 @@ endif()
 
 execute_process(COMMAND ${env_prefix} ${TVRUN} ${args}
                 WORKING_DIRECTORY ${WORK_DIR}
+                INPUT_FILE ${input}
                 OUTPUT_VARIABLE actual_out
                 ERROR_VARIABLE actual_err
                 RESULT_VARIABLE actual_status

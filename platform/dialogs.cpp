@@ -1,0 +1,107 @@
+// Chooses between the GUI module and the terminal for every dialog.
+#include "platform/dialogs.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/console_dialogs.h"
+#include "platform/dialog_results.h"
+#include "platform/gui_loader.h"
+
+namespace tarvo::platform {
+namespace {
+
+bool IsSet(const char* value) {
+  return value && *value;
+}
+
+// The module's table in window mode; null in console mode or when the module is missing.
+const TarvoGuiTable* Window() {
+  if (DialogModeFromEnvironment() == TDialogMode::Console) return nullptr;
+  std::string error;
+  const TarvoGuiTable* table = GuiModule(error);
+  static bool told = false;
+  if (!table && !told) {
+    told = true;
+    std::cerr << "Dialogs use the terminal: " << error << '\n';
+  }
+  return table;
+}
+
+// Takes over a text the module returned; empty for null.
+std::string Take(const TarvoGuiTable& gui, char* text) {
+  if (!text) return "";
+  std::string out(text);
+  gui.Release(text);
+  return out;
+}
+
+std::string Z(std::string_view text) {
+  return std::string(text);
+}
+
+}  // namespace
+
+TDialogMode ChooseDialogMode(const char* ui, const char* display, const char* waylandDisplay) {
+  if (ui && std::string_view(ui) == "console") return TDialogMode::Console;
+  if (!IsSet(display) && !IsSet(waylandDisplay)) return TDialogMode::Console;
+  return TDialogMode::Window;
+}
+
+TDialogMode DialogModeFromEnvironment() {
+  return ChooseDialogMode(std::getenv("TARVO_UI"), std::getenv("DISPLAY"),
+                          std::getenv("WAYLAND_DISPLAY"));
+}
+
+void MessageDialog(std::string_view text) {
+  if (const TarvoGuiTable* gui = Window()) return gui->Message(Z(text).c_str());
+  ConsoleMessage({}, text);
+}
+
+int AskDialog(std::string_view text) {
+  if (const TarvoGuiTable* gui = Window()) return gui->Ask(Z(text).c_str());
+  return ConsoleAsk({}, text);
+}
+
+std::string InputDialog(std::string_view caption, std::string_view title) {
+  if (const TarvoGuiTable* gui = Window())
+    return Take(*gui, gui->Input(Z(caption).c_str(), Z(title).c_str()));
+  return ConsoleInput({}, caption, title);
+}
+
+bool UserPassDialog(std::string& username, std::string& password) {
+  const TarvoGuiTable* gui = Window();
+  if (!gui) return ConsoleUserPass({}, username, password);
+  char* user = nullptr;
+  char* pass = nullptr;
+  const int result = gui->UserPass(username.c_str(), password.c_str(), &user, &pass);
+  username = Take(*gui, user);
+  password = Take(*gui, pass);
+  if (result == kResultOk) return true;
+  username.clear();
+  password.clear();
+  return false;
+}
+
+std::string OpenDialog(std::string_view title, std::string_view filter) {
+  if (const TarvoGuiTable* gui = Window())
+    return Take(*gui, gui->Open(Z(title).c_str(), Z(filter).c_str()));
+  return ConsoleOpen({}, title);
+}
+
+std::string SaveDialog(std::string_view title, std::string_view filter,
+                       std::string_view defaultExt) {
+  if (const TarvoGuiTable* gui = Window())
+    return Take(*gui, gui->Save(Z(title).c_str(), Z(filter).c_str(), Z(defaultExt).c_str()));
+  return ConsoleSave({}, title, defaultExt);
+}
+
+uint32_t ColorDialog(std::string_view title) {
+  if (const TarvoGuiTable* gui = Window()) {
+    uint32_t color = kColorWhite;
+    return gui->Color(Z(title).c_str(), &color) ? color : kColorWhite;
+  }
+  return ConsoleColor({}, title);
+}
+
+}  // namespace tarvo::platform
