@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace tarvo::builtins {
 namespace {
@@ -15,7 +16,10 @@ namespace fs = std::filesystem;
 class SysInfo : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) / "sysinfo_test";
+    // ctest runs each case as a process of its own, in parallel: each needs its own folder.
+    root_ = fs::path(testing::TempDir()) /
+            ("sysinfo_test_" +
+             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "config");
     fs::create_directories(root_ / "tmp");
@@ -25,6 +29,7 @@ class SysInfo : public testing::Test {
     unsetenv("XDG_CACHE_HOME");
     setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
   }
+  void TearDown() override { fs::remove_all(root_); }
   fs::path root_;
 };
 
