@@ -36,7 +36,8 @@ std::string Take(const TarvoGuiTable& gui, char* text) {
   return out;
 }
 
-std::string Z(std::string_view text) {
+// The module takes zero-ended texts, which a string_view need not be.
+std::string ZeroEnded(std::string_view text) {
   return std::string(text);
 }
 
@@ -54,18 +55,18 @@ TDialogMode DialogModeFromEnvironment() {
 }
 
 void MessageDialog(std::string_view text) {
-  if (const TarvoGuiTable* gui = Window()) return gui->Message(Z(text).c_str());
+  if (const TarvoGuiTable* gui = Window()) return gui->Message(ZeroEnded(text).c_str());
   ConsoleMessage({}, text);
 }
 
 int AskDialog(std::string_view text) {
-  if (const TarvoGuiTable* gui = Window()) return gui->Ask(Z(text).c_str());
+  if (const TarvoGuiTable* gui = Window()) return gui->Ask(ZeroEnded(text).c_str());
   return ConsoleAsk({}, text);
 }
 
 std::string InputDialog(std::string_view caption, std::string_view title) {
   if (const TarvoGuiTable* gui = Window())
-    return Take(*gui, gui->Input(Z(caption).c_str(), Z(title).c_str()));
+    return Take(*gui, gui->Input(ZeroEnded(caption).c_str(), ZeroEnded(title).c_str()));
   return ConsoleInput({}, caption, title);
 }
 
@@ -85,21 +86,22 @@ bool UserPassDialog(std::string& username, std::string& password) {
 
 std::string OpenDialog(std::string_view title, std::string_view filter) {
   if (const TarvoGuiTable* gui = Window())
-    return Take(*gui, gui->Open(Z(title).c_str(), Z(filter).c_str()));
+    return Take(*gui, gui->Open(ZeroEnded(title).c_str(), ZeroEnded(filter).c_str()));
   return ConsoleOpen({}, title);
 }
 
 std::string SaveDialog(std::string_view title, std::string_view filter,
                        std::string_view defaultExt) {
   if (const TarvoGuiTable* gui = Window())
-    return Take(*gui, gui->Save(Z(title).c_str(), Z(filter).c_str(), Z(defaultExt).c_str()));
+    return Take(*gui, gui->Save(ZeroEnded(title).c_str(), ZeroEnded(filter).c_str(),
+                                ZeroEnded(defaultExt).c_str()));
   return ConsoleSave({}, title, defaultExt);
 }
 
 uint32_t ColorDialog(std::string_view title) {
   if (const TarvoGuiTable* gui = Window()) {
     uint32_t color = kColorWhite;
-    return gui->Color(Z(title).c_str(), &color) ? color : kColorWhite;
+    return gui->Color(ZeroEnded(title).c_str(), &color) ? color : kColorWhite;
   }
   return ConsoleColor({}, title);
 }

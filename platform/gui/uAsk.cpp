@@ -33,6 +33,8 @@ TfrmAsk::TfrmAsk(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Panel2, 1);
   layout->addWidget(Panel1);
   SetQuestion("Question Here?\n\n");
+  // tvRun has no main form to centre on; the screen's middle is the nearest place.
+  CentreOnScreen(*this);
 }
 
 void TfrmAsk::CreateQuestionPanel() {

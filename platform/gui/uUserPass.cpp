@@ -50,6 +50,7 @@ TfrmUserPass::TfrmUserPass(QWidget* parent) : QDialog(parent) {
   layout->addWidget(GroupBox2);
   layout->addStretch(1);
   layout->addWidget(Panel1);
+  CentreOnScreen(*this);
 }
 
 QGroupBox* TfrmUserPass::CreateField(const QString& name, const QString& caption, QLineEdit*& edit,

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -55,6 +56,12 @@ void Answer(QWidget& window, TAnswer answer) {
   }
 }
 
+// Within a pixel of the screen's middle (odd sizes round).
+bool IsCentred(const QWidget& form) {
+  const QPoint offset = form.frameGeometry().center() - form.screen()->availableGeometry().center();
+  return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+}
+
 const char* Name(TAnswer answer) {
   static const char* const kNames[] = {"Enter", "Escape", "Close", "BitBtn1", "BitBtn2"};
   return kNames[static_cast<int>(answer)];
@@ -63,6 +70,7 @@ const char* Name(TAnswer answer) {
 TEST(TfrmAsk, HasTheDesignedLayout) {
   TfrmAsk form;
   form.SetQuestion("Deploy the build?");
+  EXPECT_TRUE(IsCentred(form));
   form.show();  // lays the buttons out
   EXPECT_EQ(form.objectName(), "frmAsk");
   EXPECT_EQ(form.windowTitle(), "Question");
@@ -115,6 +123,7 @@ TEST(TfrmUserPass, HasTheDesignedLayout) {
   EXPECT_EQ(form.findChild<QPushButton*>("BitBtn1")->size(), QSize(75, 29));
   EXPECT_EQ(form.findChild<QPushButton*>("BitBtn2")->size(), QSize(75, 29));
   EXPECT_TRUE(form.findChild<QPushButton*>("BitBtn1")->isDefault());
+  EXPECT_TRUE(IsCentred(form));
 }
 
 TEST(TfrmUserPass, GivesTheResultOfEachWayToAnswerAndKeepsTheTypedTexts) {
