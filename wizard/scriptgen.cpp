@@ -1,6 +1,8 @@
 // Writes the lines of a generated build script.
 #include "wizard/scriptgen.h"
 
+#include "engine/compiler/lexer.h"
+#include "engine/executor/pshelpers.h"
 #include "wizard/pathtext.h"
 
 namespace tarvo::wizard {
@@ -113,6 +115,8 @@ std::string ScriptProgramName(std::string_view outputFile) {
     name += (IsAsciiLetter(c) || IsDigit(c) || c == '_') ? c : '_';
   }
   if (name.empty() || IsDigit(name.front())) name.insert(name.begin(), '_');
+  // "program begin;" would not compile: a reserved word gets an underscore behind it.
+  if (compiler::KeywordKind(executor::FastUppercase(name)) != compiler::tkIdentifier) name += '_';
   return name;
 }
 

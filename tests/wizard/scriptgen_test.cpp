@@ -103,6 +103,9 @@ TEST(ScriptProgramName, IsAnIdentifierForAnyFileName) {
       {"/srv/.tarvo", "_"},
       {"", "_"},
       {"C:\\dir.v2\\plain", "plain"},
+      {"/srv/Begin.tarvo", "Begin_"},
+      {"/srv/program.tarvo", "program_"},
+      {"/srv/end_.tarvo", "end_"},
   };
   for (const auto& [path, name] : cases)
     EXPECT_EQ(ScriptProgramName(path), name) << path;
