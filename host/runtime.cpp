@@ -184,17 +184,18 @@ void TfrmRuntime::sysScriptExecute(TPSScript& sender) {
   sender.BindVariable("APPLICATION", &Application());
 }
 
-// Include names are resolved against the main file's folder, which becomes (and stays) the
-// current directory.
+// Include names are resolved against the main file's folder (against the current directory when
+// the name has no folder). The current directory itself is left alone: the script's run and the
+// process around it must not see it move because the script happened to include a file.
 bool TfrmRuntime::sysScriptNeedFile(TPSScript& sender, const std::string&, std::string& fileName,
                                     std::string& output) {
-  platform::SetCurrentFolder(SlashPath(FolderPart(sender.MainFileName())));
   std::string name = fileName;
   // Quotes go before the name is examined, so a quoted absolute name stays absolute.
   std::erase_if(name, [](char c) { return c == '\'' || c == '"'; });
   name = SlashPath(name);
   const bool hasDrive = name.starts_with('/') || (name.size() >= 2 && name[1] == ':');
-  std::string path = hasDrive ? name : platform::AbsolutePath(name);
+  std::string path =
+      hasDrive ? name : platform::AbsolutePath(SlashPath(FolderPart(sender.MainFileName())) + name);
   if (!platform::IsRegularFile(path)) return false;
   output = platform::ReadWholeFile(path);
   return true;

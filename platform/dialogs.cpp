@@ -15,11 +15,16 @@ bool IsSet(const char* value) {
   return value && *value;
 }
 
-// The module's table in window mode; null in console mode or when the module is missing.
+// The module's table in window mode; null in console mode, when the module is missing, or when
+// the named display does not answer (a display variable can outlive its server).
 const TarvoGuiTable* Window() {
   if (DialogModeFromEnvironment() == TDialogMode::Console) return nullptr;
   std::string error;
   const TarvoGuiTable* table = GuiModule(error);
+  if (table && !table->Available()) {
+    table = nullptr;
+    error = "no display can be reached";
+  }
   static bool told = false;
   if (!table && !told) {
     told = true;

@@ -10,6 +10,9 @@ extern "C" {
 struct TarvoGuiTable {
   // Equal to kTarvoGuiVersion when loader and module were built from the same interface.
   int Version;
+  // Nonzero when dialogs can be shown: the program has an application object, or a display
+  // answers on which one can be made. The dialog functions may be called only then.
+  int (*Available)(void);
   void (*Message)(const char* text);
   // The question form's modal result: 6 Yes, 7 No, 2 closed.
   int (*Ask)(const char* text);
@@ -32,7 +35,7 @@ typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
 
 namespace tarvo::platform {
 
-constexpr int kTarvoGuiVersion = 1;
+constexpr int kTarvoGuiVersion = 2;
 // The one symbol the module exports, a TarvoGuiEntry.
 constexpr const char* kTarvoGuiEntryName = "tarvo_gui_table";
 constexpr const char* kTarvoGuiFileName = "libtarvo_gui.so";

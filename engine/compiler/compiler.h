@@ -337,6 +337,7 @@ class TPSPascalCompiler {
   VP ReadTypeUse(TPSType* t);
   VP MakeClassCast(VP obj, TPSType* target);
   VP ReadCallArgs(VP call);
+  VP ReadBoundsCall(TPSRegProc* rp, bool high);
   VP ReadDesignatorTail(VP v, bool forAssignment);
   VP ReadFieldAccess(VP v);
   VP WrapInTemp(VP v);

@@ -572,6 +572,7 @@ VP TPSPascalCompiler::ResolveIdentifier(bool forAssignment) {
   }
   if (TPSRegProc* rp = FindRegProc(h, upper)) {
     Next();
+    if (upper == "LOW" || upper == "HIGH") return ReadBoundsCall(rp, upper == "HIGH");
     return ReadCallArgs(MakeProcCall(UseProc(rp), rp->Decl));
   }
   if (const auto* list = fConstIndex.Find(h))
@@ -646,6 +647,26 @@ VP TPSPascalCompiler::MakeClassCast(VP obj, TPSType* target) {
   b.Value = MakeConstValue(TPSConstValue{fU32Type, target->FinalTypeNo});
   call->Params.push_back(std::move(b));
   return CheckCallArgs(*call) ? std::move(call) : nullptr;
+}
+
+// Low(x) and High(x). The executor sees only the stored base type of x, which says nothing of an
+// enumeration's range and, for a type name, is the type number; so bounds that the type fixes are
+// folded here and only texts and dynamic arrays are left to the executor.
+VP TPSPascalCompiler::ReadBoundsCall(TPSRegProc* rp, bool high) {
+  VP call = ReadCallArgs(MakeProcCall(0, rp->Decl));  // the number is given once it stays a call
+  if (!call) return nullptr;
+  const TPSValue& arg = *call->Params[0].Value;
+  TPSType* t = arg.Kind == TPSValueKind::TypeRef ? arg.Data.Ref : ValueType(arg);
+  int64_t low, highValue;
+  if (t && FixedBounds(t, low, highValue)) {
+    VP v = MakeConstValue(TPSConstValue{rp->Decl.Result, high ? highValue : low});
+    v->Where = call->Where;
+    return v;
+  }
+  if (arg.Kind == TPSValueKind::TypeRef)
+    return FailAt(call->Params[0].Where, ecTypeMismatch), nullptr;
+  call->ProcNo = UseProc(rp);
+  return call;
 }
 
 // Args = '(' [Expression {',' Expression}] ')'

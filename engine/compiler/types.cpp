@@ -120,6 +120,22 @@ bool IsOrdinalLoopType(const TPSType* t) {
          (t && (t->BaseType == TPSBaseType::Variant || t->BaseType == TPSBaseType::Enum));
 }
 
+bool FixedBounds(const TPSType* t, int64_t& low, int64_t& high) {
+  if (executor::OrdinalRange(t->BaseType, low, high)) return true;
+  switch (t->BaseType) {
+    case TPSBaseType::Enum:
+      low = 0, high = static_cast<const TPSEnumType*>(t)->HighValue;
+      return true;
+    case TPSBaseType::StaticArray: {
+      const auto* a = static_cast<const TPSStaticArrayType*>(t);
+      low = a->StartOffset, high = a->StartOffset + int64_t{a->Length} - 1;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 namespace {
 
 bool IsVariantLike(const TPSType* t) {

@@ -246,6 +246,10 @@ bool IsBooleanType(const TPSType* t, const TPSType* booleanType);
 // An integer, S64, Variant or enumeration: what loop variables and bounds may be.
 bool IsOrdinalLoopType(const TPSType* t);
 
+// The bounds Low and High report for [t] when they are fixed by the type (ordinals and static
+// arrays); false for types whose bounds depend on the value, or that have none.
+bool FixedBounds(const TPSType* t, int64_t& low, int64_t& high);
+
 // Whether a value of type [from] may be stored into [to]; [cast] allows the explicit-conversion
 // extras.
 bool IsCompatibleType(TPSType* to, TPSType* from, bool cast);

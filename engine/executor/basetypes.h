@@ -49,6 +49,37 @@ inline constexpr uint8_t kLastContainerBaseType = 28;
 // A set names at most this many elements, so its storage never exceeds 32 bytes.
 inline constexpr uint32_t kMaxSetBits = 256;
 
+// The range of values of an integer or character base type; false for every other type.
+constexpr bool OrdinalRange(TPSBaseType bt, int64_t& low, int64_t& high) {
+  switch (bt) {
+    case TPSBaseType::U8:
+    case TPSBaseType::Char:
+      low = 0, high = UINT8_MAX;
+      return true;
+    case TPSBaseType::S8:
+      low = INT8_MIN, high = INT8_MAX;
+      return true;
+    case TPSBaseType::U16:
+    case TPSBaseType::WideChar:
+      low = 0, high = UINT16_MAX;
+      return true;
+    case TPSBaseType::S16:
+      low = INT16_MIN, high = INT16_MAX;
+      return true;
+    case TPSBaseType::U32:
+      low = 0, high = UINT32_MAX;
+      return true;
+    case TPSBaseType::S32:
+      low = INT32_MIN, high = INT32_MAX;
+      return true;
+    case TPSBaseType::S64:
+      low = INT64_MIN, high = INT64_MAX;
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The word the bytecode listing prints for a base type; empty for ReturnAddress,
 // NotificationVariant and codes that name no type (the listing then prints "Unknown n").
 // Record, Array and StaticArray give their plain words; the listing decorates them.

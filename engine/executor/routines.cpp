@@ -575,30 +575,8 @@ bool SetLength(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 
 // The bounds of [v]'s type, or of its current length; false for types without bounds.
 bool Bounds(const TPSValueRef& v, int64_t& low, int64_t& high) {
+  if (OrdinalRange(v.Type->BaseType, low, high)) return true;
   switch (v.Type->BaseType) {
-    case TPSBaseType::U8:
-    case TPSBaseType::Char:
-      low = 0, high = 255;
-      return true;
-    case TPSBaseType::S8:
-      low = -128, high = 127;
-      return true;
-    case TPSBaseType::U16:
-    case TPSBaseType::WideChar:
-      low = 0, high = 65535;
-      return true;
-    case TPSBaseType::S16:
-      low = -32768, high = 32767;
-      return true;
-    case TPSBaseType::U32:
-      low = 0, high = 4294967295LL;
-      return true;
-    case TPSBaseType::S32:
-      low = -2147483648LL, high = 2147483647LL;
-      return true;
-    case TPSBaseType::S64:
-      low = INT64_MIN, high = INT64_MAX;
-      return true;
     case TPSBaseType::String:
     case TPSBaseType::WideString:
     case TPSBaseType::UnicodeString:

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/dialog_results.h"
+#include "platform/gui/display_probe.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/uAsk.h"
 #include "platform/gui/uUserPass.h"
@@ -13,12 +15,30 @@
 namespace tarvo::platform {
 namespace {
 
-// A program that has no application object of its own (tvRun) gets one here; it lives until
-// the process ends, as the module stays loaded that long.
+// The platforms a new application object may use, decided once; empty when no window can
+// reach a person, since Qt would end the process on finding no platform it can open.
+const std::string& Platforms() {
+  static const std::string platforms = [] {
+    const char* requested = std::getenv("QT_QPA_PLATFORM");
+    return ReachablePlatforms(requested ? requested : "", DisplayAnswers);
+  }();
+  return platforms;
+}
+
+int Available() {
+  return QApplication::instance() || !Platforms().empty();
+}
+
+// A program that has no application object of its own (tvRun) gets one here, on the platforms
+// found reachable; it lives until the process ends, as the module stays loaded that long.
+// Callers ask Available first.
 void EnsureApplication() {
   if (QApplication::instance()) return;
-  static int argc = 1;
-  static char* argv[] = {program_invocation_short_name, nullptr};
+  static std::string platformOption = "-platform";
+  static std::string platforms = Platforms();
+  static int argc = 3;
+  static char* argv[] = {program_invocation_short_name, platformOption.data(), platforms.data(),
+                         nullptr};
   static QApplication* application = new QApplication(argc, argv);
   (void)application;
 }
@@ -85,8 +105,8 @@ void Release(char* text) {
   std::free(text);
 }
 
-const TarvoGuiTable kTable = {kTarvoGuiVersion, Message, Ask, Input, UserPass, Open, Save, Color,
-                              Release};
+const TarvoGuiTable kTable = {kTarvoGuiVersion, Available, Message, Ask,   Input,
+                              UserPass,         Open,      Save,    Color, Release};
 
 }  // namespace
 }  // namespace tarvo::platform

@@ -28,7 +28,7 @@ class RuntimeTest : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override {
-    // Include lookup changes the current directory for good; the next test must not see it.
+    // Some tests move into the temporary folder; the next test must not start there.
     fs::current_path(savedDir);
     fs::remove_all(dir);
   }
@@ -85,7 +85,7 @@ TEST_F(RuntimeTest, RunTimeErrorIsHeldWithItsStatement) {
   EXPECT_EQ(error->Text, "divide by Zero");
 }
 
-TEST_F(RuntimeTest, IncludeIsReadFromTheMainFilesFolderWhichBecomesCurrent) {
+TEST_F(RuntimeTest, IncludeIsReadFromTheMainFilesFolderAndLeavesTheCurrentDirectory) {
   Write("build/util.inc", "procedure Hello; begin WriteLn('from util'); end;\n");
   Write("build/lib/q.inc", "procedure Quoted; begin WriteLn('quoted'); end;\n");
   std::string file =
@@ -93,7 +93,21 @@ TEST_F(RuntimeTest, IncludeIsReadFromTheMainFilesFolderWhichBecomesCurrent) {
   host.RunFile(file);
   EXPECT_EQ(host.MessageText, "");
   EXPECT_EQ(host.DebugText(), "\nfrom util\nquoted");
-  EXPECT_EQ(fs::current_path(), fs::canonical(dir / "build"));
+  EXPECT_EQ(fs::current_path(), savedDir);
+}
+
+TEST_F(RuntimeTest, IncludeOfARelativeMainFileIsReadBesideIt) {
+  Write("util.inc", "procedure Hello; begin WriteLn('wrong folder'); end;\n");
+  Write("build/util.inc", "procedure Hello; begin WriteLn('beside main'); end;\n");
+  Write("build/main.tarvo", "{$I util.inc}\nbegin Hello; end.\n");
+  fs::current_path(dir);
+  host.RunFile("build/main.tarvo");
+  EXPECT_EQ(host.DebugText(), "\nbeside main");
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), dir));
+  // With no main file name the include comes from the current directory.
+  host.sysScript.SetMainFileName("");
+  host.RunSource({"{$I util.inc}", "begin Hello; end."});
+  EXPECT_EQ(host.DebugText(), "\nwrong folder");
 }
 
 TEST_F(RuntimeTest, MissingIncludeLeavesTheOperationAsAnException) {
