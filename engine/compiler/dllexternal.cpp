@@ -81,7 +81,10 @@ bool ReadConvention(std::string_view word, TPSCallingConvention& code) {
 // Text = routine '@' library [' ' convention {' ' option}]
 TDllTextResult ParseDllExternalText(std::string_view text, executor::TPSDllImportDecl& out) {
   size_t at = text.rfind('@');
-  if (at == std::string_view::npos) return TDllTextResult::InvalidExternal;
+  // Names end at a byte 0 in the import declaration and in the system's calls alike, so a
+  // text holding one could only name something else than it says.
+  if (at == std::string_view::npos || text.find('\0') != std::string_view::npos)
+    return TDllTextResult::InvalidExternal;
   out.Routine = std::string(text.substr(0, at));
   std::string_view rest = text.substr(at + 1);
   out.CallingConv = TPSCallingConvention::cdRegister;

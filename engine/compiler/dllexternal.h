@@ -17,7 +17,7 @@ enum class TDllTextResult { Ok, InvalidExternal, InvalidCallingConvention };
 
 // Reads [text] into the names, calling convention and flags of [out] (its Shape is left
 // alone). Option words are checked before the convention word, so a text with both faults
-// is an invalid external.
+// is an invalid external; so is a text holding a byte 0.
 TDllTextResult ParseDllExternalText(std::string_view text, executor::TPSDllImportDecl& out);
 
 // The external-declaration hook: a registered procedure named [name] whose import

@@ -11,6 +11,7 @@ namespace tarvo::compiler {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 using executor::TPSCallingConvention;
 using executor::TPSDllImportDecl;
 using enum TPSCallingConvention;
@@ -51,6 +52,8 @@ const TextCase kTextCases[] = {
     {"p@", kOk, "", "p", cdRegister, false, false},
     {"no at-sign here", kBadExternal, "", "", cdRegister, false, false},
     {"", kBadExternal, "", "", cdRegister, false, false},
+    {"p\0q@lib.so"sv, kBadExternal, "", "", cdRegister, false, false},
+    {"p@lib\0.so cdecl"sv, kBadExternal, "", "", cdRegister, false, false},
     // An empty option word: a blank at the end, or two blanks in a row.
     {"p@lib.so cdecl ", kBadExternal, "", "", cdRegister, false, false},
     {"p@lib.so  cdecl", kBadExternal, "", "", cdRegister, false, false},
