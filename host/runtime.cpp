@@ -156,6 +156,8 @@ TfrmRuntime::TfrmRuntime() {
                                 std::string& output) {
     return sysScriptNeedFile(s, orgin, fileName, output);
   };
+  // The DLL import comes second, after the date routines' plug-in.
+  sysScript.Plugins().SetPlugin(sysScript.Plugins().Add(), &PSDllPlugin1);
   sysScript.Plugins().SetPlugin(sysScript.Plugins().Add(), &PSImport_Forms1);
 }
 

@@ -42,6 +42,15 @@ void PrintMessages(const host::TfrmRuntime& host, std::FILE* err) {
   }
 }
 
+// A program that compiled but could not be loaded (a routine nobody provides, for example)
+// leaves its reason as the executor's pending error, not as a compiler message.
+void PrintLoadError(const host::TfrmRuntime& host, std::FILE* err) {
+  const executor::TPSDebugExec& exec = host.sysScript.Exec();
+  if (exec.PendingError() == executor::TIFException::ErNoError) return;
+  std::fprintf(err, "%s: error: %s\n", host.sysScript.MainFileName().c_str(),
+               executor::ErrorText(exec.PendingError(), exec.PendingParam()).c_str());
+}
+
 int CompileOnly(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE* out,
                 std::FILE* err) {
   if (!host.LoadScriptFile(options.ScriptFile)) {
@@ -50,6 +59,7 @@ int CompileOnly(host::TfrmRuntime& host, const TRunnerOptions& options, std::FIL
   }
   if (!host.sysScript.Compile()) {
     PrintMessages(host, err);
+    PrintLoadError(host, err);
     return kExitNotCompiled;
   }
   if (options.Mode == TRunMode::Listing) {
@@ -70,6 +80,7 @@ int RunScript(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE*
   }
   if (!host.LastCompileOk()) {
     PrintMessages(host, err);
+    PrintLoadError(host, err);
     return kExitNotCompiled;
   }
   if (auto error = host.LastRunError()) {

@@ -228,6 +228,9 @@ class TPSPascalCompiler {
   // True when registration is allowed at this moment; raises otherwise.
   void CheckRegistrationAllowed() const;
   TPSType* OpenArrayOf(TPSType* element);
+  // The parameter shape string of [decl]: a result byte, then one byte per parameter, 1 for
+  // a var or out parameter.
+  static std::string ImportDescriptor(const TPSParametersDecl& decl);
   TPSType* BooleanType() const { return fBooleanType; }
   TPSType* AnonymousType(TPSBaseType bt);
   // Marks [t] used and gives it its final number.
@@ -288,7 +291,6 @@ class TPSPascalCompiler {
 
   // registration.cpp
   bool ParseDeclParams(bool fullGrammar, TPSParametersDecl& decl);
-  static std::string ImportDescriptor(const TPSParametersDecl& decl);
 
   // predefined.cpp
   void DeclarePredefined();
