@@ -20,31 +20,13 @@
 
 #include "editor/htmlexport.h"
 #include "editor/scripteditor.h"
+#include "fakeprompts.h"
 #include "qtapp.h"
 
 namespace tarvo::editor {
 namespace {
 
-// Answers the window's questions as the test says and records what was asked.
-class FakePrompts : public EditorPrompts {
- public:
-  QString chooseFile(QFileDialog& dialog) override {
-    dialogs.push_back(dialog.objectName());
-    return nextFile ? nextFile(dialog) : QString();
-  }
-  int ask(QMessageBox& box) override {
-    messages.push_back(box.text());
-    return answer;
-  }
-  void openDocument(const QUrl& url) override { opened.push_back(url); }
-  int showModal(QDialog&) override { return QDialog::Rejected; }
-
-  std::function<QString(QFileDialog&)> nextFile;
-  int answer = QMessageBox::Ok;
-  QStringList dialogs;
-  QStringList messages;
-  QList<QUrl> opened;
-};
+using testing::FakePrompts;
 
 QByteArray readRaw(const QString& path) {
   QFile f(path);
