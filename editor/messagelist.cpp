@@ -13,7 +13,6 @@
 namespace tarvo::editor {
 namespace {
 
-constexpr int kToolFontPixels = 11;
 constexpr int kImageSize = 16;
 // The row's caption and its three sub-items; fields after these are part of nothing.
 constexpr int kMinimumFields = 4;
@@ -64,7 +63,7 @@ MessageImage imageOf(const QString& line) {
 
 }  // namespace
 
-QTreeWidget* createMessageList() {
+QTreeWidget* createMessageList(const QFont& font) {
   auto* list = new QTreeWidget;
   list->setObjectName(QStringLiteral("lvMessages"));
   list->setRootIsDecorated(false);
@@ -81,9 +80,6 @@ QTreeWidget* createMessageList() {
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setFrameShape(QFrame::NoFrame);
   list->setIconSize(QSize(kImageSize, kImageSize));
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPixelSize(kToolFontPixels);
   list->setFont(font);
   list->setCursor(Qt::PointingHandCursor);
   return list;

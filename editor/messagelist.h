@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+class QFont;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -12,8 +13,8 @@ namespace tarvo::editor {
 // The pictures of the list: a hint or a line of no known kind, a warning, an error.
 enum MessageImage { kImageHint = 0, kImageWarning = 1, kImageError = 2 };
 
-// Makes the report-view list `lvMessages` with its four columns.
-QTreeWidget* createMessageList();
+// Makes the report-view list `lvMessages` with its four columns, written in [font].
+QTreeWidget* createMessageList(const QFont& font);
 
 // The fields of one message line: the text before each "|", then the rest when not empty.
 QStringList splitMessageFields(const QString& line);

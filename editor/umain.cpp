@@ -84,7 +84,7 @@ void TfrmMain::createTools() {
   connect(synEdit, &QsciScintilla::textChanged, this, &TfrmMain::synEditChange);
   connect(synEdit, &QsciScintilla::modificationChanged, this, &TfrmMain::synEditChange);
 
-  lvMessages = createMessageList();
+  lvMessages = createMessageList(toolFont());
   connect(lvMessages, &QTreeWidget::itemDoubleClicked, this, &TfrmMain::lvMessagesDblClick);
   memDebug = createMemo(QStringLiteral("Debug text will appear here (Read Only)..."),
                         QColor(0, 0, 128), Qt::white);

@@ -15,7 +15,7 @@ namespace {
 class MessageListTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing::ensureApplication(); }
-  void SetUp() override { list_.reset(createMessageList()); }
+  void SetUp() override { list_.reset(createMessageList(QFont())); }
 
   QStringList row(int i) const {
     QTreeWidgetItem* item = list_->topLevelItem(i);
