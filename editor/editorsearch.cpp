@@ -3,6 +3,8 @@
 
 #include <QMessageBox>
 
+#include <algorithm>
+
 #include "editor/editortext.h"
 #include "editor/prompts.h"
 #include "editor/scripteditor.h"
@@ -15,6 +17,19 @@ const QString kNotFound = QStringLiteral("Text was not found!");
 const QString kReplaceCaption = QStringLiteral("Replace");
 const QString kReplacementsMade = QStringLiteral("  replacements made.");
 
+// The search counts the text's 16-bit units; the editor's line index counts characters, and a
+// character beyond the basic plane takes two units.
+int unitsToIndex(const QString& line, int units) {
+  return static_cast<int>(QStringView(line).first(units).toUcs4().size());
+}
+
+int indexToUnits(const QString& line, int index) {
+  int units = 0;
+  for (int i = 0; i < index && units < line.size(); ++i)
+    units += QChar::isHighSurrogate(line.at(units).unicode()) ? 2 : 1;
+  return std::min(units, static_cast<int>(line.size()));
+}
+
 }  // namespace
 
 QString EditorSearch::wholeText() const {
@@ -24,9 +39,10 @@ QString EditorSearch::wholeText() const {
 void EditorSearch::lineIndexAt(int pos, int& line, int& index) const {
   line = 0;
   for (;;) {
-    const int length = static_cast<int>(bareLine(editor_, line).size());
+    const QString text = bareLine(editor_, line);
+    const int length = static_cast<int>(text.size());
     if (pos <= length || line + 1 >= editor_.lines()) {
-      index = std::min(pos, length);
+      index = unitsToIndex(text, std::min(pos, length));
       return;
     }
     pos -= length + static_cast<int>(kLineBreak.size());
@@ -35,7 +51,7 @@ void EditorSearch::lineIndexAt(int pos, int& line, int& index) const {
 }
 
 int EditorSearch::offsetOf(int line, int index) const {
-  int offset = index;
+  int offset = indexToUnits(bareLine(editor_, line), index);
   for (int i = 0; i < line; ++i)
     offset += static_cast<int>(bareLine(editor_, i).size() + kLineBreak.size());
   return offset;

@@ -101,12 +101,20 @@ TEST_F(SearchTest, EmptyFindTextFindsNothing) {
 }
 
 TEST_F(SearchTest, PositionsCountCharactersAndTwoPerLineBreak) {
-  edit()->setText(QStringLiteral("\u00e4\u00f6\u00fc x\n\u00e4x x"));
+  // Letters of two and three bytes, and one beyond the basic plane (two 16-bit units).
+  edit()->setText(QStringLiteral("\u00e4\u20ac\U0001F600 x\n\u00e4x x"));
   findNext(QStringLiteral("x"));
   EXPECT_EQ(selection(), (Selection{0, 4, 5}));
+  EXPECT_EQ(edit()->selectedText(), QStringLiteral("x"));
   findDialog()->findNextButton()->click();
   EXPECT_EQ(selection(), (Selection{1, 1, 2}));
-  EXPECT_EQ(edit()->selectedText(), QStringLiteral("x"));
+
+  SetUp();
+  edit()->setText(QStringLiteral("\u00e4\U0001F600x\U0001F600x"));
+  prepareReplace(QStringLiteral("x"), QStringLiteral("[x]"));
+  replaceDialog()->replaceAllButton()->click();
+  EXPECT_EQ(edit()->text(), QStringLiteral("\u00e4\U0001F600[x]\U0001F600[x]"));
+  EXPECT_EQ(boxTexts(), QStringList{"2  replacements made."});
 }
 
 TEST_F(SearchTest, AnEditBeforeTheLastMatchDoesNotMoveTheSearchPosition) {
