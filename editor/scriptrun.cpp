@@ -37,16 +37,17 @@ std::unique_ptr<host::TfrmRuntime> prepareHost(const ScriptSource& source,
 }
 
 // The listing of the program that has just run; empty when there is none or it does not load.
-QString listingOf(const host::TfrmRuntime& runtime) {
+QString listingOf(const host::TfrmRuntime& runtime, TextEncoding encoding) {
   std::string compiled;
   std::string listing;
   try {
     runtime.sysScript.CompiledCode(compiled);
+    if (compiled.empty() || !executor::ContainerToText(compiled, listing)) return {};
   } catch (const std::exception&) {
     return {};
   }
-  if (compiled.empty() || !executor::ContainerToText(compiled, listing)) return {};
-  return QString::fromLatin1(listing.data(), static_cast<qsizetype>(listing.size()));
+  // The listing quotes the script's strings as they are, so it reads as the script does.
+  return fromScript(listing, encoding);
 }
 
 // The host reports through a plain function; this is where it leads while a check runs. Hosts
@@ -72,7 +73,7 @@ ScriptOutcome runScript(const ScriptSource& source, const LineHook& onLine) {
   runtime->RunSource(lines);
   ScriptOutcome outcome;
   outcome.messageText = fromScript(runtime->MessageText, source.encoding);
-  if (outcome.messageText.isEmpty()) outcome.listing = listingOf(*runtime);
+  if (outcome.messageText.isEmpty()) outcome.listing = listingOf(*runtime, source.encoding);
   outcome.debugText = fromScript(runtime->DebugText(), source.encoding);
   if (auto error = runtime->LastRunError()) outcome.runStop = toRunStop(*error, source.encoding);
   return outcome;
