@@ -17,6 +17,10 @@ int DesktopPrompts::ask(QMessageBox& box) {
   return box.exec();
 }
 
+int DesktopPrompts::showModal(QDialog& dialog) {
+  return dialog.exec();
+}
+
 void DesktopPrompts::openDocument(const QUrl& url) {
   QDesktopServices::openUrl(url);
 }

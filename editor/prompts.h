@@ -2,6 +2,7 @@
 // interface so that tests can answer instead.
 #pragma once
 
+class QDialog;
 class QFileDialog;
 class QMessageBox;
 class QUrl;
@@ -18,6 +19,8 @@ class EditorPrompts {
   virtual int ask(QMessageBox& box) = 0;
   // Asks the desktop to open [url] with its default handler; the outcome is not reported.
   virtual void openDocument(const QUrl& url) = 0;
+  // Shows [dialog] modally and returns its result (QDialog::Accepted or Rejected).
+  virtual int showModal(QDialog& dialog) = 0;
 };
 
 // The real thing: modal dialogs and the desktop's document handler.
@@ -26,6 +29,7 @@ class DesktopPrompts : public EditorPrompts {
   QString chooseFile(QFileDialog& dialog) override;
   int ask(QMessageBox& box) override;
   void openDocument(const QUrl& url) override;
+  int showModal(QDialog& dialog) override;
 };
 
 }  // namespace tarvo::editor

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -19,9 +18,12 @@
 #include <QVBoxLayout>
 
 #include "editor/buttonimages.h"
+#include "editor/editorsearch.h"
 #include "editor/htmlexport.h"
+#include "editor/messagelist.h"
 #include "editor/prompts.h"
 #include "editor/scripteditor.h"
+#include "editor/searchdialogs.h"
 
 namespace tarvo::editor {
 namespace {
@@ -40,16 +42,6 @@ constexpr int kToolAreaHeight = 127;
 constexpr int kButtonSize = 22;
 constexpr int kToolFontPixels = 11;
 
-struct Column {
-  const char* title;
-  int width;
-  Qt::Alignment alignment;
-};
-constexpr Column kMessageColumns[] = {{"Type", 100, Qt::AlignLeft},
-                                      {"Col", 75, Qt::AlignHCenter},
-                                      {"Row", 75, Qt::AlignHCenter},
-                                      {"Message", 255, Qt::AlignLeft}};
-
 QFont toolFont() {
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::TypeWriter);
@@ -67,6 +59,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, std::unique_ptr<EditorPrompts> 
   resize(kClientWidth, kClientHeight);
   createTools();
   createDialogs();
+  search_ = std::make_unique<EditorSearch>(*synEdit, *prompts_);
   connectActions();
   if (!arguments.isEmpty()) LoadFile(arguments.first());
 }
@@ -91,7 +84,8 @@ void TfrmMain::createTools() {
   connect(synEdit, &QsciScintilla::textChanged, this, &TfrmMain::synEditChange);
   connect(synEdit, &QsciScintilla::modificationChanged, this, &TfrmMain::synEditChange);
 
-  lvMessages = createMessageList();
+  lvMessages = createMessageList(toolFont());
+  connect(lvMessages, &QTreeWidget::itemDoubleClicked, this, &TfrmMain::lvMessagesDblClick);
   memDebug = createMemo(QStringLiteral("Debug text will appear here (Read Only)..."),
                         QColor(0, 0, 128), Qt::white);
   memDebug->setObjectName(QStringLiteral("memDebug"));
@@ -119,27 +113,6 @@ void TfrmMain::createTools() {
   splitter->setStretchFactor(1, 0);
   splitter->setSizes({kClientHeight - kToolAreaHeight, kToolAreaHeight});
   setCentralWidget(splitter);
-}
-
-QTreeWidget* TfrmMain::createMessageList() {
-  auto* list = new QTreeWidget;
-  list->setObjectName(QStringLiteral("lvMessages"));
-  list->setRootIsDecorated(false);
-  list->setColumnCount(static_cast<int>(std::size(kMessageColumns)));
-  QStringList titles;
-  for (const Column& c : kMessageColumns)
-    titles << QString::fromLatin1(c.title);
-  list->setHeaderLabels(titles);
-  for (int i = 0; i < list->columnCount(); ++i) {
-    list->setColumnWidth(i, kMessageColumns[i].width);
-    list->headerItem()->setTextAlignment(i, kMessageColumns[i].alignment);
-  }
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setFrameShape(QFrame::NoFrame);
-  list->setFont(toolFont());
-  list->setCursor(Qt::PointingHandCursor);
-  return list;
 }
 
 QPlainTextEdit* TfrmMain::createMemo(const QString& initialText, const QColor& text,
@@ -177,10 +150,25 @@ void TfrmMain::createDialogs() {
   dlgHTML->setAcceptMode(QFileDialog::AcceptSave);
   dlgHTML->setDefaultSuffix(QStringLiteral("html"));
   dlgHTML->setViewMode(QFileDialog::Detail);
+
+  // Every file: the dialog reads its patterns from the parentheses, where "*.*" would leave
+  // out the names without a dot.
+  dlgAdd = new QFileDialog(this, QString(), QString(), QStringLiteral("Any File (*)"));
+  dlgAdd->setObjectName(QStringLiteral("dlgAdd"));
+  dlgAdd->setAcceptMode(QFileDialog::AcceptOpen);
+  dlgAdd->setFileMode(QFileDialog::ExistingFile);
+
+  dlgDir = new QFileDialog(this);
+  dlgDir->setObjectName(QStringLiteral("dlgDir"));
+  dlgDir->setFileMode(QFileDialog::Directory);
+  dlgDir->setOption(QFileDialog::ShowDirsOnly);
+  dlgDir->setViewMode(QFileDialog::Detail);
+  dlgDir->setSizeGripEnabled(true);
+
+  dlgFind = new SearchDialog(SearchDialog::Kind::Find, this);
+  dlgReplace = new SearchDialog(SearchDialog::Kind::Replace, this);
 }
 
-// Syntax check, run, search, go-to and the insert commands are shown but stay disabled until
-// the window has a script host and a search to give them.
 void TfrmMain::connectActions() {
   const MainActions& a = actMain;
   connect(a.actFileNew, &QAction::triggered, this, &TfrmMain::actFileNewExecute);
@@ -194,10 +182,18 @@ void TfrmMain::connectActions() {
   connect(a.actEditPaste, &QAction::triggered, synEdit, &QsciScintilla::paste);
   connect(a.actHelpContents, &QAction::triggered, this, &TfrmMain::actHelpContentsExecute);
   connect(a.actHelpAbout, &QAction::triggered, this, &TfrmMain::actHelpAboutExecute);
-  for (QAction* pending :
-       {a.actEXERun, a.actEXECheck, a.actEditFind, a.actEditReplace, a.actEditGoto, a.actInsDate,
-        a.actInsFilename, a.actInsDir, a.actInsFile})
-    pending->setEnabled(false);
+  connect(a.actEXERun, &QAction::triggered, this, &TfrmMain::actEXERunExecute);
+  connect(a.actEXECheck, &QAction::triggered, this, &TfrmMain::actEXECheckExecute);
+  connect(a.actEditFind, &QAction::triggered, this, &TfrmMain::actEditFindExecute);
+  connect(a.actEditReplace, &QAction::triggered, this, &TfrmMain::actEditReplaceExecute);
+  connect(a.actEditGoto, &QAction::triggered, this, &TfrmMain::actEditGotoExecute);
+  connect(a.actInsDate, &QAction::triggered, this, &TfrmMain::actInsDateExecute);
+  connect(a.actInsFilename, &QAction::triggered, this, &TfrmMain::actInsFilenameExecute);
+  connect(a.actInsDir, &QAction::triggered, this, &TfrmMain::actInsDirExecute);
+  connect(a.actInsFile, &QAction::triggered, this, &TfrmMain::actInsFileExecute);
+  connect(dlgFind, &SearchDialog::find, this, &TfrmMain::dlgFindFind);
+  connect(dlgReplace, &SearchDialog::find, this, &TfrmMain::dlgReplaceFind);
+  connect(dlgReplace, &SearchDialog::replace, this, &TfrmMain::dlgReplaceReplace);
 }
 
 // The title rule: the caption shows the file and whether it is modified; the task-bar text
@@ -219,7 +215,7 @@ void TfrmMain::LoadFile(const QString& path) {
   try {
     script = readScriptFile(path);
   } catch (const FileError& e) {
-    showFileError(e);
+    showError(e);
     return;
   }
   synEdit->setText(script.text);
@@ -239,9 +235,7 @@ void TfrmMain::actFileNewExecute() {
   synEdit->clear();
   synEdit->setModified(false);
   synEdit->clearChangeMarks();
-  lvMessages->clear();
-  memDebug->clear();
-  memDecompiler->clear();
+  clearToolViews();
   synEditChange();
 }
 
@@ -270,7 +264,7 @@ bool TfrmMain::writeTo(const QString& path) {
   try {
     writeScriptFile(path, synEdit->text(), FEncoding);
   } catch (const FileError& e) {
-    showFileError(e);
+    showError(e);
     return false;
   }
   synEdit->setModified(false);
@@ -287,7 +281,7 @@ void TfrmMain::actFileExportHTMLExecute() {
   try {
     writeBytes(path, QByteArray::fromStdString(html));
   } catch (const FileError& e) {
-    showFileError(e);
+    showError(e);
   }
 }
 
@@ -323,14 +317,15 @@ bool TfrmMain::confirmDiscard() {
   }
 }
 
-void TfrmMain::showFileError(const FileError& error) {
+void TfrmMain::showError(const std::exception& error) {
   QMessageBox box(QMessageBox::Critical, kCaption, QString::fromStdString(error.what()),
                   QMessageBox::Ok, this);
   prompts_->ask(box);
 }
 
+// While a script runs the window only repaints; it closes once the script has ended.
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  if (confirmDiscard())
+  if (!FRunning && confirmDiscard())
     event->accept();
   else
     event->ignore();

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 
 #include "editor/mainactions.h"
@@ -22,7 +23,11 @@ class QWidget;
 
 namespace tarvo::editor {
 
+class EditorSearch;
 class ScriptEditor;
+class SearchDialog;
+struct RunStop;
+struct ScriptSource;
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -49,7 +54,6 @@ class TfrmMain : public QMainWindow {
   void createTools();
   void createDialogs();
   void connectActions();
-  QTreeWidget* createMessageList();
   QPlainTextEdit* createMemo(const QString& initialText, const QColor& text, const QColor& paper);
 
   void synEditChange();
@@ -62,11 +66,32 @@ class TfrmMain : public QMainWindow {
   void actHelpContentsExecute();
   void actHelpAboutExecute();
 
+  void actEXERunExecute();
+  void actEXECheckExecute();
+  void lvMessagesDblClick();
+  void clearToolViews();
+  ScriptSource currentSource() const;
+  void showRunStop(const RunStop& stop);
+  void showMessage(const QString& text);
+
+  void actEditFindExecute();
+  void actEditReplaceExecute();
+  void dlgFindFind();
+  void dlgReplaceFind();
+  void dlgReplaceReplace();
+  void actEditGotoExecute();
+
+  void actInsDateExecute();
+  void actInsFilenameExecute();
+  void actInsDirExecute();
+  void actInsFileExecute();
+
   // Asks whether to save a modified text first; false when the person cancels (or the save
   // does not happen), so the caller must keep the text.
   bool confirmDiscard();
   bool writeTo(const QString& path);
-  void showFileError(const FileError& error);
+  // The application's error box: a failure that ends a command.
+  void showError(const std::exception& error);
 
   std::unique_ptr<EditorPrompts> prompts_;
   MainActions actMain;
@@ -81,9 +106,16 @@ class TfrmMain : public QMainWindow {
   QFileDialog* dlgOpen;
   QFileDialog* dlgSave;
   QFileDialog* dlgHTML;
+  QFileDialog* dlgAdd;
+  QFileDialog* dlgDir;
+  SearchDialog* dlgFind;
+  SearchDialog* dlgReplace;
+  std::unique_ptr<EditorSearch> search_;
 
   QString FFileName;
   TextEncoding FEncoding = TextEncoding::Utf8;
+  QString FCompiled;      // the listing of the last run
+  bool FRunning = false;  // a script is running inside Run
 };
 
 }  // namespace tarvo::editor

@@ -20,30 +20,13 @@
 
 #include "editor/htmlexport.h"
 #include "editor/scripteditor.h"
+#include "fakeprompts.h"
 #include "qtapp.h"
 
 namespace tarvo::editor {
 namespace {
 
-// Answers the window's questions as the test says and records what was asked.
-class FakePrompts : public EditorPrompts {
- public:
-  QString chooseFile(QFileDialog& dialog) override {
-    dialogs.push_back(dialog.objectName());
-    return nextFile ? nextFile(dialog) : QString();
-  }
-  int ask(QMessageBox& box) override {
-    messages.push_back(box.text());
-    return answer;
-  }
-  void openDocument(const QUrl& url) override { opened.push_back(url); }
-
-  std::function<QString(QFileDialog&)> nextFile;
-  int answer = QMessageBox::Ok;
-  QStringList dialogs;
-  QStringList messages;
-  QList<QUrl> opened;
-};
+using testing::FakePrompts;
 
 QByteArray readRaw(const QString& path) {
   QFile f(path);
@@ -95,20 +78,20 @@ TEST_F(MainWindowTest, ActionsHaveTheirCaptionsCategoriesShortcutsAndState) {
       {"actFileSave", "File", "&Save", "Ctrl+S", true},
       {"actFileExportHTML", "File", "&Export to HTML", "Ctrl+Shift+F12", true},
       {"actFileExit", "File", "&Exit", "Alt+F4", true},
-      {"actEXERun", "Execute", "&Run", "F9", false},
-      {"actEXECheck", "Execute", "&Syntax Check", "Ctrl+F9", false},
+      {"actEXERun", "Execute", "&Run", "F9", true},
+      {"actEXECheck", "Execute", "&Syntax Check", "Ctrl+F9", true},
       {"actEditCut", "Edit", "Cu&t", "Ctrl+X", true},
       {"actEditCopy", "Edit", "&Copy", "", true},
       {"actEditPaste", "Edit", "&Paste", "Ctrl+V", true},
-      {"actEditFind", "Edit", "&Find", "Ctrl+F", false},
-      {"actEditReplace", "Edit", "&Replace", "Ctrl+H", false},
-      {"actEditGoto", "Edit", "&Goto", "", false},
+      {"actEditFind", "Edit", "&Find", "Ctrl+F", true},
+      {"actEditReplace", "Edit", "&Replace", "Ctrl+H", true},
+      {"actEditGoto", "Edit", "&Goto", "", true},
       {"actHelpContents", "Help", "&Contents", "F1", true},
       {"actHelpAbout", "Help", "&About", "Ctrl+F1", true},
-      {"actInsDate", "Insert", "Insert &Date", "Alt+D", false},
-      {"actInsFilename", "Insert", "Insert &Filename", "Alt+F", false},
-      {"actInsDir", "Insert", "Insert &Directory", "", false},
-      {"actInsFile", "Insert", "Insert From F&ile", "", false},
+      {"actInsDate", "Insert", "Insert &Date", "Alt+D", true},
+      {"actInsFilename", "Insert", "Insert &Filename", "Alt+F", true},
+      {"actInsDir", "Insert", "Insert &Directory", "", true},
+      {"actInsFile", "Insert", "Insert From F&ile", "", true},
   };
   int withCategory = 0;
   for (QAction* a : window_->findChildren<QAction*>())

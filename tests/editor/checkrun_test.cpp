@@ -1,0 +1,213 @@
+// Syntax Check and Run from the main window: the messages list, its navigation, the debug
+// output, the listing and the boxes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <optional>
+#include <string>
+
+#include "editor/scriptrun.h"
+#include "engine/executor/listing.h"
+#include "host/debugoutput.h"
+#include "host/runtime.h"
+#include "mainwindow.h"
+
+namespace tarvo::editor {
+namespace {
+
+const QString kOk = QStringLiteral("Syntax Check, OK");
+const QString kComplete = QStringLiteral("Script execution complete, successfully!");
+
+const char kSyntaxError[] =
+    "program T;\n"
+    "begin\n"
+    "  debugWrite('before');\n"
+    "  x := 1;\n"
+    "end.\n";
+// Compiles with a hint only: the variable is never used.
+const char kHintsOnly[] =
+    "program T;\n"
+    "var unused: Integer;\n"
+    "begin\n"
+    "  debugWrite('hello');\n"
+    "end.\n";
+const char kRunTimeError[] =
+    "program T;\n"
+    "var i, j: Integer;\n"
+    "begin\n"
+    "  debugWrite('one');\n"
+    "  i := 0;\n"
+    "  j := 10 div i;\n"
+    "  debugWrite('two');\n"
+    "end.\n";
+
+std::string listingOf(const QString& text) {
+  host::TfrmRuntime runtime;
+  runtime.sysScript.Script = host::SplitLines(text.toStdString());
+  EXPECT_TRUE(runtime.sysScript.Compile());
+  std::string compiled;
+  std::string listing;
+  runtime.sysScript.CompiledCode(compiled);
+  EXPECT_TRUE(executor::ContainerToText(compiled, listing));
+  return listing;
+}
+
+class CheckRunTest : public testing::MainWindowFixture {
+ protected:
+  void setText(const char* text) { edit()->setText(QString::fromLatin1(text)); }
+  void check() { window_->actions().actEXECheck->trigger(); }
+  void run() { window_->actions().actEXERun->trigger(); }
+  QTreeWidget* list() const { return child<QTreeWidget>("lvMessages"); }
+  QString debugText() const { return child<QPlainTextEdit>("memDebug")->toPlainText(); }
+  QString listing() const { return child<QPlainTextEdit>("memDecompiler")->toPlainText(); }
+  QStringList row(int i) const {
+    QTreeWidgetItem* item = list()->topLevelItem(i);
+    return {item->text(0), item->text(1), item->text(2), item->text(3)};
+  }
+  void selectOtherTab() { child<QTabWidget>("pcTools")->setCurrentIndex(2); }
+  int currentTab() const { return child<QTabWidget>("pcTools")->currentIndex(); }
+};
+
+TEST_F(CheckRunTest, SyntaxErrorFillsOneRowPerMessageAndDoubleClickGoesThere) {
+  setText(kSyntaxError);
+  selectOtherTab();
+  check();
+  EXPECT_TRUE(prompts_->boxes.isEmpty());
+  EXPECT_EQ(currentTab(), 0);
+  ASSERT_EQ(list()->topLevelItemCount(), 1);
+  EXPECT_EQ(row(0), (QStringList{"Error", "3", "4", "Unknown identifier 'x'"}));
+
+  // A person's double-click: the first click selects the row, the second is the double-click.
+  const QPoint at = list()->visualItemRect(list()->topLevelItem(0)).center();
+  QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+  int line = -1, index = -1;
+  edit()->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 3);
+  EXPECT_EQ(index, 2);
+}
+
+TEST_F(CheckRunTest, RunOfATextThatDoesNotCompileListsTheMessagesAndNoListing) {
+  setText(kHintsOnly);
+  run();
+  ASSERT_FALSE(listing().isEmpty());
+  prompts_->boxes.clear();
+  setText(kSyntaxError);
+  run();
+  EXPECT_TRUE(prompts_->boxes.isEmpty());
+  ASSERT_EQ(list()->topLevelItemCount(), 1);
+  EXPECT_EQ(row(0).first(), QStringLiteral("Error"));
+  EXPECT_TRUE(listing().isEmpty());
+  EXPECT_TRUE(debugText().isEmpty());
+}
+
+TEST_F(CheckRunTest, HintsOnlyCheckAndRunSucceed) {
+  {
+    host::TfrmRuntime runtime;  // the script really has a hint for the list to leave out
+    runtime.sysScript.Script = host::SplitLines(kHintsOnly);
+    ASSERT_TRUE(runtime.sysScript.Compile());
+    ASSERT_GT(runtime.sysScript.MessageCount(), 0u);
+  }
+  setText(kHintsOnly);
+  check();
+  ASSERT_EQ(prompts_->boxes.size(), 1);
+  EXPECT_EQ(prompts_->boxes[0].text, kOk);
+  EXPECT_EQ(prompts_->boxes[0].icon, QMessageBox::NoIcon);
+  EXPECT_EQ(list()->topLevelItemCount(), 0);
+  EXPECT_TRUE(listing().isEmpty());
+
+  run();
+  ASSERT_EQ(prompts_->boxes.size(), 2);
+  EXPECT_EQ(prompts_->boxes[1].text, kComplete);
+  EXPECT_EQ(list()->topLevelItemCount(), 0);
+  EXPECT_TRUE(debugText().contains(QStringLiteral("hello")));
+}
+
+TEST_F(CheckRunTest, RunTimeErrorIsAnErrorRowWithTheStoppingPlace) {
+  setText(kRunTimeError);
+  run();
+  EXPECT_TRUE(prompts_->boxes.isEmpty());
+  ASSERT_EQ(list()->topLevelItemCount(), 1);
+  EXPECT_EQ(row(0), (QStringList{"Error", "3", "6", "divide by Zero"}));
+  EXPECT_EQ(list()->currentItem(), list()->topLevelItem(0));
+  EXPECT_EQ(edit()->selectedText(), QStringLiteral("  j := 10 div i;\n"));
+  EXPECT_TRUE(debugText().contains(QStringLiteral("one")));
+  EXPECT_FALSE(debugText().contains(QStringLiteral("two")));
+  // The program did run: its listing is there.
+  EXPECT_FALSE(listing().isEmpty());
+}
+
+TEST_F(CheckRunTest, ListingIsThatOfTheCodeThatRan) {
+  setText(kHintsOnly);
+  run();
+  const QString first = listing();
+  setText(kRunTimeError);
+  run();
+  const QString second = listing();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(second, QString::fromStdString(listingOf(kRunTimeError)).replace("\r\n", "\n"));
+}
+
+TEST_F(CheckRunTest, MissingIncludeFileEndsInTheErrorBoxWithClearedViews) {
+  setText(kHintsOnly);
+  run();
+  ASSERT_FALSE(listing().isEmpty());
+  prompts_->boxes.clear();
+  setText("program T;\n{$I nowhere.inc}\nbegin\nend.\n");
+  run();
+  ASSERT_EQ(prompts_->boxes.size(), 1);
+  EXPECT_TRUE(
+      prompts_->boxes[0].text.startsWith(QStringLiteral("Unable to find file 'nowhere.inc'")))
+      << prompts_->boxes[0].text.toStdString();
+  EXPECT_EQ(prompts_->boxes[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(listing().isEmpty());
+  EXPECT_TRUE(debugText().isEmpty());
+  EXPECT_EQ(list()->topLevelItemCount(), 0);
+
+  check();
+  ASSERT_EQ(prompts_->boxes.size(), 2);
+  EXPECT_EQ(prompts_->boxes[1].icon, QMessageBox::Critical);
+}
+
+TEST_F(CheckRunTest, IncludeFilesAreFoundBesideTheSavedScript) {
+  QFile include(path("shared.inc"));
+  ASSERT_TRUE(include.open(QIODevice::WriteOnly));
+  include.write("procedure Greet;\nbegin\n  debugWrite('from include');\nend;\n");
+  include.close();
+  QFile script(path("main.tarvo"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("program T;\n{$I shared.inc}\nbegin\n  Greet;\nend.\n");
+  script.close();
+  window_->LoadFile(path("main.tarvo"));
+  run();
+  ASSERT_EQ(prompts_->boxes.size(), 1);
+  EXPECT_EQ(prompts_->boxes[0].text, kComplete);
+  EXPECT_TRUE(debugText().contains(QStringLiteral("from include")));
+}
+
+// The window gets its timers and paint requests while the script still runs.
+TEST(PaintPumpTest, EventsAreHandledDuringTheRun) {
+  testing::ensureApplication();
+  std::optional<std::string> seen;
+  QTimer::singleShot(0, [&seen] { seen = host::DebugOutput(); });
+  PaintPump pump(std::chrono::milliseconds(0));
+  ScriptSource source;
+  source.lines = QString::fromLatin1(
+                     "program T;\nvar i: Integer;\nbegin\n  for i := 1 to 3 do\n"
+                     "    debugWrite('step');\n  debugWrite('end');\nend.\n")
+                     .split('\n');
+  ScriptOutcome outcome = runScript(source, [&pump] { pump(); });
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->find("end"), std::string::npos);
+  EXPECT_TRUE(outcome.debugText.contains(QStringLiteral("end")));
+}
+
+}  // namespace
+}  // namespace tarvo::editor
