@@ -1,5 +1,5 @@
 // Sorting and searching string lists of up to a million lines: the times should grow as
-// n log n for Sort and log n per Find, and adding to a sorted list as n per line.
+// n log n for Sort and for loading text into a sorted list, and as log n per Find.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -65,6 +65,25 @@ BENCHMARK(BM_IndexOfSorted)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
     ->Complexity(benchmark::oLogN);
+
+// Loading text into a sorted list, as LoadFromFile does.
+void BM_SortedText(benchmark::State& state) {
+  TStringList source;
+  FillRandom(source, state.range(0));
+  const std::string text = source.GetText();
+  for (auto _ : state) {
+    TStringList list;
+    list.SetSorted(true);
+    list.SetText(text);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SortedText)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace
 }  // namespace tarvo::classlib

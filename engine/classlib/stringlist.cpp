@@ -2,6 +2,7 @@
 #include "engine/classlib/stringlist.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "engine/classlib/errors.h"
 #include "engine/executor/accessors.h"
@@ -14,6 +15,10 @@ namespace {
 
 [[noreturn]] void SortedListError() {
   throw EStringListError("Operation not allowed on sorted list");
+}
+
+[[noreturn]] void DuplicateError() {
+  throw EStringListError("String list does not allow duplicates");
 }
 
 int CompareCase(std::string_view a, std::string_view b) {
@@ -90,7 +95,7 @@ int32_t TStringList::AddSorted(std::string_view s, TObject* object) {
       case TDuplicates::dupIgnore:
         return index;
       case TDuplicates::dupError:
-        throw EStringListError("String list does not allow duplicates");
+        DuplicateError();
       case TDuplicates::dupAccept:
         break;
     }
@@ -147,6 +152,51 @@ void TStringList::SortItems() {
   std::stable_sort(FList.begin(), FList.end(), [this](const TStringItem& a, const TStringItem& b) {
     return CompareStrings(a.FString, b.FString) < 0;
   });
+}
+
+void TStringList::SetText(std::string_view text) {
+  if (!FSorted) {
+    TStrings::SetText(text);
+    return;
+  }
+  BeginUpdate();
+  FSorted = false;
+  TStrings::SetText(text);
+  FSorted = true;
+  const bool complete = SortAppended();
+  EndUpdate();
+  if (!complete) DuplicateError();
+}
+
+bool TStringList::SortAppended() {
+  auto same = [this](const TStringItem& a, const TStringItem& b) {
+    return CompareStrings(a.FString, b.FString) == 0;
+  };
+  switch (FDuplicates) {
+    case TDuplicates::dupAccept:
+      // One by one, each line goes before its equals: the newest equal comes first.
+      std::reverse(FList.begin(), FList.end());
+      SortItems();
+      return true;
+    case TDuplicates::dupIgnore:
+      SortItems();
+      FList.erase(std::unique(FList.begin(), FList.end(), same), FList.end());
+      return true;
+    case TDuplicates::dupError:
+      break;
+  }
+  // One by one, the first line equal to an earlier one raises, and the lines before it stay.
+  std::vector<size_t> order(FList.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    return CompareStrings(FList[a].FString, FList[b].FString) < 0;
+  });
+  size_t firstRepeat = FList.size();
+  for (size_t k = 1; k < order.size(); ++k)
+    if (same(FList[order[k - 1]], FList[order[k]])) firstRepeat = std::min(firstRepeat, order[k]);
+  FList.resize(firstRepeat);
+  SortItems();
+  return firstRepeat == order.size();
 }
 
 void TStringList::SetSorted(bool sorted) {

@@ -43,6 +43,8 @@ class TStringList : public TStrings {
   // On a sorted list a binary search; otherwise the first match from the start.
   int32_t IndexOf(std::string_view s) const override;
   int CompareStrings(std::string_view s1, std::string_view s2) const override;
+  // On a sorted list the same lines as adding them one by one, sorted at once in n log n.
+  void SetText(std::string_view text) override;
 
   // Binary search for [s] in a sorted list: true when found, [index] then the first line
   // equal to [s], otherwise the place where [s] would go. Meaningless on an unsorted list.
@@ -79,6 +81,9 @@ class TStringList : public TStrings {
   // Adds on a sorted list as Duplicates says; the index of the line, new or already there.
   int32_t AddSorted(std::string_view s, TObject* object);
   void SortItems();
+  // Brings freshly appended lines into the order and under the Duplicates rule that adding
+  // them one by one to the sorted list would have given; false when dupError stopped it.
+  bool SortAppended();
   void Fire(const executor::TPSEventHandler& handler);
 
   std::vector<TStringItem> FList;

@@ -147,6 +147,38 @@ TEST(StringList, SortedListsFollowDuplicates) {
   }
 }
 
+// Text on a sorted list is sorted at once; the lines and the failure must be those of
+// adding the lines one by one.
+TEST(StringList, SortedTextMatchesAddingLineByLine) {
+  const char* lines[] = {"pear", "Fig", "apple", "fig", "FIG", "kiwi", "Apple", "date"};
+  for (TDuplicates mode : {TDuplicates::dupIgnore, TDuplicates::dupAccept, TDuplicates::dupError}) {
+    TStringList one, all;
+    for (TStringList* list : {&one, &all}) {
+      list->SetSorted(true);
+      list->SetDuplicates(mode);
+    }
+    bool oneRaised = false, allRaised = false;
+    try {
+      for (const char* line : lines)
+        one.Add(line);
+    } catch (const EStringListError&) {
+      oneRaised = true;
+    }
+    std::string text;
+    for (const char* line : lines)
+      text += std::string(line) + "\n";
+    try {
+      all.SetText(text);
+    } catch (const EStringListError&) {
+      allRaised = true;
+    }
+    EXPECT_EQ(Lines(all), Lines(one)) << static_cast<int>(mode);
+    EXPECT_EQ(allRaised, oneRaised);
+    all.Add("zzz");  // the update the text started is over: the list still works
+    EXPECT_EQ(all.IndexOf("ZZZ"), all.Count() - 1);
+  }
+}
+
 TEST(StringList, SortedListsRefusePlacedLines) {
   TStringList list;
   Fill(list, {"b", "a"});
