@@ -28,9 +28,14 @@ bool IsHidden(const char* name) {
   return name[0] == '.';
 }
 
-// The kind of the entry [name] in the open folder [dir]: 'f' file, 'd' folder, 0 anything else
-// (including a link to a folder and an entry that vanished meanwhile).
-char EntryKind(int dirFd, const char* name) {
+// The kind of the entry [e] in the open folder [dirFd]: 'f' file, 'd' folder, 0 anything else
+// (including a link to a folder and an entry that vanished meanwhile). The kind the folder
+// itself records spares a look at the entry for all but links and file systems that record none.
+char EntryKind(int dirFd, const dirent& e) {
+  if (e.d_type == DT_REG) return 'f';
+  if (e.d_type == DT_DIR) return 'd';
+  if (e.d_type != DT_LNK && e.d_type != DT_UNKNOWN) return 0;
+  const char* name = e.d_name;
   struct stat link;
   if (::fstatat(dirFd, name, &link, AT_SYMLINK_NOFOLLOW) != 0) return 0;
   if (S_ISDIR(link.st_mode)) return 'd';
@@ -47,7 +52,7 @@ std::vector<TFolderEntry> ReadFolder(const std::string& folder) {
   if (dir == nullptr) return entries;
   while (const dirent* e = ::readdir(dir)) {
     if (IsHidden(e->d_name)) continue;
-    const char kind = EntryKind(::dirfd(dir), e->d_name);
+    const char kind = EntryKind(::dirfd(dir), *e);
     if (kind != 0) entries.push_back({e->d_name, kind == 'd'});
   }
   ::closedir(dir);
