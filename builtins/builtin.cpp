@@ -12,6 +12,7 @@
 #include "builtins/files.h"
 #include "builtins/folders.h"
 #include "builtins/inifiles.h"
+#include "builtins/lists.h"
 #include "builtins/paths.h"
 #include "builtins/random.h"
 #include "builtins/shellroutines.h"

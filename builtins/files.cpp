@@ -4,6 +4,8 @@
 #include "builtins/boolparams.h"
 #include "builtins/datetimetext.h"
 #include "builtins/debugroutines.h"
+#include "builtins/listing.h"
+#include "builtins/listparams.h"
 #include "platform/filecopy.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -36,6 +38,28 @@ bool FileLogCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueR
   return true;
 }
 
+// A listing straight into a script's string list.
+class TStringListNames : public TNameList {
+ public:
+  explicit TStringListNames(classlib::TStringList& list) : FList(list) {}
+  void Add(const std::string& name) override { FList.Add(name); }
+  void Clear() override { FList.Clear(); }
+
+ private:
+  classlib::TStringList& FList;
+};
+
+bool FileListCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
+  classlib::TStringList& list = RequiredList(params, 2);
+  TStringListNames names(list);
+  list.BeginUpdate();
+  const bool listed =
+      ListFiles(TextParam(params, 0), names, TextParam(params, 1), BoolParam(params, 3));
+  list.EndUpdate();
+  WriteResultBool(result, listed);
+  return true;
+}
+
 bool FileRenameCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
   WriteResultBool(result, platform::MoveNoReplace(NativePath(TextParam(params, 0)),
                                                   NativePath(TextParam(params, 1))));
@@ -55,6 +79,10 @@ constexpr TBuiltinRoutine kRoutines[] = {
      PathTest<platform::DeleteFile>},
     {"fileRename", "function fileRename(const OldName, NewName: string) : boolean;",
      FileRenameCall},
+    {"fileList",
+     "function fileList(FDirectory, Filter: string; var lst : TStringList; const Recurse : "
+     "Boolean): boolean;",
+     FileListCall},
     {"fileEXEVersion", "function fileEXEVersion(Const EXEFilename : String) : String;",
      TextCall<FileExeVersion>},
 };

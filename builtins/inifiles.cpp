@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "builtins/listparams.h"
 #include "builtins/paths.h"
 #include "builtins/textparams.h"
 #include "support/bigini.h"
@@ -67,6 +68,30 @@ bool IniWriteInteger(TPSExec&, void*, std::span<const TPSValueRef> params, TPSVa
   return true;
 }
 
+bool IniWriteList(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  const classlib::TStringList& list = RequiredList(params, 2);
+  support::TStrings items;
+  items.reserve(static_cast<size_t>(list.Count()));
+  for (int32_t i = 0; i < list.Count(); ++i)
+    items.push_back(list.Strings(i));
+  WithIniFile(params,
+              [&](TBigIniFile& ini) { ini.WriteNumberedList(ShortParam(params, 1), items); });
+  return true;
+}
+
+bool IniReadList(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  classlib::TStringList& list = RequiredList(params, 3);
+  support::TStrings items;
+  WithIniFile(params, [&](TBigIniFile& ini) {
+    ini.ReadNumberedList(ShortParam(params, 1), items, ShortParam(params, 2));
+  });
+  list.BeginUpdate();
+  for (const std::string& item : items)
+    list.Add(item);
+  list.EndUpdate();
+  return true;
+}
+
 constexpr TBuiltinRoutine kRoutines[] = {
     {"iniReadString",
      "function iniReadString(const filename, section, variable, default : String) : String;",
@@ -81,6 +106,13 @@ constexpr TBuiltinRoutine kRoutines[] = {
     {"iniWriteInteger",
      "Procedure iniWriteInteger(const filename, section, variable: String; Value : Integer);",
      IniWriteInteger},
+    {"iniWriteList",
+     "Procedure iniWriteList(const filename, section : String; Var Lst : TStringList);",
+     IniWriteList},
+    {"iniReadList",
+     "Procedure iniReadList(const filename, section : String; Default : string; var lst : "
+     "TStringList);",
+     IniReadList},
 };
 
 }  // namespace
