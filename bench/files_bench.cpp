@@ -1,5 +1,5 @@
-// Listing large folder trees the way fileList does: the cost should grow as n log n, the
-// sorting of each folder's entries.
+// Listing large folder trees the way fileList does, and loading and saving large texts through
+// the string list: the cost of both should grow no faster than n log n.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -7,10 +7,16 @@
 #include <string>
 
 #include "builtins/listing.h"
+#include "engine/classlib/stringlist.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A build log's line: about 60 bytes.
+constexpr std::string_view kLogLine =
+    "C:\\Build\\Projects\\unit0042.pas(120,7) Hint: Local variable";
+constexpr int64_t kMiB = 1024 * 1024;
 
 // Files per folder in the listed trees, as in a large source tree.
 constexpr int kFilesPerFolder = 1000;
@@ -42,6 +48,35 @@ void BM_ListFiles(benchmark::State& state) {
 BENCHMARK(BM_ListFiles)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// A text file of about [bytes] bytes in CR LF lines.
+std::string makeText(int64_t bytes) {
+  const fs::path path = fs::temp_directory_path() / ("tarvo-text-bench-" + std::to_string(bytes));
+  std::ofstream out(path, std::ios::binary);
+  for (int64_t written = 0; written < bytes; written += static_cast<int64_t>(kLogLine.size()) + 2)
+    out << kLogLine << "\r\n";
+  return path.string();
+}
+
+void BM_LoadSaveText(benchmark::State& state) {
+  const int64_t bytes = state.range(0) * kMiB;
+  const std::string path = makeText(bytes);
+  const std::string copy = path + ".saved";
+  for (auto _ : state) {
+    tarvo::classlib::TStringList list;
+    list.LoadFromFile(path);
+    list.SaveToFile(copy);
+  }
+  fs::remove(path);
+  fs::remove(copy);
+  state.SetComplexityN(bytes);
+  state.SetBytesProcessed(state.iterations() * bytes * 2);
+}
+BENCHMARK(BM_LoadSaveText)
+    ->RangeMultiplier(10)
+    ->Range(1, 100)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
