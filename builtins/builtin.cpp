@@ -28,7 +28,7 @@ namespace {
 constexpr TBuiltinGroup kGroups[] = {
     StringRoutines, PathRoutines,   SysInfoRoutines, DebugRoutines,  DateRoutines,
     RandomRoutines, CipherRoutines, Base64Routines,  DialogRoutines, ShellRoutines,
-    FileRoutines,   FolderRoutines, IniRoutines,
+    FileRoutines,   FolderRoutines, IniRoutines,     ListRoutines,
 };
 
 // Built once: the host looks up every routine on every compilation.

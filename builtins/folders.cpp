@@ -8,7 +8,6 @@
 #include "builtins/debugroutines.h"
 #include "builtins/files.h"
 #include "builtins/listing.h"
-#include "builtins/strings.h"
 #include "platform/folders.h"
 
 namespace tarvo::builtins {
@@ -39,8 +38,10 @@ TTreePair ListBoth(const std::string& from, const std::string& to) {
   ListTree(from, names);
   TTreePair pair{std::move(names.Items), {}};
   pair.To.reserve(pair.From.size());
+  // Every name starts with [from]; only that start is replaced, since the same text may come
+  // again further on ("left/only_left/x" must become "right/only_left/x").
   for (const std::string& name : pair.From)
-    pair.To.push_back(ReplaceAllText(name, from, to));
+    pair.To.push_back(to + name.substr(from.size()));
   return pair;
 }
 

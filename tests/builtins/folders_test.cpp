@@ -116,6 +116,20 @@ TEST_F(FolderTrees, MasterKeepsTheSubmissiveRoot) {
   EXPECT_EQ(Tree("s"), Names{});
 }
 
+// Relative names, where the root's name comes again inside the tree.
+TEST_F(FolderTrees, OnlyTheRootOfEachNameIsReplaced) {
+  Write("left/only_left/left/x.txt", "x");
+  fs::create_directories(At("right"));
+  const fs::path old = fs::current_path();
+  fs::current_path(root_);
+  DirSync("left", "right");
+  DirCopy("left", "copy");
+  fs::current_path(old);
+  EXPECT_EQ(Tree("right"), (Names{"only_left/", "only_left/left/", "only_left/left/x.txt"}));
+  EXPECT_EQ(Tree("copy"), (Names{"only_left/", "only_left/left/", "only_left/left/x.txt"}));
+  EXPECT_EQ(Tree("left"), (Names{"only_left/", "only_left/left/", "only_left/left/x.txt"}));
+}
+
 TEST_F(FolderTrees, EmptyNamesDoNothing) {
   Write("a/x.txt", "x");
   for (auto routine : {DirCopy, DirSync, DirMaster}) {
