@@ -72,11 +72,6 @@ void SyncInto(const std::string& source, const std::string& dest) {
   }
 }
 
-bool DirCreateCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
-  WriteResultBool(result, platform::CreateFolder(NativePath(TextParam(params, 0))));
-  return true;
-}
-
 bool DirForceCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
   WriteResultBool(result, ForceFolders(TextParam(params, 0)));
   return true;
@@ -89,7 +84,8 @@ bool TreeCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef)
 }
 
 constexpr TBuiltinRoutine kRoutines[] = {
-    {"dirCreate", "function dirCreate(Const NewDir : String) : Boolean;", DirCreateCall},
+    {"dirCreate", "function dirCreate(Const NewDir : String) : Boolean;",
+     PathTest<platform::CreateFolder>},
     {"dirForce", "function dirForce(Const Dir: string): Boolean;", DirForceCall},
     {"dirRemove", "function dirRemove(Const Dir : String) : Boolean;",
      PathTest<platform::RemoveFolder>},
