@@ -9,6 +9,10 @@
 #include "builtins/dates.h"
 #include "builtins/debugroutines.h"
 #include "builtins/dialogs.h"
+#include "builtins/files.h"
+#include "builtins/folders.h"
+#include "builtins/inifiles.h"
+#include "builtins/lists.h"
 #include "builtins/paths.h"
 #include "builtins/random.h"
 #include "builtins/shellroutines.h"
@@ -22,9 +26,9 @@ namespace {
 
 // Every routine group, one line each; a new group adds its line here and nothing else.
 constexpr TBuiltinGroup kGroups[] = {
-    StringRoutines, PathRoutines,   SysInfoRoutines, DebugRoutines,
-    DateRoutines,   RandomRoutines, CipherRoutines,  Base64Routines,
-    DialogRoutines, ShellRoutines,
+    StringRoutines, PathRoutines,   SysInfoRoutines, DebugRoutines,  DateRoutines,
+    RandomRoutines, CipherRoutines, Base64Routines,  DialogRoutines, ShellRoutines,
+    FileRoutines,   FolderRoutines, IniRoutines,     ListRoutines,
 };
 
 // Built once: the host looks up every routine on every compilation.

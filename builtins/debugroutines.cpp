@@ -30,7 +30,7 @@ bool DebugWrite(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRe
 }
 
 bool DebugLog(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  host::AppendDebugLine(DateTimeToText(NowDateTime()) + " : " + TextParam(params));
+  AppendDebugLog(TextParam(params));
   return true;
 }
 
@@ -50,6 +50,10 @@ constexpr TBuiltinRoutine kRoutines[] = {
 
 std::span<const TBuiltinRoutine> DebugRoutines() {
   return kRoutines;
+}
+
+void AppendDebugLog(std::string_view text) {
+  host::AppendDebugLine(DateTimeToText(NowDateTime()) + " : " + std::string(text));
 }
 
 std::string DebugFileText(std::string_view text) {

@@ -11,6 +11,9 @@ namespace tarvo::builtins {
 
 std::span<const TBuiltinRoutine> DebugRoutines();
 
+// Appends a line as debugLog does: the current date and time, " : " and [text].
+void AppendDebugLog(std::string_view text);
+
 // The debug output as debugSave writes it: one CR LF ended line for each line of [text], whose
 // lines end at CR, LF or CR LF; a break at the very end starts no further line.
 std::string DebugFileText(std::string_view text);

@@ -1,0 +1,1 @@
+tarvo_add_bench(files_bench SOURCES files_bench.cpp LIBS tarvo_builtins tarvo_classlib tarvo_platform)

@@ -1,0 +1,125 @@
+// The file routines over the platform's file operations.
+#include "builtins/files.h"
+
+#include "builtins/boolparams.h"
+#include "builtins/datetimetext.h"
+#include "builtins/debugroutines.h"
+#include "builtins/listing.h"
+#include "builtins/listparams.h"
+#include "platform/filecopy.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "support/linefile.h"
+#include "support/versioninfo.h"
+
+namespace tarvo::builtins {
+
+namespace {
+
+using executor::TPSExec;
+using executor::TPSValueRef;
+
+// The replacement log file's write buffer.
+constexpr size_t kLogBuffer = 65536;
+
+bool FileExistsCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
+  WriteResultBool(result, FileExistsText(TextParam(params, 0)));
+  return true;
+}
+
+bool FileCopyCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
+  WriteResultBool(result,
+                  FileCopy(TextParam(params, 0), TextParam(params, 1), BoolParam(params, 2)));
+  return true;
+}
+
+bool FileLogCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  FileLog(TextParam(params, 0), TextParam(params, 1));
+  return true;
+}
+
+// A listing straight into a script's string list.
+class TStringListNames : public TNameList {
+ public:
+  explicit TStringListNames(classlib::TStringList& list) : FList(list) {}
+  void Add(const std::string& name) override { FList.Add(name); }
+  void Clear() override { FList.Clear(); }
+
+ private:
+  classlib::TStringList& FList;
+};
+
+bool FileListCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
+  classlib::TStringList& list = RequiredList(params, 2);
+  TStringListNames names(list);
+  list.BeginUpdate();
+  const bool listed =
+      ListFiles(TextParam(params, 0), names, TextParam(params, 1), BoolParam(params, 3));
+  list.EndUpdate();
+  WriteResultBool(result, listed);
+  return true;
+}
+
+bool FileRenameCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
+  WriteResultBool(result, platform::MoveNoReplace(NativePath(TextParam(params, 0)),
+                                                  NativePath(TextParam(params, 1))));
+  return true;
+}
+
+constexpr TBuiltinRoutine kRoutines[] = {
+    {"FileExistsUTF8", "function FileExistsUTF8(const Filename : String) : Boolean;",
+     FileExistsCall},
+    {"fileExists", "function fileExists(const filename : String) : Boolean;", FileExistsCall},
+    {"fileCopy",
+     "function fileCopy(const SrcFilename, DestFilename: string; PreserveTime: boolean): "
+     "boolean;",
+     FileCopyCall},
+    {"fileLog", "procedure fileLog(const Filename, Entry: string);", FileLogCall},
+    {"fileDelete", "function fileDelete(const Filename: string) : boolean;",
+     PathTest<platform::DeleteFile>},
+    {"fileRename", "function fileRename(const OldName, NewName: string) : boolean;",
+     FileRenameCall},
+    {"fileList",
+     "function fileList(FDirectory, Filter: string; var lst : TStringList; const Recurse : "
+     "Boolean): boolean;",
+     FileListCall},
+    {"fileEXEVersion", "function fileEXEVersion(Const EXEFilename : String) : String;",
+     TextCall<FileExeVersion>},
+};
+
+}  // namespace
+
+std::span<const TBuiltinRoutine> FileRoutines() {
+  return kRoutines;
+}
+
+bool FileExistsText(std::string_view fileName) {
+  return !fileName.empty() && platform::IsRegularFile(NativePath(fileName));
+}
+
+bool FileCopy(std::string_view source, std::string_view dest, bool preserveTime) {
+  return platform::CopyFileReplacing(NativePath(source), NativePath(dest), preserveTime);
+}
+
+bool CopyOne(std::string_view source, std::string_view dest) {
+  return FileCopy(source, dest, true);
+}
+
+void FileLog(std::string_view fileName, std::string_view entry) {
+  const std::string path = NativePath(fileName);
+  std::string text;
+  if (platform::IsRegularFile(path)) text = DebugFileText(platform::ReadWholeFile(path));
+  text += DateTimeToText(NowDateTime());
+  text += " - ";
+  text += entry;
+  text += "\r\n";
+  support::TReplacingFile file(path, kLogBuffer);
+  file.Write(text);
+  file.Commit();
+}
+
+std::string FileExeVersion(std::string_view exeFileName) {
+  return support::TVersionInfo(NativePath(exeFileName)).FileVersionText();
+}
+
+}  // namespace tarvo::builtins

@@ -1,0 +1,124 @@
+// The INI routines over TBigIniFile. Every text argument passes through the engine's short
+// strings, so each is cut to its first 255 characters.
+#include "builtins/inifiles.h"
+
+#include <string>
+
+#include "builtins/listparams.h"
+#include "builtins/paths.h"
+#include "builtins/textparams.h"
+#include "support/bigini.h"
+
+namespace tarvo::builtins {
+
+namespace {
+
+using executor::TPSExec;
+using executor::TPSValueRef;
+using support::TBigIniFile;
+
+std::string ShortParam(std::span<const TPSValueRef> params, size_t index) {
+  std::string text = TextParam(params, index);
+  if (text.size() > TBigIniFile::kMaxShortString) text.resize(TBigIniFile::kMaxShortString);
+  return text;
+}
+
+int32_t IntParam(std::span<const TPSValueRef> params, size_t index) {
+  return executor::ReadInt32(params[index].Data, params[index].Type);
+}
+
+// Opens the file named by the first parameter, runs [step] on it and writes the file back when
+// it changed. The write happens here rather than in the engine's destructor so that a failure
+// reaches the script; after a failed step the destructor still writes what did change.
+template <typename Step>
+void WithIniFile(std::span<const TPSValueRef> params, Step step) {
+  TBigIniFile ini(NativePath(ShortParam(params, 0)));
+  step(ini);
+  ini.UpdateFile();
+}
+
+bool IniReadString(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
+  WithIniFile(params, [&](TBigIniFile& ini) {
+    WriteResultText(result, ini.ReadString(ShortParam(params, 1), ShortParam(params, 2),
+                                           ShortParam(params, 3)));
+  });
+  return true;
+}
+
+bool IniWriteString(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  WithIniFile(params, [&](TBigIniFile& ini) {
+    ini.WriteString(ShortParam(params, 1), ShortParam(params, 2), ShortParam(params, 3));
+  });
+  return true;
+}
+
+bool IniReadInteger(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
+  WithIniFile(params, [&](TBigIniFile& ini) {
+    executor::WriteInt(
+        result.Data, result.Type,
+        ini.ReadInteger(ShortParam(params, 1), ShortParam(params, 2), IntParam(params, 3)));
+  });
+  return true;
+}
+
+bool IniWriteInteger(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  WithIniFile(params, [&](TBigIniFile& ini) {
+    ini.WriteInteger(ShortParam(params, 1), ShortParam(params, 2), IntParam(params, 3));
+  });
+  return true;
+}
+
+bool IniWriteList(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  const classlib::TStringList& list = RequiredList(params, 2);
+  support::TStrings items;
+  items.reserve(static_cast<size_t>(list.Count()));
+  for (int32_t i = 0; i < list.Count(); ++i)
+    items.push_back(list.Strings(i));
+  WithIniFile(params,
+              [&](TBigIniFile& ini) { ini.WriteNumberedList(ShortParam(params, 1), items); });
+  return true;
+}
+
+bool IniReadList(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  classlib::TStringList& list = RequiredList(params, 3);
+  support::TStrings items;
+  WithIniFile(params, [&](TBigIniFile& ini) {
+    ini.ReadNumberedList(ShortParam(params, 1), items, ShortParam(params, 2));
+  });
+  list.BeginUpdate();
+  for (const std::string& item : items)
+    list.Add(item);
+  list.EndUpdate();
+  return true;
+}
+
+constexpr TBuiltinRoutine kRoutines[] = {
+    {"iniReadString",
+     "function iniReadString(const filename, section, variable, default : String) : String;",
+     IniReadString},
+    {"iniWriteString",
+     "Procedure iniWriteString(const filename, section, variable, Value : String);",
+     IniWriteString},
+    {"iniReadInteger",
+     "function iniReadInteger(const filename, section, variable : String; Default : Integer) : "
+     "Integer;",
+     IniReadInteger},
+    {"iniWriteInteger",
+     "Procedure iniWriteInteger(const filename, section, variable: String; Value : Integer);",
+     IniWriteInteger},
+    {"iniWriteList",
+     "Procedure iniWriteList(const filename, section : String; Var Lst : TStringList);",
+     IniWriteList},
+    {"iniReadList",
+     "Procedure iniReadList(const filename, section : String; Default : string; var lst : "
+     "TStringList);",
+     IniReadList},
+};
+
+}  // namespace
+
+std::span<const TBuiltinRoutine> IniRoutines() {
+  return kRoutines;
+}
+
+}  // namespace tarvo::builtins

@@ -1,0 +1,134 @@
+// The string list routines over the class library's TStringList.
+#include "builtins/lists.h"
+
+#include <string>
+#include <vector>
+
+#include "builtins/listparams.h"
+#include "builtins/textparams.h"
+
+namespace tarvo::builtins {
+
+namespace {
+
+using classlib::TStringList;
+using executor::TPSExec;
+using executor::TPSValueRef;
+
+// Makes [list] hold [lines] and nothing else, as a copy of a fresh list would: no objects,
+// default text settings.
+void ReplaceLines(TStringList& list, const std::vector<std::string>& lines) {
+  TStringList fresh;
+  fresh.BeginUpdate();
+  for (const std::string& line : lines)
+    fresh.Add(line);
+  fresh.EndUpdate();
+  list.Assign(&fresh);
+  list.LineBreak = fresh.LineBreak;
+  list.Delimiter = fresh.Delimiter;
+  list.QuoteChar = fresh.QuoteChar;
+  list.NameValueSeparator = fresh.NameValueSeparator;
+}
+
+bool ListCreateCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  // The old object, if any, stays with whoever else refers to it.
+  ObjectSlot(params, 0) = executor::ObjectValue(new TStringList());
+  return true;
+}
+
+bool ListCopyCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  ListCopy(RequiredList(params, 0), RequiredList(params, 1));
+  return true;
+}
+
+bool ListAppendCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  TStringList* from = ListParam(params, 0);
+  TStringList* to = ListParam(params, 1);
+  if (from != nullptr && to != nullptr) ListCopy(*from, *to);
+  return true;
+}
+
+bool ListReverseCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  if (TStringList* list = ListParam(params, 0)) ListReverse(*list);
+  return true;
+}
+
+bool ListDelDuplicatesCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  ListDelDuplicates(RequiredList(params, 0));
+  return true;
+}
+
+bool LstParseCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
+  const std::string text = TextParam(params, 1);
+  const std::string delimiter = TextParam(params, 2);
+  if (!text.empty())
+    LstParse(RequiredList(params, 0), text, delimiter.empty() ? '\0' : delimiter[0]);
+  return true;
+}
+
+constexpr TBuiltinRoutine kRoutines[] = {
+    {"listCreate", "procedure listCreate(var Lst : TStringList);", ListCreateCall},
+    {"listCopy", "procedure listCopy(var From, ToLst : TStringList)", ListCopyCall},
+    {"listAppend", "procedure listAppend(var FromList, ToList : TStringList);", ListAppendCall},
+    {"listReverse", "procedure listReverse(var Lst : TStringList);", ListReverseCall},
+    {"listDelDuplicates", "procedure listDelDuplicates(var TheList : TStringList);",
+     ListDelDuplicatesCall},
+    {"lstParse",
+     "procedure lstParse(var StrLst: TStringList; delimited_text: string; delimiter: Char);",
+     LstParseCall},
+};
+
+}  // namespace
+
+std::span<const TBuiltinRoutine> ListRoutines() {
+  return kRoutines;
+}
+
+void ListCopy(const TStringList& from, TStringList& to) {
+  // Counted first, so that copying a list into itself ends.
+  const int32_t count = from.Count();
+  to.BeginUpdate();
+  for (int32_t i = 0; i < count; ++i)
+    to.Add(from.Strings(i));
+  to.EndUpdate();
+}
+
+void ListReverse(TStringList& list) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(list.Count()));
+  for (int32_t i = list.Count() - 1; i >= 0; --i)
+    lines.push_back(list.Strings(i));
+  ReplaceLines(list, lines);
+}
+
+void ListDelDuplicates(TStringList& list) {
+  // A sorted list of the lines seen so far, compared as a new list compares (without regard to
+  // case), keeps the work at n log n; a plain search of the kept lines would be quadratic.
+  TStringList seen;
+  seen.SetSorted(true);
+  std::vector<std::string> kept;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const std::string& line = list.Strings(i);
+    int32_t at = 0;
+    if (seen.Find(line, at)) continue;
+    seen.Add(line);
+    kept.push_back(line);
+  }
+  ReplaceLines(list, kept);
+}
+
+void LstParse(TStringList& list, std::string_view text, char delimiter) {
+  if (text.empty()) return;
+  list.BeginUpdate();
+  list.Clear();
+  for (;;) {
+    const size_t at = text.find(delimiter);
+    if (at == std::string_view::npos) break;
+    list.Add(text.substr(0, at));
+    text.remove_prefix(at + 1);
+  }
+  if (!text.empty()) list.Add(text);
+  list.EndUpdate();
+}
+
+}  // namespace tarvo::builtins
