@@ -27,6 +27,9 @@ class TPSCustomDebugExec : public TPSExec {
     std::vector<std::string> VarNames;
     // Sorted by Position.
     std::vector<TPositionData> Positions;
+    // LineStarts[p] is true when some entry of Positions has Position p: the run loop asks
+    // before every instruction, and most instructions start no line.
+    std::vector<bool> LineStarts;
   };
 
   void Clear() override;
