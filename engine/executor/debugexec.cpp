@@ -141,7 +141,7 @@ void TPSCustomDebugExec::LoadDebugData(std::string_view data) {
   }
 }
 
-const TPSCustomDebugExec::TPositionData* TPSCustomDebugExec::UpdateLocation() {
+const TPSCustomDebugExec::TPositionData* TPSCustomDebugExec::LookUpLocation() {
   const TPSInternalProcRec* proc = CurrentProc();
   if (proc != lastProc_) {
     lastProc_ = proc;
