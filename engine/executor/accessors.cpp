@@ -25,26 +25,13 @@ const PSWideString& WideAt(const void* p) {
 // The integer kinds every integer accessor accepts, widened to 64 bits: unsigned kinds and
 // characters zero-extended, signed kinds sign-extended. False for any other kind.
 bool LoadInteger(const void* p, TPSBaseType bt, int64_t& out) {
+  if (LoadSmallInteger(p, bt, out)) return true;
   switch (bt) {
-    case TPSBaseType::U8:
     case TPSBaseType::Char:
       out = LoadAs<uint8_t>(p);
       return true;
-    case TPSBaseType::S8:
-      out = LoadAs<int8_t>(p);
-      return true;
-    case TPSBaseType::U16:
     case TPSBaseType::WideChar:
       out = LoadAs<uint16_t>(p);
-      return true;
-    case TPSBaseType::S16:
-      out = LoadAs<int16_t>(p);
-      return true;
-    case TPSBaseType::U32:
-      out = LoadAs<uint32_t>(p);
-      return true;
-    case TPSBaseType::S32:
-      out = LoadAs<int32_t>(p);
       return true;
     case TPSBaseType::S64:
       out = LoadAs<int64_t>(p);

@@ -33,6 +33,34 @@ inline TPSValueRef Deref(const void* data, const TPSTypeRec* type) {
   return {ptr.Address, ptr.Type};
 }
 
+// The 1-, 2- and 4-byte integer kinds widened to 64 bits (unsigned ones zero-extended);
+// false for any other kind. Never throws: the executor reads conditions and indexes with
+// it, and the integer accessors start with it.
+inline bool LoadSmallInteger(const void* p, TPSBaseType bt, int64_t& out) {
+  switch (bt) {
+    case TPSBaseType::U8:
+      out = LoadAs<uint8_t>(p);
+      return true;
+    case TPSBaseType::S8:
+      out = LoadAs<int8_t>(p);
+      return true;
+    case TPSBaseType::U16:
+      out = LoadAs<uint16_t>(p);
+      return true;
+    case TPSBaseType::S16:
+      out = LoadAs<int16_t>(p);
+      return true;
+    case TPSBaseType::U32:
+      out = LoadAs<uint32_t>(p);
+      return true;
+    case TPSBaseType::S32:
+      out = LoadAs<int32_t>(p);
+      return true;
+    default:
+      return false;
+  }
+}
+
 uint32_t ReadUInt32(const void* data, const TPSTypeRec* type);
 int32_t ReadInt32(const void* data, const TPSTypeRec* type);
 int64_t ReadInt64(const void* data, const TPSTypeRec* type);

@@ -125,13 +125,23 @@ void TPSCustomDebugExec::LoadDebugData(std::string_view data) {
     if (kind == kLocalNames) info.VarNames = std::move(names);
     if (kind == kPosition) info.Positions.push_back(std::move(at));
   }
-  for (TProcDebugInfo& info : procInfo_)
+  for (TProcDebugInfo& info : procInfo_) {
     std::stable_sort(
         info.Positions.begin(), info.Positions.end(),
         [](const TPositionData& a, const TPositionData& b) { return a.Position < b.Position; });
+    if (info.Positions.empty()) continue;
+    // Positions come from the debug data, not from the code: a position past the end of its
+    // procedure is never reached, so the map need not reach it either.
+    const auto* proc =
+        dynamic_cast<const TPSInternalProcRec*>(Procs()[&info - procInfo_.data()].get());
+    const uint64_t codeEnd = proc ? uint64_t{proc->CodeLength()} + 1 : 0;
+    info.LineStarts.assign(std::min<uint64_t>(info.Positions.back().Position + 1, codeEnd), false);
+    for (const TPositionData& at : info.Positions)
+      if (at.Position < info.LineStarts.size()) info.LineStarts[at.Position] = true;
+  }
 }
 
-const TPSCustomDebugExec::TPositionData* TPSCustomDebugExec::UpdateLocation() {
+const TPSCustomDebugExec::TPositionData* TPSCustomDebugExec::LookUpLocation() {
   const TPSInternalProcRec* proc = CurrentProc();
   if (proc != lastProc_) {
     lastProc_ = proc;
@@ -140,6 +150,7 @@ const TPSCustomDebugExec::TPositionData* TPSCustomDebugExec::UpdateLocation() {
   }
   if (lastInfo_ == nullptr) return nullptr;
   const uint32_t pos = CurrentPosition();
+  if (pos >= lastInfo_->LineStarts.size() || !lastInfo_->LineStarts[pos]) return nullptr;
   const auto& positions = lastInfo_->Positions;
   auto it = std::lower_bound(positions.begin(), positions.end(), pos,
                              [](const TPositionData& a, uint32_t p) { return a.Position < p; });

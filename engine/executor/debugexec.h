@@ -27,6 +27,9 @@ class TPSCustomDebugExec : public TPSExec {
     std::vector<std::string> VarNames;
     // Sorted by Position.
     std::vector<TPositionData> Positions;
+    // LineStarts[p] is true when some entry of Positions has Position p: the run loop asks
+    // before every instruction, and most instructions start no line.
+    std::vector<bool> LineStarts;
   };
 
   void Clear() override;
@@ -46,10 +49,18 @@ class TPSCustomDebugExec : public TPSExec {
 
  protected:
   // Updates the current location for the instruction at the current position; returns the
-  // position record when that instruction starts a source line.
-  const TPositionData* UpdateLocation();
+  // position record when that instruction starts a source line. Runs before every
+  // instruction: the inline part answers for one that starts no line in the same procedure.
+  const TPositionData* UpdateLocation() {
+    if (CurrentProc() == lastProc_ && lastInfo_ != nullptr) {
+      const uint32_t pos = CurrentPosition();
+      if (pos >= lastInfo_->LineStarts.size() || !lastInfo_->LineStarts[pos]) return nullptr;
+    }
+    return LookUpLocation();
+  }
 
  private:
+  const TPositionData* LookUpLocation();
   void ClearLocation();
 
   std::vector<std::string> procNames_;

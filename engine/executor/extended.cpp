@@ -2,7 +2,9 @@
 // they hold on hosts whose long double is not the x87 format.
 #include "engine/executor/extended.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tarvo::executor {
@@ -12,6 +14,11 @@ namespace {
 constexpr int kBias = 16383;
 constexpr int kMaxExponent = 0x7FFF;
 constexpr int kMantissaBits = 64;
+// The x87 layout: 64 mantissa bits, little-endian, in the first ten bytes.
+constexpr bool kNativeExtended = std::numeric_limits<long double>::digits == kMantissaBits &&
+                                 std::numeric_limits<long double>::max_exponent == 16384 &&
+                                 std::endian::native == std::endian::little &&
+                                 sizeof(long double) >= kExtendedBytes;
 
 }  // namespace
 
@@ -21,6 +28,16 @@ long double ExtendedFromBytes(const uint8_t* bytes) {
     mantissa = (mantissa << 8) | bytes[i];
   int exponent = (bytes[8] | (bytes[9] << 8)) & kMaxExponent;
   bool negative = bytes[9] & 0x80;
+  // Where long double is this very format, a normal number (its integer bit set) is already
+  // the value: script constants in loops skip the scaling. Other encodings and other hosts
+  // take the arithmetic below.
+  if constexpr (kNativeExtended) {
+    if (exponent != 0 && exponent != kMaxExponent && (mantissa >> (kMantissaBits - 1)) != 0) {
+      long double value = 0;
+      std::memcpy(&value, bytes, kExtendedBytes);
+      return value;
+    }
+  }
   long double value;
   if (exponent == kMaxExponent) {
     bool infinite = (mantissa << 1) == 0;

@@ -5,10 +5,12 @@
 // current procedure, pos_ is the offset of the next opcode in it, frameBase_ is the stack
 // index of the current frame's return-address slot (kNoFrame in the outermost frame), and
 // the temporary stack holds nothing above tempFloor_.
+#include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "engine/executor/exec.h"
+#include "engine/executor/extended.h"
 #include "engine/executor/hostcalls.h"
 #include "engine/executor/loader.h"
 #include "engine/executor/routines.h"
@@ -41,30 +43,35 @@ int64_t FrameDepth(uint32_t frameBase) {
   return frameBase == kNoFrame ? -1 : static_cast<int64_t>(frameBase);
 }
 
-// Reads a small integer (a condition or an index); false for any other type.
-bool ReadSmallInt(const void* data, TPSBaseType bt, int64_t& out) {
-  switch (bt) {
-    case TPSBaseType::U8:
-      out = LoadAs<uint8_t>(data);
-      return true;
-    case TPSBaseType::S8:
-      out = LoadAs<int8_t>(data);
-      return true;
-    case TPSBaseType::U16:
-      out = LoadAs<uint16_t>(data);
-      return true;
-    case TPSBaseType::S16:
-      out = LoadAs<int16_t>(data);
-      return true;
-    case TPSBaseType::U32:
-      out = LoadAs<uint32_t>(data);
-      return true;
+template <class F>
+F Arithmetic(F a, F b, uint8_t op) {
+  return op == 0 ? a + b : op == 1 ? a - b : op == 2 ? a * b : a / b;
+}
+
+// Double := Double op a Double, Extended or Integer (op one of + - * /) without the general
+// dispatch: two doubles compute in double, the others in extended precision and are rounded
+// once, as the general rules do. False, with [dest] untouched, for other operands and for a
+// result that is no finite number, whose faults the general rules tell apart.
+bool CalcDoubleFast(void* dest, const void* src, TPSBaseType srcType, uint8_t op) {
+  double r;
+  switch (srcType) {
+    case TPSBaseType::Double:
+      r = Arithmetic(LoadAs<double>(dest), LoadAs<double>(src), op);
+      break;
+    case TPSBaseType::Extended:
+      r = static_cast<double>(
+          Arithmetic<long double>(LoadAs<double>(dest), LoadAs<long double>(src), op));
+      break;
     case TPSBaseType::S32:
-      out = LoadAs<int32_t>(data);
-      return true;
+      r = static_cast<double>(
+          Arithmetic<long double>(LoadAs<double>(dest), LoadAs<int32_t>(src), op));
+      break;
     default:
       return false;
   }
+  if (!std::isfinite(r)) return false;
+  StoreAs(dest, r);
+  return true;
 }
 
 // Plain kinds whose values are copied byte for byte when both sides have the same kind.
@@ -542,6 +549,19 @@ bool TPSExec::ReadVar(Operand& out, bool deref) {
       out = {slot->SlotData, slot->SlotType, false};
       return true;
     }
+  } else if (codeLen_ - pos_ >= kOperandHead + sizeof(int32_t) &&
+             code_[pos_] == static_cast<uint8_t>(OperandKind::Const) &&
+             scratchNext_ < kScratchSlots) {
+    // An Integer constant, the next most common operand.
+    uint32_t n;
+    std::memcpy(&n, code_ + pos_ + 1, 4);
+    if (n < types_.size() && types_[n]->BaseType == TPSBaseType::S32) {
+      void* data = scratch_[scratchNext_++].Bytes;
+      std::memcpy(data, code_ + pos_ + kOperandHead, sizeof(int32_t));
+      pos_ += kOperandHead + sizeof(int32_t);
+      out = {data, types_[n].get(), true};
+      return true;
+    }
   }
   return ReadVarSlow(out, deref);
 }
@@ -568,14 +588,18 @@ bool TPSExec::ReadVarSlow(Operand& out, bool deref) {
     }
     // Numbers and characters need no release: they are decoded into scratch space instead
     // of a temporary slot, which keeps constants in loops off the allocator.
-    if (enc.Kind == ValueEncoding::Fixed && type->BaseType != TPSBaseType::Extended &&
-        scratchNext_ < kScratchSlots) {
+    if (enc.Kind == ValueEncoding::Fixed && scratchNext_ < kScratchSlots) {
       if (codeLen_ - pos_ < enc.FixedWidth) {
         Fail(ErOutOfRange);
         return false;
       }
       void* data = scratch_[scratchNext_++].Bytes;
-      std::memcpy(data, code_ + pos_, enc.FixedWidth);
+      if (type->BaseType == TPSBaseType::Extended) {
+        static_assert(sizeof(Scratch) >= sizeof(long double));
+        StoreAs(data, ExtendedFromBytes(code_ + pos_));
+      } else {
+        std::memcpy(data, code_ + pos_, enc.FixedWidth);
+      }
       pos_ += enc.FixedWidth;
       out = {data, type, true};
       return true;
@@ -652,7 +676,7 @@ bool TPSExec::ReadElement(Operand& base, uint8_t kind, bool deref) {
     int64_t value;
     if (viaPointer && type->BaseType == TPSBaseType::ProcPtr) {
       value = static_cast<const TPSProcPtrValue*>(data)->ProcNo;
-    } else if (!ReadSmallInt(data, type->BaseType, value)) {
+    } else if (!LoadSmallInteger(data, type->BaseType, value)) {
       Fail(ErTypeMismatch);
       return false;
     }
@@ -738,6 +762,9 @@ void TPSExec::DoCalc() {
     StoreAs(dest.Data, op == 0 ? a + b : op == 1 ? a - b : a * b);
     return;
   }
+  if (dest.Type->BaseType == TPSBaseType::Double && op <= static_cast<uint8_t>(CalcOp::Div) &&
+      CalcDoubleFast(dest.Data, src.Data, src.Type->BaseType, op))
+    return;
   TIFException e = CalcValue(dest.Data, dest.Type, src.Data, src.Type, op, ClassHost());
   if (e != ErNoError) Fail(e);
 }
@@ -820,14 +847,14 @@ void TPSExec::DoCondGoto(bool whenNonZero) {
   Operand cond;
   if (!ReadVar(cond, true)) return;
   int64_t v;
-  if (!ReadSmallInt(cond.Data, cond.Type->BaseType, v)) return Fail(erInvalidType);
+  if (!LoadSmallInteger(cond.Data, cond.Type->BaseType, v)) return Fail(erInvalidType);
   if ((v != 0) == whenNonZero) Jump(static_cast<int32_t>(off));
 }
 
 void TPSExec::CallProc(uint32_t procNo) {
   if (procNo >= procs_.size()) return Fail(erOutOfProcRange);
   TPSProcRec* proc = procs_[procNo].get();
-  if (auto* ext = dynamic_cast<TPSExternalProcRec*>(proc)) return CallExternal(*ext);
+  if (proc->IsExternal()) return CallExternal(*static_cast<TPSExternalProcRec*>(proc));
   EnterProc(static_cast<const TPSInternalProcRec*>(proc));
 }
 
@@ -968,7 +995,7 @@ void TPSExec::DoBoolNot() {
   if (!ReadVar(var, true)) return;
   const TPSBaseType bt = var.Type->BaseType;
   int64_t v;
-  if (ReadSmallInt(var.Data, bt, v)) {
+  if (LoadSmallInteger(var.Data, bt, v)) {
     AddToInteger(var.Data, bt, (v == 0 ? 1 : 0) - v);
   } else if (bt == TPSBaseType::S64) {
     StoreAs<int64_t>(var.Data, LoadAs<int64_t>(var.Data) == 0 ? 1 : 0);
@@ -986,7 +1013,7 @@ void TPSExec::DoMinus() {
   if (!ReadVar(var, true)) return;
   const TPSBaseType bt = var.Type->BaseType;
   int64_t v;
-  if (ReadSmallInt(var.Data, bt, v)) {
+  if (LoadSmallInteger(var.Data, bt, v)) {
     AddToInteger(var.Data, bt, -2 * v);
     return;
   }
@@ -1017,7 +1044,7 @@ void TPSExec::DoIntNot() {
   if (!ReadVar(var, true)) return;
   const TPSBaseType bt = var.Type->BaseType;
   int64_t v;
-  if (ReadSmallInt(var.Data, bt, v)) {
+  if (LoadSmallInteger(var.Data, bt, v)) {
     AddToInteger(var.Data, bt, ~v - v);
   } else if (bt == TPSBaseType::S64) {
     StoreAs(var.Data, ~LoadAs<int64_t>(var.Data));
@@ -1038,7 +1065,7 @@ void TPSExec::DoSetFlag() {
   uint8_t negate;
   if (!ReadU8(negate)) return Fail(ErOutOfRange);
   int64_t v;
-  if (!ReadSmallInt(cond.Data, cond.Type->BaseType, v)) return Fail(erInvalidType);
+  if (!LoadSmallInteger(cond.Data, cond.Type->BaseType, v)) return Fail(erInvalidType);
   conditionFlag_ = (v != 0) != (negate != 0);
 }
 

@@ -14,10 +14,19 @@ class TPSProcRec {
  public:
   virtual ~TPSProcRec() = default;
   TPSRuntimeAttributes Attributes;
+  // Asked on every call, where a dynamic_cast would cost a type-name comparison.
+  bool IsExternal() const { return external_; }
+
+ protected:
+  explicit TPSProcRec(bool external) : external_(external) {}
+
+ private:
+  bool external_;
 };
 
 class TPSInternalProcRec : public TPSProcRec {
  public:
+  TPSInternalProcRec() : TPSProcRec(false) {}
   // The procedure's code, copied out of the container. Positions are offsets into it and are
   // the same numbers as offsets into the container's code block.
   std::string Code;
@@ -32,6 +41,7 @@ class TPSInternalProcRec : public TPSProcRec {
 
 class TPSExternalProcRec : public TPSProcRec {
  public:
+  TPSExternalProcRec() : TPSProcRec(true) {}
   // The registered host routine name, or empty for a procedure bound by its declaration.
   std::string Name;
   std::string ProcDecl;

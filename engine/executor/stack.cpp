@@ -10,15 +10,8 @@ namespace tarvo::executor {
 
 namespace {
 
-// Every slot starts on this boundary, which suits every native value kind (long double).
-constexpr size_t kSlotAlign = 16;
 // A fresh chunk holds at least this much, so small slots rarely open one.
 constexpr size_t kMinChunkBytes = size_t{64} << 10;
-
-size_t SlotBytes(const TPSTypeRec* type) {
-  size_t n = static_cast<size_t>(std::max<uint64_t>(type->NativeSize, 1));
-  return (n + kSlotAlign - 1) & ~(kSlotAlign - 1);
-}
 
 }  // namespace
 
@@ -26,14 +19,9 @@ TPSStack::~TPSStack() {
   Clear();
 }
 
+// Push found no room in the current chunk (or no chunk at all).
 char* TPSStack::Allocate(size_t bytes) {
   if (!chunks_.empty()) {
-    Chunk& c = chunks_[current_];
-    if (c.Capacity - c.Used >= bytes) {
-      char* at = c.Memory.get() + c.Used;
-      c.Used += bytes;
-      return at;
-    }
     // Chunks after the current one are empty spares; use the next if it is big enough.
     if (current_ + 1 < chunks_.size() && chunks_[current_ + 1].Capacity >= bytes) {
       ++current_;
@@ -46,18 +34,6 @@ char* TPSStack::Allocate(size_t bytes) {
   chunks_.push_back({std::make_unique<char[]>(capacity), capacity, bytes});
   current_ = chunks_.size() - 1;
   return chunks_[current_].Memory.get();
-}
-
-void* TPSStack::Push(const TPSTypeRec* type) {
-  size_t bytes = SlotBytes(type);
-  uint64_t cost = bytes + sizeof(TPSSlot);
-  if (usedBytes_ + cost > maxBytes_) return nullptr;
-  char* data = Allocate(bytes);
-  // Every kind's initial value is all-zero bytes.
-  std::memset(data, 0, bytes);
-  slots_.push_back({type, data, true});
-  usedBytes_ += cost;
-  return data;
 }
 
 void TPSStack::PushView(const TPSTypeRec* type, void* data) {
@@ -77,13 +53,6 @@ void TPSStack::Release(const TPSSlot& slot) {
   }
   chunks_[current_].Used = static_cast<size_t>(at - chunks_[current_].Memory.get());
   usedBytes_ -= SlotBytes(slot.SlotType);
-}
-
-void TPSStack::Pop() {
-  const TPSSlot slot = slots_.back();
-  slots_.pop_back();
-  usedBytes_ -= sizeof(TPSSlot);
-  if (slot.Owned) Release(slot);
 }
 
 int32_t TPSStack::GetInt(int64_t index) const {

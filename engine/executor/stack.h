@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -48,12 +49,44 @@ class TPSStack {
   const TPSSlot& Top() const { return slots_.back(); }
 
   // Pushes an initialised value of [type] and returns its storage, or nullptr when the
-  // stack would pass its bound (nothing is pushed then).
-  void* Push(const TPSTypeRec* type);
+  // stack would pass its bound (nothing is pushed then). Inline: every call, every
+  // temporary and every argument passes here.
+  void* Push(const TPSTypeRec* type) {
+    const size_t bytes = SlotBytes(type);
+    const uint64_t cost = bytes + sizeof(TPSSlot);
+    if (usedBytes_ + cost > maxBytes_) return nullptr;
+    char* data;
+    if (!chunks_.empty() && chunks_[current_].Capacity - chunks_[current_].Used >= bytes) {
+      Chunk& c = chunks_[current_];
+      data = c.Memory.get() + c.Used;
+      c.Used += bytes;
+    } else {
+      data = Allocate(bytes);
+    }
+    // Every kind's initial value is all-zero bytes.
+    std::memset(data, 0, bytes);
+    slots_.push_back({type, data, true});
+    usedBytes_ += cost;
+    return data;
+  }
   // Pushes a slot showing [data], which someone else owns and releases.
   void PushView(const TPSTypeRec* type, void* data);
   // Releases and removes the top slot.
-  void Pop();
+  void Pop() {
+    const TPSSlot slot = slots_.back();
+    slots_.pop_back();
+    usedBytes_ -= sizeof(TPSSlot);
+    if (!slot.Owned) return;
+    // The common case: a value without release work, the last thing in the current chunk.
+    auto* at = static_cast<char*>(slot.SlotData);
+    Chunk& c = chunks_[current_];
+    if (!slot.SlotType->NeedsFinalize && at >= c.Memory.get() && at < c.Memory.get() + c.Used) {
+      c.Used = static_cast<size_t>(at - c.Memory.get());
+      usedBytes_ -= SlotBytes(slot.SlotType);
+      return;
+    }
+    Release(slot);
+  }
   // Pops until [count] slots remain.
   void PopTo(uint32_t count) {
     while (slots_.size() > count)
@@ -86,11 +119,19 @@ class TPSStack {
   void SetWideString(int64_t index, const PSWideString& value) const;
 
  private:
+  // Every slot starts on this boundary, which suits every native value kind (long double).
+  static constexpr size_t kSlotAlign = 16;
+  static size_t SlotBytes(const TPSTypeRec* type) {
+    const size_t n = type->NativeSize > 1 ? static_cast<size_t>(type->NativeSize) : 1;
+    return (n + kSlotAlign - 1) & ~(kSlotAlign - 1);
+  }
+
   struct Chunk {
     std::unique_ptr<char[]> Memory;
     size_t Capacity;
     size_t Used;
   };
+  // Storage for a slot of [bytes] when the current chunk has no room for it.
   char* Allocate(size_t bytes);
   void Release(const TPSSlot& slot);
 
