@@ -26,7 +26,7 @@ class TCollection;
 // An item joins [collection] when it is made with one and leaves it when it is freed.
 class TCollectionItem : public TPersistent {
  public:
-  explicit TCollectionItem(TCollection* collection);
+  explicit TCollectionItem(TCollection* collection = nullptr);
   ~TCollectionItem() override;
   TCollectionItem(const TCollectionItem&) = delete;
   TCollectionItem& operator=(const TCollectionItem&) = delete;
