@@ -156,7 +156,10 @@ TfrmRuntime::TfrmRuntime() {
                                 std::string& output) {
     return sysScriptNeedFile(s, orgin, fileName, output);
   };
-  sysScript.Plugins().SetPlugin(sysScript.Plugins().Add(), &PSImport_Forms1);
+  // The slot after the date routines belongs to the DLL routine plug-in.
+  for (TPSPlugin* plugin : std::initializer_list<TPSPlugin*>{
+           &PSImport_Classes1, &PSImport_DateUtils1, &PSImport_Forms1})
+    sysScript.Plugins().SetPlugin(sysScript.Plugins().Add(), plugin);
 }
 
 // ---- compile-time registration ----
@@ -172,8 +175,6 @@ void TfrmRuntime::sysScriptCompile(TPSScript& sender) {
 void TfrmRuntime::sysScriptCompImport(TPSScript& sender, compiler::TPSPascalCompiler& x) {
   for (const TIntConstant& c : kIntConstants)
     x.DeclareConstant(c.Name, "Integer")->SetInt(c.Value);
-  // The date routines' declarations name this type, so it precedes their registration.
-  x.DeclareType("TDateTime", executor::TPSBaseType::Double);
   const std::string& mainFile = sender.MainFileName();
   x.DeclareConstant("scr_Filename", "String")->SetString(mainFile);
   x.DeclareConstant("scr_Path", "String")->SetString(FolderPart(mainFile));

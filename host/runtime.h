@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/executor/classes.h"
+#include "host/classlibplugins.h"
 #include "host/formsplaceholder.h"
 #include "host/psscript.h"
 
@@ -61,6 +62,8 @@ class TfrmRuntime final : public executor::TPSObject {
 
   const executor::TPSClassInfo& ClassInfo() const override { return FormClassInfo(); }
 
+  TPSImport_Classes PSImport_Classes1;
+  TPSImport_DateUtils PSImport_DateUtils1;
   TPSImport_FormsPlaceholder PSImport_Forms1;
   TPSScript sysScript;
   bool HasRun = false;

@@ -1,0 +1,84 @@
+// Registration of class tables with the compiler and the run-time class registry.
+#include "engine/classlib/registration.h"
+
+#include <string>
+
+#include "engine/classlib/errors.h"
+#include "engine/compiler/types.h"
+
+namespace tarvo::classlib {
+
+namespace {
+
+// Members no script can name: how the registry keeps each class's instance maker.
+constexpr std::string_view kNewInstanceMember = "!NEWINSTANCE";
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
+std::string_view DeclaredName(std::string_view decl) {
+  size_t pos = decl.find_first_not_of(' ');
+  while (pos < decl.size() && IsNameChar(decl[pos]))
+    ++pos;
+  pos = decl.find_first_not_of(' ', pos);
+  if (pos == std::string_view::npos) return {};
+  size_t end = pos;
+  while (end < decl.size() && IsNameChar(decl[end]))
+    ++end;
+  return decl.substr(pos, end - pos);
+}
+
+void CompileClass(compiler::TPSPascalCompiler& comp, const TClassDef& def) {
+  compiler::TPSCompileTimeClass* parent =
+      def.Parent.empty() ? nullptr : comp.LookupClass(def.Parent);
+  compiler::TPSCompileTimeClass* cl = comp.DeclareClass(parent, def.Name);
+  cl->Abstract = def.Info != nullptr && def.NewInstance == nullptr;
+  for (const TMethodDef& m : def.Methods)
+    cl->DeclareMethod(m.Decl);
+  for (const TPropertyDef& p : def.Properties)
+    cl->DeclareProperty(p.Name, p.Types, p.Access);
+  if (!def.DefaultProperty.empty()) cl->SetDefaultProperty(def.DefaultProperty);
+}
+
+void ExecClass(executor::TPSRuntimeClassImporter& ri, const TClassDef& def) {
+  if (def.Info == nullptr) return;
+  executor::TPSRuntimeClass& cls = ri.Add(*def.Info, def.Name);
+  if (def.NewInstance != nullptr) cls.RegisterConstructor(kNewInstanceMember, def.NewInstance);
+  for (const TMethodDef& m : def.Methods) {
+    const std::string_view name = DeclaredName(m.Decl);
+    switch (m.Binding) {
+      case TBinding::Static:
+        cls.RegisterMethod(name, m.Call);
+        break;
+      case TBinding::Virtual:
+        cls.RegisterVirtualMethod(name, m.Call);
+        break;
+      case TBinding::Constructor:
+        cls.RegisterConstructor(name, m.Create);
+        break;
+      case TBinding::VirtualConstructor:
+        cls.RegisterVirtualConstructor(name, m.Create);
+        break;
+      default:
+        break;
+    }
+  }
+  for (const TPropertyDef& p : def.Properties) {
+    if (p.Binding == TBinding::Accessor) cls.RegisterPropertyHelper(p.Read, p.Write, p.Name);
+    if (p.Binding == TBinding::Event)
+      cls.RegisterEventPropertyHelper(p.EventRead, p.EventWrite, p.Name);
+  }
+}
+
+executor::TPSObject* NewObjectOf(executor::TPSExec& exec, const executor::TPSRuntimeClass& cls) {
+  const executor::TPSRuntimeMember* maker = cls.FindMember(kNewInstanceMember);
+  if (maker == nullptr)
+    throw EAbstractError("Cannot create an object of the abstract class " +
+                         std::string(cls.Info().Name));
+  return executor::AsObject(maker->Constructor(exec, cls, {}));
+}
+
+}  // namespace tarvo::classlib

@@ -1,0 +1,78 @@
+// The tables a class library describes its classes with, and the two registrations made
+// from them: declarations for the compiler and bindings for the run-time class registry.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/compiler/compiler.h"
+#include "engine/executor/classes.h"
+
+namespace tarvo::classlib {
+
+// How a member is bound at run time.
+enum class TBinding : uint8_t {
+  Static,              // D: always the declared class's routine
+  Virtual,             // V, V(X): the routine calls a C++ virtual, so the object's class decides
+  Constructor,         // C
+  VirtualConstructor,  // VC
+  Accessor,            // A: read (and write) routines written for the property
+  Event,               // E: an event property; script procedures become handlers
+  Published,           // P: found at run time among the class's published properties
+  Unbound,             // declared only: a script that uses it fails to load
+};
+
+struct TMethodDef {
+  std::string_view Decl;  // the declaration the compiler reads
+  TBinding Binding;
+  executor::TPSNativeCall Call = nullptr;
+  executor::TPSConstructorCall Create = nullptr;
+};
+
+enum TPropertyAccess : uint8_t { paReadWrite = 0, paReadOnly = 1, paWriteOnly = 2 };
+
+struct TPropertyDef {
+  std::string_view Name;
+  std::string_view Types;  // the property's type, then the types of its index parameters
+  TPropertyAccess Access;
+  TBinding Binding;
+  executor::TPSNativeCall Read = nullptr;
+  executor::TPSNativeCall Write = nullptr;
+  executor::TPSEventRead EventRead = nullptr;
+  executor::TPSEventWrite EventWrite = nullptr;
+};
+
+struct TClassDef {
+  std::string_view Name;    // as scripts name the class
+  std::string_view Parent;  // a parent not declared yet leaves the class without one
+  // The host class; nullptr for a class the compiler knows but the executor does not.
+  const executor::TPSClassInfo* Info;
+  // Makes a new object of exactly this class; nullptr for a class without objects of its
+  // own, whose construction the compiler warns about and which fails at run time.
+  executor::TPSConstructorCall NewInstance;
+  std::span<const TMethodDef> Methods;
+  std::span<const TPropertyDef> Properties;
+  std::string_view DefaultProperty = {};
+};
+
+// The name a method declaration declares: the word after "function", "procedure" or
+// "constructor".
+std::string_view DeclaredName(std::string_view decl);
+
+// Declares the class, its methods, properties and default property, in table order. Members
+// whose types are unknown are left out, as the compiler does.
+void CompileClass(compiler::TPSPascalCompiler& comp, const TClassDef& def);
+// Registers the class with its bound members.
+void ExecClass(executor::TPSRuntimeClassImporter& ri, const TClassDef& def);
+
+// The constructor every "Create" ends in: a new object of the class the script named. Raises
+// EAbstractError for a class without objects of its own.
+executor::TPSObject* NewObjectOf(executor::TPSExec& exec, const executor::TPSRuntimeClass& cls);
+
+template <class T>
+void* NewInstance(executor::TPSExec&, const executor::TPSRuntimeClass&,
+                  std::span<const executor::TPSValueRef>) {
+  return executor::ObjectValue(new T());
+}
+
+}  // namespace tarvo::classlib
