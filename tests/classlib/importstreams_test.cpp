@@ -47,10 +47,14 @@ TEST_F(ClassesScript, EveryClassLoadsAndRuns) {
               "  S := TMemoryStream.Create; S.Write('a = 1', 5); S.Position := 0;"
               "  P := TParser.Create(S); P.CheckTokenSymbol('a'); P.Free; S.Free;"
               "  S := TSTRINGSTREAM.Create('x'); S.Free;"
+              "  try S := TFileStream.Create('', fmOpenRead); except end;"
+              "  S := THandleStream.Create(-1); S.Free;"
               "  B := TBits.Create; B.Bits[3] := True; B.Free;"
               "  C := TOwnedCollection.Create; TCollectionItem.Create(C); C.Free;"
               "end."))
       << FirstMessage();
+  // Classes made by constructors of their own are no abstract classes to the compiler.
+  EXPECT_EQ(script.MessageCount(), 0u) << FirstMessage();
   EXPECT_TRUE(script.Execute()) << executor::ErrorText(script.Exec().PendingError(),
                                                        script.Exec().PendingParam());
 }
