@@ -20,9 +20,9 @@ unsigned char FoldCase(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
 }
 
-// Blanks and control characters separate items of a delimited text.
+// Blanks and control characters, NUL included, separate items of a delimited text.
 bool IsSeparatorBlank(char c) {
-  return c != '\0' && static_cast<unsigned char>(c) <= ' ';
+  return static_cast<unsigned char>(c) <= ' ';
 }
 
 bool NeedsQuotes(std::string_view s, char delimiter, char quote) {
@@ -256,8 +256,7 @@ void TStrings::SetDelimitedWith(std::string_view text, char delimiter, char quot
       Add(ReadQuoted(text, pos, quote));
     } else {
       const size_t start = pos;
-      while (pos < text.size() && static_cast<unsigned char>(text[pos]) > ' ' &&
-             text[pos] != delimiter)
+      while (pos < text.size() && !IsSeparatorBlank(text[pos]) && text[pos] != delimiter)
         ++pos;
       Add(text.substr(start, pos - start));
     }

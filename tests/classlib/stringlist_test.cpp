@@ -208,7 +208,7 @@ TEST(StringList, CommaTextQuotesWhatWouldNotReadBack) {
 
 TEST(StringList, CommaTextReadsBlanksAsSeparators) {
   struct Case {
-    const char* Text;
+    std::string_view Text;
     std::vector<std::string> Lines;
   };
   const Case cases[] = {
@@ -216,6 +216,7 @@ TEST(StringList, CommaTextReadsBlanksAsSeparators) {
       {"a,", {"a", ""}},
       {"\"x \"\"y\"\"\"z", {"x \"y\"", "z"}},
       {"\"open", {"open"}},
+      {std::string_view("a\0b", 3), {"a", "b"}},  // NUL separates, as any control character
   };
   for (const Case& c : cases) {
     TStringList list;

@@ -1,0 +1,70 @@
+// Sorting and searching string lists of up to a million lines: the times should grow as
+// n log n for Sort and log n per Find, and adding to a sorted list as n per line.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "engine/classlib/stringlist.h"
+
+namespace tarvo::classlib {
+namespace {
+
+// Lines like those of file listings: a shared prefix, mixed case and a random tail.
+void FillRandom(TStringList& list, int64_t n) {
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<uint32_t> pick;
+  list.BeginUpdate();
+  for (int64_t i = 0; i < n; ++i)
+    list.Add("Build/Output/File_" + std::to_string(pick(random)) + (i % 2 ? ".O" : ".o"));
+  list.EndUpdate();
+}
+
+void BM_Sort(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    TStringList list;
+    FillRandom(list, state.range(0));
+    state.ResumeTiming();
+    list.Sort();
+    benchmark::DoNotOptimize(list.Strings(0).data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Sort)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+void BM_Find(benchmark::State& state) {
+  TStringList list;
+  FillRandom(list, state.range(0));
+  list.SetSorted(true);
+  int32_t probe = 0;
+  for (auto _ : state) {
+    int32_t index = 0;
+    const std::string& wanted = list.Strings(probe);
+    benchmark::DoNotOptimize(list.Find(wanted, index));
+    probe = (probe + 7919) % list.Count();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Find)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oLogN);
+
+void BM_IndexOfSorted(benchmark::State& state) {
+  TStringList list;
+  FillRandom(list, state.range(0));
+  list.SetSorted(true);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(list.IndexOf("Build/Output/File_missing.o"));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_IndexOfSorted)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Complexity(benchmark::oLogN);
+
+}  // namespace
+}  // namespace tarvo::classlib
