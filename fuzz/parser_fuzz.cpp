@@ -13,15 +13,13 @@ namespace {
 using tarvo::classlib::EParserError;
 using tarvo::classlib::TParser;
 
-// Reads the current token as each kind of value; a text that is no such value may refuse.
+// Reads the current token as the value its kind promises; a number too large for its type
+// may still refuse.
 void ReadToken(TParser& p, tarvo::classlib::TMemoryStream& binary) {
   p.TokenString();
   try {
-    p.TokenInt();
-  } catch (const EParserError&) {
-  }
-  try {
-    p.TokenFloat();
+    if (p.Token() == tarvo::classlib::toInteger) p.TokenInt();
+    if (p.Token() == tarvo::classlib::toFloat) p.TokenFloat();
   } catch (const EParserError&) {
   }
   if (p.Token() == '{') p.HexToBinary(binary);
