@@ -58,9 +58,14 @@ struct TLibraryClass {
 
 // The classes in registration order: a class can name only the classes before it.
 constexpr TLibraryClass kClasses[] = {
-    {StreamClassDef, true},
-    {StringsClassDef, false},
-    {StringListClassDef, false},
+    {StreamClassDef, true},           {StringsClassDef, false},
+    {StringListClassDef, false},      {BitsClassDef, false},
+    {HandleStreamClassDef, true},     {FileStreamClassDef, true},
+    {StringStreamClassDef, true},     {CustomMemoryStreamClassDef, true},
+    {MemoryStreamClassDef, true},     {ResourceStreamClassDef, true},
+    {ParserClassDef, false},          {CollectionItemForwardDef, false},
+    {CollectionClassDef, false},      {CollectionItemClassDef, false},
+    {OwnedCollectionClassDef, false},
 };
 
 }  // namespace

@@ -17,6 +17,15 @@ bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// A class with a constructor of its own makes its objects there, with the constructor's
+// arguments, and needs no instance maker to be more than abstract.
+bool HasOwnConstructor(const TClassDef& def) {
+  for (const TMethodDef& m : def.Methods)
+    if (m.Binding == TBinding::Constructor || m.Binding == TBinding::VirtualConstructor)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 std::string_view DeclaredName(std::string_view decl) {
@@ -35,7 +44,7 @@ void CompileClass(compiler::TPSPascalCompiler& comp, const TClassDef& def) {
   compiler::TPSCompileTimeClass* parent =
       def.Parent.empty() ? nullptr : comp.LookupClass(def.Parent);
   compiler::TPSCompileTimeClass* cl = comp.DeclareClass(parent, def.Name);
-  cl->Abstract = def.Info != nullptr && def.NewInstance == nullptr;
+  cl->Abstract = def.Info != nullptr && def.NewInstance == nullptr && !HasOwnConstructor(def);
   for (const TMethodDef& m : def.Methods)
     cl->DeclareMethod(m.Decl);
   for (const TPropertyDef& p : def.Properties)
