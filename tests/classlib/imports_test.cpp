@@ -51,7 +51,9 @@ TEST(ClassImports, FlagsDecideWhatScriptsSee) {
       {true, true, "L.LoadFromStream(nil);", true},
       {false, true, "L.LoadFromStream(nil);", false},  // TStream unknown, member left out
       {false, true, "L.LoadFromFile('x');", true},
-      {true, false, "C := TComponent.Create(nil);", true},
+      // The host's own list routines take a TStringList: without the classes library they
+      // cannot be registered, and no script compiles.
+      {true, false, "C := TComponent.Create(nil);", false},
   };
   for (const Case& c : cases) {
     TfrmRuntime host;
