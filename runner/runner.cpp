@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/executor/listing.h"
+#include "engine/executor/scriptmemory.h"
 #include "host/debugoutput.h"
 #include "host/runtime.h"
 #include "runner/options.h"
@@ -81,6 +82,7 @@ int RunScript(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE*
 }
 
 int RunHost(const TRunnerOptions& options, std::FILE* out, std::FILE* err) {
+  if (options.MemoryLimit != 0) executor::SetScriptMemoryLimit(options.MemoryLimit);
   host::TfrmRuntime host;
   host.sysScript.Defines = options.Defines;
   if (!options.Quiet) {
@@ -120,6 +122,10 @@ int RunMain(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
                    "  --listing    print the compiled program's listing instead of running it\n"
                    "  -D NAME      define NAME for the script's conditional directives\n"
                    "  -q, --quiet  do not echo the script's debug output\n"
+                   "  --memory-limit SIZE\n"
+                   "               stop the script with \"Out Of Memory\" once its values take\n"
+                   "               more than SIZE bytes (K, M, G suffixes; default: 3/4 of the\n"
+                   "               machine's memory, at most 4G)\n"
                    "  --help       show this text\n"
                    "  --version    show the version\n"
                    "  --           the next argument is the script file\n"
