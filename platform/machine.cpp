@@ -1,4 +1,4 @@
-// Machine facts over POSIX: gethostname, $TMPDIR and exclusive file creation.
+// Machine facts over POSIX: gethostname, sysconf, $TMPDIR and exclusive file creation.
 #include "platform/machine.h"
 
 #include <fcntl.h>
@@ -22,6 +22,13 @@ std::string ComputerName() {
   char name[HOST_NAME_MAX + 1] = {};
   if (gethostname(name, sizeof name - 1) != 0) return {};
   return name;
+}
+
+uint64_t PhysicalMemoryBytes() {
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
 
 std::string SystemFolder() {

@@ -1,11 +1,15 @@
 // Facts of the machine: its name, the system folder and the folder and files for temporary data.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace tarvo::platform {
 
 // The machine's host name; empty when it cannot be read.
 std::string ComputerName();
+
+// The machine's physical memory in bytes; 0 when it cannot be read.
+uint64_t PhysicalMemoryBytes();
 
 // The folder that holds the operating system's own settings and files.
 std::string SystemFolder();

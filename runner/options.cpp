@@ -9,6 +9,40 @@ bool IsOption(std::string_view arg) {
   return arg.size() > 1 && arg[0] == '-';
 }
 
+// A size in bytes: digits with an optional K, M or G (powers of 1024). False for anything else,
+// for zero and for a size past 64 bits.
+bool ParseSize(std::string_view text, uint64_t& bytes) {
+  int shift = 0;
+  if (!text.empty()) {
+    switch (text.back()) {
+      case 'K':
+      case 'k':
+        shift = 10;
+        break;
+      case 'M':
+      case 'm':
+        shift = 20;
+        break;
+      case 'G':
+      case 'g':
+        shift = 30;
+        break;
+      default:
+        break;
+    }
+  }
+  if (shift != 0) text.remove_suffix(1);
+  if (text.empty()) return false;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (value == 0 || value > (UINT64_MAX >> shift)) return false;
+  bytes = value << shift;
+  return true;
+}
+
 }  // namespace
 
 bool ParseArguments(std::span<const std::string> args, TRunnerOptions& options,
@@ -46,6 +80,14 @@ bool ParseArguments(std::span<const std::string> args, TRunnerOptions& options,
       options.Defines.push_back(args[++i]);
     } else if (arg.starts_with("-D") && arg.size() > 2) {
       options.Defines.push_back(arg.substr(2));
+    } else if (arg == "--memory-limit" || arg.starts_with("--memory-limit=")) {
+      std::string_view size = arg.size() > 14       ? std::string_view(arg).substr(15)
+                              : i + 1 < args.size() ? std::string_view(args[++i])
+                                                    : std::string_view();
+      if (!ParseSize(size, options.MemoryLimit)) {
+        error = "option --memory-limit needs a size such as 512M";
+        return false;
+      }
     } else if (arg == "-D") {
       error = "option -D needs a name";
       return false;

@@ -1,5 +1,6 @@
 // The runner's command line: options before the script file name, the rest ignored.
 #pragma once
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,13 +15,16 @@ struct TRunnerOptions {
   std::string ScriptFile;
   std::vector<std::string> Defines;
   bool Quiet = false;
+  // Bytes the script's values may take; 0 leaves the executor's default.
+  uint64_t MemoryLimit = 0;
 };
 
 inline constexpr std::string_view kUsageLine =
-    "usage: tvRun [--check | --listing] [-q] [-D NAME]... [--] <script file> [ignored...]";
+    "usage: tvRun [--check | --listing] [-q] [-D NAME]... [--memory-limit SIZE] [--] <script "
+    "file> [ignored...]";
 
-// Reads [args] (without the program name). False with [error] set for an unknown option or a
-// -D without its name.
+// Reads [args] (without the program name). False with [error] set for an unknown option, a
+// -D without its name or a --memory-limit without a valid size.
 bool ParseArguments(std::span<const std::string> args, TRunnerOptions& options, std::string& error);
 
 }  // namespace tarvo::runner

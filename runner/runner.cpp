@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "engine/executor/listing.h"
+#include "engine/executor/scriptmemory.h"
 #include "host/debugoutput.h"
 #include "host/runtime.h"
+#include "platform/signals.h"
 #include "runner/options.h"
 
 #ifndef TARVO_VERSION
@@ -18,6 +20,8 @@ namespace tarvo::runner {
 namespace {
 
 std::FILE* gEcho = nullptr;
+
+constexpr std::string_view kInterruptedText = "Interrupted: the script was stopped by Ctrl+C";
 
 // Each debug line reaches the stream at once, so a script that hangs later still shows it.
 void EchoDebugLine(std::string_view line) {
@@ -73,7 +77,16 @@ int CompileOnly(host::TfrmRuntime& host, const TRunnerOptions& options, std::FIL
 }
 
 int RunScript(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE* err) {
+  // Ctrl+C stops the script between two instructions, so its finally sections are skipped but
+  // the runner still exits in order and says why.
+  platform::CatchInterrupt();
+  host.sysScript.Exec().SetStopSignal(&platform::InterruptFlag());
   host.RunFile(options.ScriptFile);
+  host.sysScript.Exec().SetStopSignal(nullptr);
+  if (platform::InterruptFlag().load()) {
+    std::fprintf(err, "%s\n", kInterruptedText.data());
+    return kExitInterrupted;
+  }
   if (!host.HasRun) {
     std::fprintf(err, "%s\n", host.MessageText.c_str());
     return kExitNotCompiled;
@@ -92,6 +105,7 @@ int RunScript(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE*
 }
 
 int RunHost(const TRunnerOptions& options, std::FILE* out, std::FILE* err) {
+  if (options.MemoryLimit != 0) executor::SetScriptMemoryLimit(options.MemoryLimit);
   host::TfrmRuntime host;
   host.sysScript.Defines = options.Defines;
   if (!options.Quiet) {
@@ -131,10 +145,15 @@ int RunMain(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
                    "  --listing    print the compiled program's listing instead of running it\n"
                    "  -D NAME      define NAME for the script's conditional directives\n"
                    "  -q, --quiet  do not echo the script's debug output\n"
+                   "  --memory-limit SIZE\n"
+                   "               stop the script with \"Out Of Memory\" once its values take\n"
+                   "               more than SIZE bytes (K, M, G suffixes; default: 3/4 of the\n"
+                   "               machine's memory, at most 4G)\n"
                    "  --help       show this text\n"
                    "  --version    show the version\n"
                    "  --           the next argument is the script file\n"
-                   "Exit status: 0 ran to its end, 1 missing or not compiled, 2 run-time error.\n",
+                   "Exit status: 0 ran to its end, 1 missing or not compiled, 2 run-time error,\n"
+                   "130 stopped by an interrupt (Ctrl+C).\n",
                    kUsageLine.data());
       return kExitOk;
     case TRunMode::Version:

@@ -9,10 +9,11 @@ namespace tarvo::runner {
 
 // Exit statuses: the script compiled and ran to its end (or --check/--listing succeeded);
 // the file is missing or it did not preprocess or compile; it stopped with an uncaught
-// run-time error.
+// run-time error; it was stopped by an interrupt (128 + SIGINT, as shells report it).
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNotCompiled = 1;
 inline constexpr int kExitRunError = 2;
+inline constexpr int kExitInterrupted = 130;
 
 // Runs the command line [args] (without the program name); normal output goes to [out],
 // diagnostics to [err].

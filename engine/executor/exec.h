@@ -2,6 +2,7 @@
 // attributes), its status and its pending error, with the host registries binding relies on.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -152,6 +153,9 @@ class TPSExec {
   virtual void ResetGlobals();
   // The bound on the value stack, in bytes; past it a push reports "Out Of Stack Range".
   void SetMaxStackBytes(uint64_t bytes) { stack_.SetMaxBytes(bytes); }
+  // A flag another thread or a signal handler sets to stop the run: the executor looks at it
+  // before every instruction and, once set, stops as Stop does. nullptr: none.
+  void SetStopSignal(const std::atomic<bool>* flag) { stopSignal_ = flag ? flag : &kNoStopSignal; }
 
   TPSOnStep OnStep = nullptr;
   TPSOnSetNVariant OnSetNVariant = nullptr;
@@ -277,6 +281,9 @@ class TPSExec {
   std::vector<TPSExportedVar> exportedVars_;
   uint32_t mainProc_ = kNoMainProc;
   TPSStatus status_ = TPSStatus::NotLoaded;
+  // Never nullptr, so the run loop's look at it is one load.
+  static inline const std::atomic<bool> kNoStopSignal{false};
+  const std::atomic<bool>* stopSignal_ = &kNoStopSignal;
 
   TIFException pendingError_ = TIFException::ErNoError;
   std::string pendingParam_;

@@ -417,6 +417,10 @@ bool TPSExec::RunProcedure(const std::vector<TPSValueRef>& args, uint32_t procNo
 void TPSExec::RunLoop() {
   const bool step = HasStepRoutine();
   while (status_ == TPSStatus::Running) {
+    if (stopSignal_->load(std::memory_order_relaxed)) {
+      Stop();
+      break;
+    }
     if (temps_.Count() != tempFloor_) temps_.PopTo(tempFloor_);
     try {
       if (step) {

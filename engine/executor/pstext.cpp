@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/executor/scriptmemory.h"
+
 namespace tarvo::executor {
 
 namespace {
@@ -34,7 +36,7 @@ PSCountedText<C>& PSCountedText<C>::operator=(const PSCountedText& other) {
     Block* old = block_;
     block_ = other.block_;
     AddRef();
-    if (old && --old->RefCount == 0) std::free(old);
+    if (old && --old->RefCount == 0) Free(old);
   }
   return *this;
 }
@@ -57,8 +59,8 @@ const C* PSCountedText<C>::data() const {
 template <class C>
 typename PSCountedText<C>::Block* PSCountedText<C>::Allocate(size_t capacity) {
   if (capacity > (SIZE_MAX - sizeof(Block)) / sizeof(C) - 1) throw std::bad_alloc();
-  auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + (capacity + 1) * sizeof(C)));
-  if (!block) throw std::bad_alloc();
+  auto* block =
+      static_cast<Block*>(TakeScriptMemory(sizeof(Block) + (capacity + 1) * sizeof(C), false));
   block->RefCount = 1;
   block->Length = 0;
   block->Capacity = capacity;
@@ -66,8 +68,13 @@ typename PSCountedText<C>::Block* PSCountedText<C>::Allocate(size_t capacity) {
 }
 
 template <class C>
+void PSCountedText<C>::Free(Block* block) {
+  GiveScriptMemory(block, sizeof(Block) + (block->Capacity + 1) * sizeof(C));
+}
+
+template <class C>
 void PSCountedText<C>::Drop() {
-  if (block_ && --block_->RefCount == 0) std::free(block_);
+  if (block_ && --block_->RefCount == 0) Free(block_);
   block_ = nullptr;
 }
 

@@ -66,6 +66,7 @@ class PSCountedText {
     size_t Capacity;
   };
   static Block* Allocate(size_t capacity);
+  static void Free(Block* block);
   C* Chars() const { return reinterpret_cast<C*>(block_ + 1); }
   void AddRef() {
     if (block_) ++block_->RefCount;

@@ -9,6 +9,7 @@
 
 #include "engine/executor/errors.h"
 #include "engine/executor/pstext.h"
+#include "engine/executor/scriptmemory.h"
 #include "engine/executor/valuelayout.h"
 #include "engine/executor/variant.h"
 
@@ -45,14 +46,17 @@ const T& As(const void* p) {
   return *static_cast<const T*>(p);
 }
 
-// A new block of [length] initialised elements with one reference.
-ArrayHeader* AllocateArray(const TPSTypeRec* elementType, uint64_t length) {
+// Size of a block of [length] elements; raises std::bad_alloc past what a value may span.
+size_t ArrayBytes(const TPSTypeRec* elementType, uint64_t length) {
   uint64_t elementSize = elementType->NativeSize;
   if (elementSize != 0 && length > (kTypeSizeLimit - sizeof(ArrayHeader)) / elementSize)
     throw std::bad_alloc();
-  size_t bytes = sizeof(ArrayHeader) + static_cast<size_t>(elementSize * length);
-  auto* block = static_cast<ArrayHeader*>(std::calloc(1, bytes));
-  if (!block) throw std::bad_alloc();
+  return sizeof(ArrayHeader) + static_cast<size_t>(elementSize * length);
+}
+
+// A new block of [length] initialised elements with one reference.
+ArrayHeader* AllocateArray(const TPSTypeRec* elementType, uint64_t length) {
+  auto* block = static_cast<ArrayHeader*>(TakeScriptMemory(ArrayBytes(elementType, length), true));
   block->RefCount = 1;
   block->Length = length;
   return block;
@@ -62,16 +66,13 @@ ArrayHeader* AllocateArray(const TPSTypeRec* elementType, uint64_t length) {
 // the elements with the block is safe.
 void ResizeUnique(ArrayHeader*& block, const TPSTypeRec* elementType, uint64_t length) {
   uint64_t elementSize = elementType->NativeSize;
-  if (elementSize != 0 && length > (kTypeSizeLimit - sizeof(ArrayHeader)) / elementSize)
-    throw std::bad_alloc();
+  size_t bytes = ArrayBytes(elementType, length);
   uint64_t old = block->Length;
+  size_t oldBytes = ArrayBytes(elementType, old);
   if (length < old && elementType->NeedsFinalize)
     FinalizeValues(Elements(block) + length * elementSize, elementType, old - length);
   block->Length = std::min(old, length);
-  size_t bytes = sizeof(ArrayHeader) + static_cast<size_t>(elementSize * length);
-  auto* moved = static_cast<ArrayHeader*>(std::realloc(block, bytes));
-  if (!moved) throw std::bad_alloc();
-  block = moved;
+  block = static_cast<ArrayHeader*>(ResizeScriptMemory(block, oldBytes, bytes));
   if (length > old)
     std::memset(Elements(block) + old * elementSize, 0, (length - old) * elementSize);
   block->Length = length;
@@ -80,7 +81,12 @@ void ResizeUnique(ArrayHeader*& block, const TPSTypeRec* elementType, uint64_t l
 void ReleaseArray(ArrayHeader* block, const TPSTypeRec* elementType) {
   if (!block || --block->RefCount != 0) return;
   if (elementType->NeedsFinalize) FinalizeValues(Elements(block), elementType, block->Length);
-  std::free(block);
+  GiveScriptMemory(block, ArrayBytes(elementType, block->Length));
+}
+
+// A heap value takes at least one byte, so that its address is its own.
+size_t ValueBytes(const TPSTypeRec* type) {
+  return std::max<size_t>(1, static_cast<size_t>(type->NativeSize));
 }
 
 const TPSTypeRec* ElementTypeOf(const TPSTypeRec* arrayType) {
@@ -223,17 +229,15 @@ bool CopyValues(void* dest, const void* src, const TPSTypeRec* type, size_t coun
 
 void* AllocateValue(const TPSTypeRec* type) {
   if (type->NativeSize >= kTypeSizeLimit) throw std::bad_alloc();
-  // calloc blocks are aligned for every kind and come zeroed, which is every kind's initial
+  // Zeroed blocks from the allocator are aligned for every kind and hold every kind's initial
   // value, without touching pages the value may never use.
-  void* data = std::calloc(1, std::max<size_t>(1, static_cast<size_t>(type->NativeSize)));
-  if (!data) throw std::bad_alloc();
-  return data;
+  return TakeScriptMemory(ValueBytes(type), true);
 }
 
 void FreeValue(void* data, const TPSTypeRec* type) {
   if (!data) return;
   FinalizeValues(data, type);
-  std::free(data);
+  GiveScriptMemory(data, ValueBytes(type));
 }
 
 size_t DynArrayLength(const void* array) {

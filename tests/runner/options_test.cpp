@@ -16,6 +16,7 @@ struct Case {
   std::string file;
   std::vector<std::string> defines;
   bool quiet;
+  uint64_t memoryLimit = 0;
 };
 
 TEST(ParseArguments, OptionsComeOnlyBeforeTheFileName) {
@@ -35,6 +36,10 @@ TEST(ParseArguments, OptionsComeOnlyBeforeTheFileName) {
       {{"-q", "--"}, TRunMode::Usage, "", {}, true},
       {{"--version", "a.tarvo"}, TRunMode::Version, "", {}, false},
       {{"--help"}, TRunMode::Help, "", {}, false},
+      {{"--memory-limit", "64M", "a.tarvo"}, TRunMode::Run, "a.tarvo", {}, false, 64 << 20},
+      {{"--memory-limit=2g", "a.tarvo"}, TRunMode::Run, "a.tarvo", {}, false, uint64_t{2} << 30},
+      {{"--memory-limit=1000", "-q", "a"}, TRunMode::Run, "a", {}, true, 1000},
+      {{"--memory-limit", "8K", "a"}, TRunMode::Run, "a", {}, false, 8192},
   };
   for (const Case& c : cases) {
     TRunnerOptions options;
@@ -45,15 +50,27 @@ TEST(ParseArguments, OptionsComeOnlyBeforeTheFileName) {
     EXPECT_EQ(options.ScriptFile, c.file) << label;
     EXPECT_EQ(options.Defines, c.defines) << label;
     EXPECT_EQ(options.Quiet, c.quiet) << label;
+    EXPECT_EQ(options.MemoryLimit, c.memoryLimit) << label;
   }
 }
 
-TEST(ParseArguments, RejectsUnknownOptionsAndABareDefine) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-x", "a.tarvo"}, std::vector<std::string>{"-D"}}) {
+TEST(ParseArguments, RejectsUnknownOptionsABareDefineAndBadSizes) {
+  const std::vector<std::string> cases[] = {
+      {"-x", "a.tarvo"},
+      {"-D"},
+      {"--memory-limit"},
+      {"--memory-limit=", "a"},
+      {"--memory-limit=0", "a"},
+      {"--memory-limit", "M", "a"},
+      {"--memory-limit", "12X", "a"},
+      {"--memory-limit", "-5", "a"},
+      {"--memory-limit", "99999999999999999999", "a"},
+      {"--memory-limit", "17179869184G", "a"},
+  };
+  for (const std::vector<std::string>& args : cases) {
     TRunnerOptions options;
     std::string error;
-    EXPECT_FALSE(ParseArguments(args, options, error)) << args[0];
+    EXPECT_FALSE(ParseArguments(args, options, error)) << args.back();
     EXPECT_FALSE(error.empty());
   }
 }

@@ -1,0 +1,93 @@
+// A stop signal set while a script runs stops it before its next instruction, wherever it is,
+// without an error; a cleared signal lets the next run go.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "engine/compiler/compiler.h"
+#include "engine/executor/exec.h"
+
+namespace tarvo::executor::testing {
+namespace {
+
+struct Probe {
+  std::vector<std::string> printed;
+  std::atomic<bool> stop{false};
+};
+
+bool Print(TPSExec&, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
+  static_cast<Probe*>(proc.Extra1)->printed.push_back(std::string(stack.GetString(-1).view()));
+  return true;
+}
+
+// What a signal handler does: only the flag changes, the executor is not called.
+bool RaiseStop(TPSExec&, TPSExternalProcRec& proc, TPSStack&, TPSStack&) {
+  static_cast<Probe*>(proc.Extra1)->stop.store(true);
+  return true;
+}
+
+std::string Compile(const std::string& source) {
+  compiler::TPSPascalCompiler c;
+  c.OnUses = [](compiler::TPSPascalCompiler& comp, const std::string& name) {
+    if (name == "SYSTEM") {
+      comp.DeclareFunction("procedure Print(s: String);");
+      comp.DeclareFunction("procedure RaiseStop;");
+    }
+    return true;
+  };
+  std::string container;
+  if (!c.Compile(source) || !c.GetOutput(container)) return {};
+  return container;
+}
+
+TEST(StopSignal, StopsBeforeTheNextInstruction) {
+  const struct {
+    const char* name;
+    const char* source;
+    std::vector<std::string> printed;
+  } cases[] = {
+      {"main block", "begin Print('one'); RaiseStop; Print('two'); end.", {"one"}},
+      {"endless loop in a procedure inside try",
+       "var I: Integer;\n"
+       "procedure Spin;\n"
+       "begin\n"
+       "  while True do begin\n"
+       "    I := I + 1;\n"
+       "    if I = 1000 then begin Print('stopping'); RaiseStop; end;\n"
+       "    if I = 1001 then Print('ran on');\n"
+       "  end;\n"
+       "end;\n"
+       "begin\n"
+       "  try Spin; except Print('caught'); end;\n"
+       "  Print('after');\n"
+       "end.",
+       {"stopping"}},
+  };
+  for (const auto& c : cases) {
+    std::string container = Compile(c.source);
+    ASSERT_FALSE(container.empty()) << c.name;
+    Probe probe;
+    TPSExec exec;
+    exec.AddHostRoutine("PRINT", Print, &probe, nullptr);
+    exec.AddHostRoutine("RAISESTOP", RaiseStop, &probe, nullptr);
+    exec.SetStopSignal(&probe.stop);
+    exec.ResetAfterRun = true;
+    ASSERT_TRUE(exec.LoadContainer(container)) << c.name;
+    EXPECT_TRUE(exec.Run()) << c.name;
+    EXPECT_EQ(exec.Status(), TPSStatus::Loaded) << c.name;
+    EXPECT_EQ(probe.printed, c.printed) << c.name;
+
+    // Still set: the next run stops before its first instruction. Cleared: it runs again.
+    probe.printed.clear();
+    exec.Run();
+    EXPECT_TRUE(probe.printed.empty()) << c.name;
+    probe.stop = false;
+    exec.Run();
+    EXPECT_EQ(probe.printed, c.printed) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tarvo::executor::testing
