@@ -77,12 +77,14 @@ void TPSCustomDebugExec::ClearDebug() {
   hasInfo_.clear();
   lastProc_ = nullptr;
   lastInfo_ = nullptr;
+  StepProc = nullptr;
   ClearLocation();
+  // The decoded procedures carry the line marks.
+  ForgetDecodedCode();
 }
 
 void TPSCustomDebugExec::ClearLocation() {
-  currentFile_.clear();
-  currentSourcePos_ = currentRow_ = currentCol_ = 0;
+  current_ = nullptr;
 }
 
 const TPSCustomDebugExec::TProcDebugInfo* TPSCustomDebugExec::ProcDebugInfo(uint32_t procNo) const {
@@ -136,8 +138,13 @@ void TPSCustomDebugExec::LoadDebugData(std::string_view data) {
         dynamic_cast<const TPSInternalProcRec*>(Procs()[&info - procInfo_.data()].get());
     const uint64_t codeEnd = proc ? uint64_t{proc->CodeLength()} + 1 : 0;
     info.LineStarts.assign(std::min<uint64_t>(info.Positions.back().Position + 1, codeEnd), false);
-    for (const TPositionData& at : info.Positions)
-      if (at.Position < info.LineStarts.size()) info.LineStarts[at.Position] = true;
+    info.LineRecords.assign(info.LineStarts.size(), 0);
+    for (size_t i = info.Positions.size(); i-- > 0;) {
+      const uint32_t at = info.Positions[i].Position;
+      if (at >= info.LineStarts.size()) continue;
+      info.LineStarts[at] = true;
+      info.LineRecords[at] = static_cast<uint32_t>(i);
+    }
   }
 }
 
@@ -145,36 +152,30 @@ const TPSCustomDebugExec::TPositionData* TPSCustomDebugExec::LookUpLocation() {
   const TPSInternalProcRec* proc = CurrentProc();
   if (proc != lastProc_) {
     lastProc_ = proc;
+    StepProc = proc;
     lastInfo_ = proc ? ProcDebugInfo(CurrentProcNo()) : nullptr;
     if (lastInfo_ == nullptr) ClearLocation();
   }
   if (lastInfo_ == nullptr) return nullptr;
   const uint32_t pos = CurrentPosition();
   if (pos >= lastInfo_->LineStarts.size() || !lastInfo_->LineStarts[pos]) return nullptr;
-  const auto& positions = lastInfo_->Positions;
-  auto it = std::lower_bound(positions.begin(), positions.end(), pos,
-                             [](const TPositionData& a, uint32_t p) { return a.Position < p; });
-  if (it == positions.end() || it->Position != pos) return nullptr;
-  currentFile_ = it->FileName;
-  currentSourcePos_ = it->SourcePosition;
-  currentRow_ = it->Row;
-  currentCol_ = it->Col;
-  return &*it;
+  current_ = &lastInfo_->Positions[lastInfo_->LineRecords[pos]];
+  return current_;
 }
 
 void TPSDebugExec::Clear() {
-  debugMode_ = TDebugMode::dmRun;
+  SetMode(TDebugMode::dmRun);
   TPSCustomDebugExec::Clear();
 }
 
 void TPSDebugExec::StepOver() {
-  debugMode_ = TDebugMode::dmStepOver;
+  SetMode(TDebugMode::dmStepOver);
   stepProc_ = CurrentProc();
   stepFrame_ = FrameBase();
 }
 
 void TPSDebugExec::Stop() {
-  debugMode_ = TDebugMode::dmRun;
+  SetMode(TDebugMode::dmRun);
   TPSCustomDebugExec::Stop();
 }
 
@@ -189,7 +190,7 @@ void TPSDebugExec::StepRoutine() {
 void TPSDebugExec::SourceLine(const TPositionData& at) {
   if (debugMode_ == TDebugMode::dmStepInto ||
       (debugMode_ == TDebugMode::dmStepOver && !InsideSteppedFrame()))
-    debugMode_ = TDebugMode::dmPaused;
+    SetMode(TDebugMode::dmPaused);
   if (OnNewSourceLine) OnNewSourceLine(*this, at.FileName, at.SourcePosition, at.Row, at.Col);
 }
 

@@ -30,6 +30,9 @@ class TPSCustomDebugExec : public TPSExec {
     // LineStarts[p] is true when some entry of Positions has Position p: the run loop asks
     // before every instruction, and most instructions start no line.
     std::vector<bool> LineStarts;
+    // Where LineStarts is true: the index of the first entry of Positions with that position,
+    // so the step routine finds a line's record without a search.
+    std::vector<uint32_t> LineRecords;
   };
 
   void Clear() override;
@@ -42,15 +45,19 @@ class TPSCustomDebugExec : public TPSExec {
   // The entry of procedure [procNo], or nullptr when the debug information has none.
   const TProcDebugInfo* ProcDebugInfo(uint32_t procNo) const;
 
-  const std::string& GetCurrentFile() const { return currentFile_; }
-  uint32_t GetCurrentPosition() const { return currentSourcePos_; }
-  uint32_t GetCurrentRow() const { return currentRow_; }
-  uint32_t GetCurrentCol() const { return currentCol_; }
+  const std::string& GetCurrentFile() const { return current_ ? current_->FileName : kNoFile; }
+  uint32_t GetCurrentPosition() const { return current_ ? current_->SourcePosition : 0; }
+  uint32_t GetCurrentRow() const { return current_ ? current_->Row : 0; }
+  uint32_t GetCurrentCol() const { return current_ ? current_->Col : 0; }
 
  protected:
   // Updates the current location for the instruction at the current position; returns the
   // position record when that instruction starts a source line. Runs before every
   // instruction: the inline part answers for one that starts no line in the same procedure.
+  const std::vector<bool>* LineStarts(uint32_t procNo) const override {
+    const TProcDebugInfo* info = ProcDebugInfo(procNo);
+    return info ? &info->LineStarts : nullptr;
+  }
   const TPositionData* UpdateLocation() {
     if (CurrentProc() == lastProc_ && lastInfo_ != nullptr) {
       const uint32_t pos = CurrentPosition();
@@ -70,10 +77,9 @@ class TPSCustomDebugExec : public TPSExec {
   std::vector<bool> hasInfo_;
   const TPSInternalProcRec* lastProc_ = nullptr;
   const TProcDebugInfo* lastInfo_ = nullptr;
-  std::string currentFile_;
-  uint32_t currentSourcePos_ = 0;
-  uint32_t currentRow_ = 0;
-  uint32_t currentCol_ = 0;
+  // The record of the source line last started, or nullptr for none.
+  const TPositionData* current_ = nullptr;
+  static inline const std::string kNoFile;
 };
 
 enum class TDebugMode : uint8_t { dmRun = 0, dmStepOver = 1, dmStepInto = 2, dmPaused = 3 };
@@ -84,12 +90,13 @@ class TPSDebugExec : public TPSCustomDebugExec {
   using TOnNewSourceLine = void (*)(TPSDebugExec& exec, const std::string& fileName,
                                     uint32_t sourcePos, uint32_t row, uint32_t col);
 
+  TPSDebugExec() { StepEveryInstruction = false; }
   void Clear() override;
   // Debug mode changes; they take effect at the next source line.
-  void Resume() { debugMode_ = TDebugMode::dmRun; }
-  void StepInto() { debugMode_ = TDebugMode::dmStepInto; }
+  void Resume() { SetMode(TDebugMode::dmRun); }
+  void StepInto() { SetMode(TDebugMode::dmStepInto); }
   void StepOver();
-  void Pause() override { debugMode_ = TDebugMode::dmPaused; }
+  void Pause() override { SetMode(TDebugMode::dmPaused); }
   void Stop() override;
 
   TDebugMode DebugMode() const { return debugMode_; }
@@ -102,6 +109,11 @@ class TPSDebugExec : public TPSCustomDebugExec {
   void StepRoutine() override;
 
  private:
+  // While paused the step routine waits before the very next instruction, wherever it is.
+  void SetMode(TDebugMode mode) {
+    debugMode_ = mode;
+    StepEveryInstruction = mode == TDebugMode::dmPaused;
+  }
   void SourceLine(const TPositionData& at);
   // True while the current code runs inside a call made from the frame step over began in.
   bool InsideSteppedFrame() const;

@@ -3,6 +3,7 @@
 #include "engine/executor/exec.h"
 
 #include "engine/executor/pshelpers.h"
+#include "engine/executor/quickcode.h"
 
 namespace tarvo::executor {
 

@@ -36,6 +36,8 @@ inline constexpr uint32_t kNoVar = 0xFFFFFFFF;
 
 class TPSExec;
 class TPSRuntimeClassImporter;
+struct QuickProc;
+struct QuickInsn;
 class TPSExecClassHost;
 
 // No frame is active: the main procedure's frame base, and the state outside any run.
@@ -213,10 +215,29 @@ class TPSExec {
   virtual void StepRoutine() {
     if (OnStep) OnStep(*this);
   }
+  // The source-line marks of procedure [procNo] (marks[p]: the instruction at p starts a line),
+  // or nullptr for none. With a step routine present, the run loop skips it before an
+  // instruction that starts no line, stays in the procedure last stepped in (StepProc) and
+  // runs while StepEveryInstruction is false and OnStep is unset.
+  virtual const std::vector<bool>* LineStarts(uint32_t procNo) const {
+    (void)procNo;
+    return nullptr;
+  }
+  // Throws away the decoded procedures, for a subclass whose line marks changed.
+  void ForgetDecodedCode();
+  bool StepEveryInstruction = true;
+  const TPSInternalProcRec* StepProc = nullptr;
 
  private:
   friend class ContainerLoader;
-  struct Operand;
+  friend struct QuickOps;
+  // A decoded variable operand: where its value is, its type, and whether it is an inline
+  // constant (which no instruction may write).
+  struct Operand {
+    void* Data;
+    const TPSTypeRec* Type;
+    bool Temp;
+  };
   struct Resource {
     TPSResourceFree Proc;
     void* Data;
@@ -228,6 +249,10 @@ class TPSExec {
   void Reraise(TPSExceptionHandler& h);
   void Fail(TIFException code, std::string_view param = {});
   void SetCurrentProc(const TPSInternalProcRec* proc);
+  // The decoded form of [proc], made on first use (quickcode.cpp).
+  const QuickProc* QuickFor(const TPSInternalProcRec& proc);
+  // The decoded instruction at pos_ (kOutsideCode when pos_ lies outside the code).
+  const QuickInsn* LocateInsn();
   void RunLoop();
   void ExecuteOne(uint8_t op);
   bool ReadU8(uint8_t& v);
@@ -240,25 +265,42 @@ class TPSExec {
   void Jump(int32_t offset) { pos_ += static_cast<uint32_t>(offset); }
   void CallProc(uint32_t procNo);
   void EnterProc(const TPSInternalProcRec* proc);
+  // Each instruction reads its operands and hands them to its body (the part after the
+  // operands), which the decoded form of a procedure calls directly.
   void DoAssign();
+  void AssignBody(const Operand& dest, const Operand& src);
   void DoCalc();
+  void CalcBody(uint8_t op, const Operand& dest, const Operand& src);
   void DoPush();
+  void PushBody(const Operand& src);
   void DoPushVar();
+  void PushVarBody(const Operand& var);
   void DoPop(uint32_t count);
+  bool PopSlots(uint32_t count);
   void DoCondGoto(bool whenNonZero);
+  void CondGotoBody(bool whenNonZero, uint32_t off, const Operand& cond);
   void DoRet();
   void DoPushType();
+  void PushTypeBody(uint32_t typeNo);
   void DoCompare();
+  void CompareBody(uint8_t op, const Operand& dest, const Operand& a, const Operand& b);
   void DoCallVar();
+  void CallVarBody(const Operand& var);
   void DoSetPointer(bool copy);
+  void SetPointerBody(bool copy, const Operand& ptr, const Operand& target);
   void DoBoolNot();
+  void BoolNotBody(const Operand& var);
   void DoMinus();
+  void MinusBody(const Operand& var);
   void DoSetFlag();
+  void SetFlagBody(const Operand& cond, uint8_t negate);
   void DoFlagGoto();
   void DoPushException();
   void DoPopException();
   void DoIntNot();
+  void IntNotBody(const Operand& var);
   void DoIncDec(int delta);
+  void IncDecBody(int delta, const Operand& var);
   void LeaveBlock();
   bool LeaveTryByJump(uint32_t jumpPos, uint32_t target);
   void DoGoto();
@@ -309,6 +351,10 @@ class TPSExec {
   const TPSTypeRec* pointerType_ = nullptr;
   std::unique_ptr<TPSTypeRec> variantArrayType_;
   const TPSInternalProcRec* curProc_ = nullptr;
+  // The decoded form of each procedure (by number), made when a run first enters it.
+  std::vector<std::unique_ptr<QuickProc>> quick_;
+  const QuickProc* curQuick_ = nullptr;
+  std::vector<std::unique_ptr<QuickProc>> retiredQuick_;
   const uint8_t* code_ = nullptr;
   uint32_t codeLen_ = 0;
   uint32_t pos_ = 0;

@@ -11,8 +11,10 @@
 
 #include "engine/executor/exec.h"
 #include "engine/executor/extended.h"
+#include "engine/executor/fastarith.h"
 #include "engine/executor/hostcalls.h"
 #include "engine/executor/loader.h"
+#include "engine/executor/quickcode.h"
 #include "engine/executor/routines.h"
 #include "engine/executor/valuelayout.h"
 #include "engine/executor/valuemem.h"
@@ -22,12 +24,6 @@
 namespace tarvo::executor {
 
 using enum TIFException;
-
-struct TPSExec::Operand {
-  void* Data;
-  const TPSTypeRec* Type;
-  bool Temp;  // an inline constant on the temporary stack
-};
 
 namespace {
 
@@ -43,43 +39,6 @@ int64_t FrameDepth(uint32_t frameBase) {
   return frameBase == kNoFrame ? -1 : static_cast<int64_t>(frameBase);
 }
 
-template <class F>
-F Arithmetic(F a, F b, uint8_t op) {
-  return op == 0 ? a + b : op == 1 ? a - b : op == 2 ? a * b : a / b;
-}
-
-// Double := Double op a Double, Extended or Integer (op one of + - * /) without the general
-// dispatch: two doubles compute in double, the others in extended precision and are rounded
-// once, as the general rules do. False, with [dest] untouched, for other operands and for a
-// result that is no finite number, whose faults the general rules tell apart.
-bool CalcDoubleFast(void* dest, const void* src, TPSBaseType srcType, uint8_t op) {
-  double r;
-  switch (srcType) {
-    case TPSBaseType::Double:
-      r = Arithmetic(LoadAs<double>(dest), LoadAs<double>(src), op);
-      break;
-    case TPSBaseType::Extended:
-      r = static_cast<double>(
-          Arithmetic<long double>(LoadAs<double>(dest), LoadAs<long double>(src), op));
-      break;
-    case TPSBaseType::S32:
-      r = static_cast<double>(
-          Arithmetic<long double>(LoadAs<double>(dest), LoadAs<int32_t>(src), op));
-      break;
-    default:
-      return false;
-  }
-  if (!std::isfinite(r)) return false;
-  StoreAs(dest, r);
-  return true;
-}
-
-// Plain kinds whose values are copied byte for byte when both sides have the same kind.
-bool IsPlainCopyKind(TPSBaseType bt) {
-  return (bt >= TPSBaseType::U8 && bt <= TPSBaseType::Extended) || bt == TPSBaseType::S64 ||
-         bt == TPSBaseType::Char || bt == TPSBaseType::WideChar || bt == TPSBaseType::Currency;
-}
-
 }  // namespace
 
 // ---- state, errors and unwinding ----
@@ -90,6 +49,7 @@ uint32_t TPSExec::CurrentProcNo() const {
 
 void TPSExec::SetCurrentProc(const TPSInternalProcRec* proc) {
   curProc_ = proc;
+  curQuick_ = proc ? QuickFor(*proc) : nullptr;
   code_ = proc ? reinterpret_cast<const uint8_t*>(proc->Code.data()) : nullptr;
   codeLen_ = proc ? proc->CodeLength() : 0;
 }
@@ -223,6 +183,7 @@ TPSStack& TPSExec::GlobalStack() {
 void TPSExec::Prepare() {
   if (prepared_ || status_ == TPSStatus::NotLoaded) return;
   prepared_ = true;
+  ForgetDecodedCode();
   globalsView_.Clear();
   for (const auto& g : globals_)
     globalsView_.PushView(g->Type(), g->Data());
@@ -245,6 +206,8 @@ void TPSExec::ClearRunState() {
   globalsView_.Clear();
   prepared_ = false;
   SetCurrentProc(nullptr);
+  ForgetDecodedCode();
+  retiredQuick_.clear();
   pos_ = 0;
   frameBase_ = kNoFrame;
   for (size_t i = resources_.size(); i-- > 0;)
@@ -414,25 +377,37 @@ bool TPSExec::RunProcedure(const std::vector<TPSValueRef>& args, uint32_t procNo
 
 // ---- the run loop ----
 
+const QuickInsn* TPSExec::LocateInsn() {
+  if (pos_ >= codeLen_) return &kOutsideCode;
+  if (curQuick_ == nullptr) curQuick_ = QuickFor(*curProc_);
+  return &curQuick_->Insns[curQuick_->IndexAt[pos_]];
+}
+
+// Each instruction comes from the current procedure's decoded form. The step routine is
+// called where it can do something: before every instruction while StepEveryInstruction or
+// OnStep asks for it, otherwise at instructions that start a source line and on the first
+// instruction after a change of procedure.
 void TPSExec::RunLoop() {
   const bool step = HasStepRoutine();
   while (status_ == TPSStatus::Running) {
-    if (stopSignal_->load(std::memory_order_relaxed)) {
-      Stop();
-      break;
-    }
-    if (temps_.Count() != tempFloor_) temps_.PopTo(tempFloor_);
     try {
-      if (step) {
-        StepRoutine();
-        if (status_ != TPSStatus::Running) break;
+      const QuickInsn* in = LocateInsn();
+      while (status_ == TPSStatus::Running) {
+        if (stopSignal_->load(std::memory_order_relaxed)) {
+          Stop();
+          break;
+        }
+        if (!temps_.CountIs(tempFloor_)) temps_.PopTo(tempFloor_);
+        if (step &&
+            (StepEveryInstruction || OnStep != nullptr || in->LineStart || curProc_ != StepProc)) {
+          StepRoutine();
+          if (status_ != TPSStatus::Running) break;
+          // The step routine may have changed what runs next.
+          in = LocateInsn();
+        }
+        const QuickInsn* next = in->Run(*this, *in);
+        in = next != nullptr ? next : LocateInsn();
       }
-      if (pos_ >= codeLen_) {
-        Fail(ErOutOfRange);
-        continue;
-      }
-      scratchNext_ = 0;
-      ExecuteOne(code_[pos_++]);
     } catch (...) {
       ReportHostException(std::current_exception());
     }
@@ -744,12 +719,18 @@ bool TPSExec::ReadDestination(Operand& out) {
 
 void TPSExec::DoAssign() {
   Operand dest, src;
-  if (!ReadDestination(dest) || !ReadVar(src, true)) return;
+  if (ReadDestination(dest) && ReadVar(src, true)) AssignBody(dest, src);
+}
+
+void TPSExec::AssignBody(const Operand& dest, const Operand& src) {
   const TPSBaseType bt = dest.Type->BaseType;
   if (bt == src.Type->BaseType && IsPlainCopyKind(bt)) {
-    std::memcpy(dest.Data, src.Data, dest.Type->NativeSize);
+    CopyPlain(dest.Data, src.Data, dest.Type->NativeSize);
     return;
   }
+  if ((bt == TPSBaseType::Double || bt == TPSBaseType::Extended) &&
+      AssignRealFast(dest.Data, bt, src.Data, src.Type->BaseType))
+    return;
   TIFException e = AssignValue(dest.Data, dest.Type, src.Data, src.Type, ClassHost());
   if (e != ErNoError) Fail(e);
 }
@@ -758,24 +739,32 @@ void TPSExec::DoCalc() {
   uint8_t op;
   if (!ReadU8(op)) return Fail(ErOutOfRange);
   Operand dest, src;
-  if (!ReadDestination(dest) || !ReadVar(src, true)) return;
-  // The common loop counter and accumulator case, without the general dispatch.
+  if (ReadDestination(dest) && ReadVar(src, true)) CalcBody(op, dest, src);
+}
+
+void TPSExec::CalcBody(uint8_t op, const Operand& dest, const Operand& src) {
+  // Integer := Integer op Integer without the general dispatch.
   if (dest.Type->BaseType == TPSBaseType::S32 && src.Type->BaseType == TPSBaseType::S32 &&
-      op <= static_cast<uint8_t>(CalcOp::Mul)) {
-    uint32_t a = LoadAs<uint32_t>(dest.Data), b = LoadAs<uint32_t>(src.Data);
-    StoreAs(dest.Data, op == 0 ? a + b : op == 1 ? a - b : a * b);
+      CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), op))
     return;
+  if (op <= static_cast<uint8_t>(CalcOp::Div)) {
+    if (dest.Type->BaseType == TPSBaseType::Double &&
+        CalcDoubleFast(dest.Data, src.Data, src.Type->BaseType, op))
+      return;
+    if (dest.Type->BaseType == TPSBaseType::Extended &&
+        CalcExtendedFast(dest.Data, src.Data, src.Type->BaseType, op))
+      return;
   }
-  if (dest.Type->BaseType == TPSBaseType::Double && op <= static_cast<uint8_t>(CalcOp::Div) &&
-      CalcDoubleFast(dest.Data, src.Data, src.Type->BaseType, op))
-    return;
   TIFException e = CalcValue(dest.Data, dest.Type, src.Data, src.Type, op, ClassHost());
   if (e != ErNoError) Fail(e);
 }
 
 void TPSExec::DoPush() {
   Operand src;
-  if (!ReadVar(src, true)) return;
+  if (ReadVar(src, true)) PushBody(src);
+}
+
+void TPSExec::PushBody(const Operand& src) {
   void* data = stack_.Push(src.Type);
   if (data == nullptr) return Fail(erOutOfStackRange);
   TIFException e = AssignValue(data, src.Type, src.Data, src.Type, ClassHost());
@@ -784,7 +773,10 @@ void TPSExec::DoPush() {
 
 void TPSExec::DoPushVar() {
   Operand var;
-  if (!ReadVar(var, false)) return;
+  if (ReadVar(var, false)) PushVarBody(var);
+}
+
+void TPSExec::PushVarBody(const Operand& var) {
   if (var.Temp) return Fail(erInvalidOpcodeParameter);
   TPSPointerValue value{var.Data, var.Type, 0};
   if (IsPointer(var.Type)) {
@@ -812,12 +804,18 @@ void TPSExec::DoPop(uint32_t count) {
     if (!ReadU32(off)) return Fail(ErOutOfRange);
     if (LeaveTryByJump(at, pos_ + off)) return;
   }
+  if (PopSlots(count) && jump) Jump(static_cast<int32_t>(off));
+}
+
+bool TPSExec::PopSlots(uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
-    if (stack_.Count() == 0 || stack_.Top().SlotType->BaseType == TPSBaseType::ReturnAddress)
-      return Fail(erOutOfStackRange);
+    if (stack_.Count() == 0 || stack_.Top().SlotType->BaseType == TPSBaseType::ReturnAddress) {
+      Fail(erOutOfStackRange);
+      return false;
+    }
     stack_.Pop();
   }
-  if (jump) Jump(static_cast<int32_t>(off));
+  return true;
 }
 
 // A break or continue jumps out of the try blocks around it one block at a time: a jump to
@@ -849,7 +847,10 @@ void TPSExec::DoCondGoto(bool whenNonZero) {
   uint32_t off;
   if (!ReadU32(off)) return Fail(ErOutOfRange);
   Operand cond;
-  if (!ReadVar(cond, true)) return;
+  if (ReadVar(cond, true)) CondGotoBody(whenNonZero, off, cond);
+}
+
+void TPSExec::CondGotoBody(bool whenNonZero, uint32_t off, const Operand& cond) {
   int64_t v;
   if (!LoadSmallInteger(cond.Data, cond.Type->BaseType, v)) return Fail(erInvalidType);
   if ((v != 0) == whenNonZero) Jump(static_cast<int32_t>(off));
@@ -925,6 +926,10 @@ void TPSExec::DoRet() {
 void TPSExec::DoPushType() {
   uint32_t typeNo;
   if (!ReadU32(typeNo)) return Fail(ErOutOfRange);
+  PushTypeBody(typeNo);
+}
+
+void TPSExec::PushTypeBody(uint32_t typeNo) {
   if (typeNo >= types_.size()) return Fail(erInvalidType);
   if (stack_.Push(types_[typeNo].get()) == nullptr) Fail(erOutOfStackRange);
 }
@@ -933,7 +938,10 @@ void TPSExec::DoCompare() {
   uint8_t op;
   if (!ReadU8(op)) return Fail(ErOutOfRange);
   Operand dest, a, b;
-  if (!ReadDestination(dest) || !ReadVar(a, true) || !ReadVar(b, true)) return;
+  if (ReadDestination(dest) && ReadVar(a, true) && ReadVar(b, true)) CompareBody(op, dest, a, b);
+}
+
+void TPSExec::CompareBody(uint8_t op, const Operand& dest, const Operand& a, const Operand& b) {
   // Integer loop conditions without the general dispatch.
   if (a.Type->BaseType == TPSBaseType::S32 && b.Type->BaseType == TPSBaseType::S32 &&
       dest.Type->BaseType == TPSBaseType::U8 && op <= static_cast<uint8_t>(CompareOp::Equal)) {
@@ -954,7 +962,10 @@ void TPSExec::DoCompare() {
 
 void TPSExec::DoCallVar() {
   Operand var;
-  if (!ReadVar(var, true)) return;
+  if (ReadVar(var, true)) CallVarBody(var);
+}
+
+void TPSExec::CallVarBody(const Operand& var) {
   if (var.Type->BaseType != TPSBaseType::ProcPtr) return Fail(ErTypeMismatch);
   const TPSProcPtrValue value = *static_cast<const TPSProcPtrValue*>(var.Data);
   if (value.ProcNo == 0 && value.Object != nullptr)
@@ -969,6 +980,10 @@ void TPSExec::DoSetPointer(bool copy) {
   if (!ReadVar(ptr, false)) return;
   if (ptr.Temp || !IsPointer(ptr.Type)) return Fail(erInvalidOpcodeParameter);
   if (!ReadVar(target, false)) return;
+  SetPointerBody(copy, ptr, target);
+}
+
+void TPSExec::SetPointerBody(bool copy, const Operand& ptr, const Operand& target) {
   if (target.Temp && !copy) return Fail(erInvalidOpcodeParameter);
   auto& p = *static_cast<TPSPointerValue*>(ptr.Data);
   // A pointer that owned a copy releases it before it refers elsewhere.
@@ -996,7 +1011,10 @@ void TPSExec::DoSetPointer(bool copy) {
 
 void TPSExec::DoBoolNot() {
   Operand var;
-  if (!ReadVar(var, true)) return;
+  if (ReadVar(var, true)) BoolNotBody(var);
+}
+
+void TPSExec::BoolNotBody(const Operand& var) {
   const TPSBaseType bt = var.Type->BaseType;
   int64_t v;
   if (LoadSmallInteger(var.Data, bt, v)) {
@@ -1014,7 +1032,10 @@ void TPSExec::DoBoolNot() {
 
 void TPSExec::DoMinus() {
   Operand var;
-  if (!ReadVar(var, true)) return;
+  if (ReadVar(var, true)) MinusBody(var);
+}
+
+void TPSExec::MinusBody(const Operand& var) {
   const TPSBaseType bt = var.Type->BaseType;
   int64_t v;
   if (LoadSmallInteger(var.Data, bt, v)) {
@@ -1045,7 +1066,10 @@ void TPSExec::DoMinus() {
 
 void TPSExec::DoIntNot() {
   Operand var;
-  if (!ReadVar(var, true)) return;
+  if (ReadVar(var, true)) IntNotBody(var);
+}
+
+void TPSExec::IntNotBody(const Operand& var) {
   const TPSBaseType bt = var.Type->BaseType;
   int64_t v;
   if (LoadSmallInteger(var.Data, bt, v)) {
@@ -1068,6 +1092,10 @@ void TPSExec::DoSetFlag() {
   if (!ReadVar(cond, true)) return;
   uint8_t negate;
   if (!ReadU8(negate)) return Fail(ErOutOfRange);
+  SetFlagBody(cond, negate);
+}
+
+void TPSExec::SetFlagBody(const Operand& cond, uint8_t negate) {
   int64_t v;
   if (!LoadSmallInteger(cond.Data, cond.Type->BaseType, v)) return Fail(erInvalidType);
   conditionFlag_ = (v != 0) != (negate != 0);
@@ -1081,7 +1109,10 @@ void TPSExec::DoFlagGoto() {
 
 void TPSExec::DoIncDec(int delta) {
   Operand var;
-  if (!ReadDestination(var)) return;
+  if (ReadDestination(var)) IncDecBody(delta, var);
+}
+
+void TPSExec::IncDecBody(int delta, const Operand& var) {
   if (!AddToInteger(var.Data, var.Type->BaseType, delta)) Fail(ErTypeMismatch);
 }
 

@@ -41,6 +41,10 @@ class TPSStack {
   TPSStack& operator=(const TPSStack&) = delete;
 
   uint32_t Count() const { return static_cast<uint32_t>(slots_.size()); }
+  // Count() == [n] and Count() > [index], without the division a slot count costs: the run
+  // loop asks before every instruction and operand.
+  bool CountIs(uint32_t n) const { return SlotTableBytes() == uint64_t{n} * sizeof(TPSSlot); }
+  bool Holds(uint32_t index) const { return uint64_t{index} * sizeof(TPSSlot) < SlotTableBytes(); }
   // Slot [index]; a negative index counts from the top (-1 is the top slot). The index must
   // be valid.
   const TPSSlot& operator[](int64_t index) const {
@@ -124,6 +128,11 @@ class TPSStack {
   static size_t SlotBytes(const TPSTypeRec* type) {
     const size_t n = type->NativeSize > 1 ? static_cast<size_t>(type->NativeSize) : 1;
     return (n + kSlotAlign - 1) & ~(kSlotAlign - 1);
+  }
+
+  uint64_t SlotTableBytes() const {
+    return static_cast<uint64_t>(reinterpret_cast<const char*>(std::to_address(slots_.end())) -
+                                 reinterpret_cast<const char*>(slots_.data()));
   }
 
   struct Chunk {

@@ -19,11 +19,7 @@ namespace {
 
 // Header of a dynamic array block; the elements follow it. Sixteen bytes keep the elements
 // as aligned as the allocator's blocks, which suits every element kind.
-struct ArrayHeader {
-  uint32_t RefCount;
-  uint32_t Reserved;
-  uint64_t Length;
-};
+using ArrayHeader = DynArrayHeader;
 static_assert(sizeof(ArrayHeader) == 16);
 static_assert(alignof(std::max_align_t) >= 16);
 
@@ -238,15 +234,6 @@ void FreeValue(void* data, const TPSTypeRec* type) {
   if (!data) return;
   FinalizeValues(data, type);
   GiveScriptMemory(data, ValueBytes(type));
-}
-
-size_t DynArrayLength(const void* array) {
-  ArrayHeader* block = BlockOf(array);
-  return block ? static_cast<size_t>(block->Length) : 0;
-}
-
-void* DynArrayElement(const void* array, const TPSTypeRec* elementType, size_t index) {
-  return Elements(BlockOf(array)) + index * elementType->NativeSize;
 }
 
 uint32_t DynArrayRefCount(const void* array) {

@@ -32,10 +32,24 @@ void FreeValue(void* data, const TPSTypeRec* type);
 
 // Dynamic arrays. An Array value is one pointer to a block holding the reference count, the
 // length and then the elements; nullptr is the empty array. [array] always points at the
-// Array value itself.
-size_t DynArrayLength(const void* array);
+// Array value itself. The header is here so element access, the hottest path of array
+// code, is inline.
+struct DynArrayHeader {
+  uint32_t RefCount;
+  uint32_t Reserved;
+  uint64_t Length;
+};
+inline DynArrayHeader* DynArrayBlock(const void* array) {
+  return *static_cast<DynArrayHeader* const*>(array);
+}
+inline size_t DynArrayLength(const void* array) {
+  const DynArrayHeader* block = DynArrayBlock(array);
+  return block ? static_cast<size_t>(block->Length) : 0;
+}
 // Element [index] (below the length) of an Array value of element type [elementType].
-void* DynArrayElement(const void* array, const TPSTypeRec* elementType, size_t index);
+inline void* DynArrayElement(const void* array, const TPSTypeRec* elementType, size_t index) {
+  return reinterpret_cast<char*>(DynArrayBlock(array) + 1) + index * elementType->NativeSize;
+}
 // New length: growing adds initialised elements, shrinking releases the cut ones; a block
 // shared with another holder is copied first so the other holder keeps its elements.
 // A negative length counts as 0.

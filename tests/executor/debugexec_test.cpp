@@ -123,6 +123,79 @@ TEST_F(Debugging, StepHookStillFires) {
   EXPECT_EQ(steps, 6);
 }
 
+// The run loop calls the step routine only where it can act: a pause asked for in the
+// middle of a line, and a call into code without line information, must still be seen
+// before the very next instruction.
+class StepPoints : public ::testing::Test {
+ protected:
+  static inline std::vector<uint32_t> Seen;
+  static bool PauseNow(TPSExec& caller, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    static_cast<TPSDebugExec&>(caller).Pause();
+    return true;
+  }
+  static bool NoteRow(TPSExec& caller, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    Seen.push_back(static_cast<TPSDebugExec&>(caller).GetCurrentRow());
+    return true;
+  }
+  // main: [0] A := 1; [15] CALL host; [20] CALL g; [25] B := 2; [40] RET.
+  // g (no line information): [0] CALL host; [5] RET. Lines start at 0 and 40 only.
+  static bool ReloadLines(TPSExec& caller, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    static_cast<TPSDebugExec&>(caller).LoadDebugData(Lines);
+    return true;
+  }
+  static inline std::string Lines;
+  void Load(TPSHostRoutine host) {
+    Seen.clear();
+    exec.AddHostRoutine("HOST", host, nullptr, nullptr);
+    Program p;
+    const uint32_t ext = p.External("HOST");
+    Bytes gb;
+    gb.Op(Opcode::CALL).U32(ext).Op(Opcode::RET);
+    const uint32_t g = p.Proc(gb);
+    Bytes mb;
+    SetInt(mb, gA, 1).Op(Opcode::CALL).U32(ext).Op(Opcode::CALL).U32(g);
+    SetInt(mb, gB, 2).Op(Opcode::RET);
+    main = p.Main(mb);
+    ASSERT_TRUE(exec.LoadContainer(p.Finish()));
+    Bytes d;
+    d.U8(0).Raw("G").U8(1).Raw("MAIN").U8(1).U8(0);
+    Position(d, "main.tarvo", main, 0, 1);
+    Position(d, "main.tarvo", main, 40, 2);
+    Lines = d.Str();
+    exec.LoadDebugData(Lines);
+  }
+  TPSDebugExec exec;
+  uint32_t main = 0;
+};
+
+TEST_F(StepPoints, PauseInsideALineStopsBeforeTheNextInstruction) {
+  Load(PauseNow);
+  exec.OnWhilePaused = [](TPSDebugExec& e) {
+    Seen.push_back(e.CurrentPosition());
+    e.Resume();
+  };
+  EXPECT_TRUE(exec.Run());
+  // Paused by the first call (at 20) and again by the call inside g (at 5 of g).
+  EXPECT_EQ(Seen, (std::vector<uint32_t>{20, 5}));
+}
+
+TEST_F(StepPoints, CodeWithoutLineInformationHasNoCurrentLine) {
+  Load(NoteRow);
+  EXPECT_TRUE(exec.Run());
+  EXPECT_EQ(Seen, (std::vector<uint32_t>{1, 0}));
+}
+
+// New line information throws the decoded code away while one of its instructions runs.
+TEST_F(StepPoints, LinesReloadedDuringARunKeepItGoing) {
+  Load(ReloadLines);
+  exec.OnNewSourceLine = [](TPSDebugExec&, const std::string&, uint32_t, uint32_t row, uint32_t) {
+    Seen.push_back(row);
+  };
+  EXPECT_TRUE(exec.Run());
+  EXPECT_EQ(ValueText(exec, "B"), "2");
+  EXPECT_EQ(Seen, (std::vector<uint32_t>{1, 2}));
+}
+
 TEST(DebugInformation, IgnoredWhileNothingIsLoaded) {
   TPSDebugExec exec;
   exec.LoadDebugData(DebugInfo(1, 0));

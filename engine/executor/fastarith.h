@@ -1,0 +1,159 @@
+// The common arithmetic and copies of the run loop, without the general dispatch: each
+// takes only the value kinds it names and leaves everything else (and every fault) to the
+// general rules by returning false with nothing changed.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/executor/bytecode.h"
+#include "engine/executor/typerec.h"
+#include "engine/executor/valuelayout.h"
+
+namespace tarvo::executor {
+
+template <class F>
+inline F Arithmetic(F a, F b, uint8_t op) {
+  return op == 0 ? a + b : op == 1 ? a - b : op == 2 ? a * b : a / b;
+}
+
+// Double := Double op a Double, Extended or Integer (op one of + - * /) without the general
+// dispatch: two doubles compute in double, the others in extended precision and are rounded
+// once, as the general rules do. False, with [dest] untouched, for other operands and for a
+// result that is no finite number, whose faults the general rules tell apart.
+inline bool CalcDoubleFast(void* dest, const void* src, TPSBaseType srcType, uint8_t op) {
+  double r;
+  switch (srcType) {
+    case TPSBaseType::Double:
+      r = Arithmetic(LoadAs<double>(dest), LoadAs<double>(src), op);
+      break;
+    case TPSBaseType::Extended:
+      r = static_cast<double>(
+          Arithmetic<long double>(LoadAs<double>(dest), LoadAs<long double>(src), op));
+      break;
+    case TPSBaseType::S32:
+      r = static_cast<double>(
+          Arithmetic<long double>(LoadAs<double>(dest), LoadAs<int32_t>(src), op));
+      break;
+    default:
+      return false;
+  }
+  if (!std::isfinite(r)) return false;
+  StoreAs(dest, r);
+  return true;
+}
+
+// An Integer, Double or Extended value in extended precision; false for other kinds.
+inline bool LoadRealFast(const void* src, TPSBaseType srcType, long double& v) {
+  switch (srcType) {
+    case TPSBaseType::S32:
+      v = LoadAs<int32_t>(src);
+      return true;
+    case TPSBaseType::Double:
+      v = LoadAs<double>(src);
+      return true;
+    case TPSBaseType::Extended:
+      v = LoadAs<long double>(src);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Extended := Extended op a Double, Extended or Integer (op one of + - * /), as the general
+// rules compute it; false, with [dest] untouched, for other operands and for a result that
+// is no finite number.
+inline bool CalcExtendedFast(void* dest, const void* src, TPSBaseType srcType, uint8_t op) {
+  long double b;
+  if (!LoadRealFast(src, srcType, b)) return false;
+  const long double r = Arithmetic(LoadAs<long double>(dest), b, op);
+  if (!std::isfinite(r)) return false;
+  StoreAs(dest, r);
+  return true;
+}
+
+// A Double or Extended variable given an Integer, Double or Extended value, as the general
+// rules do it (through extended precision, rounded once). False for other kinds.
+inline bool AssignRealFast(void* dest, TPSBaseType destType, const void* src, TPSBaseType srcType) {
+  long double v;
+  if (!LoadRealFast(src, srcType, v)) return false;
+  if (destType == TPSBaseType::Double)
+    StoreAs(dest, static_cast<double>(v));
+  else
+    StoreAs(dest, v);
+  return true;
+}
+
+// Integer := Integer op Integer with the general rules' results (wrapping, shift counts
+// cut to five bits). False, with [dest] untouched, for a division the general rules must
+// judge (by 0 or by -1) and for operators other than the ten arithmetic ones.
+inline bool CalcS32Fast(void* dest, uint32_t b, uint8_t op) {
+  const uint32_t a = LoadAs<uint32_t>(dest);
+  uint32_t r;
+  switch (static_cast<CalcOp>(op)) {
+    case CalcOp::Add:
+      r = a + b;
+      break;
+    case CalcOp::Sub:
+      r = a - b;
+      break;
+    case CalcOp::Mul:
+      r = a * b;
+      break;
+    case CalcOp::Div:
+    case CalcOp::Mod: {
+      const auto sa = static_cast<int32_t>(a), sb = static_cast<int32_t>(b);
+      if (sb == 0 || sb == -1) return false;
+      r = static_cast<uint32_t>(op == static_cast<uint8_t>(CalcOp::Div) ? sa / sb : sa % sb);
+      break;
+    }
+    case CalcOp::Shl:
+      r = a << (b & 31);
+      break;
+    case CalcOp::Shr:
+      r = a >> (b & 31);
+      break;
+    case CalcOp::And:
+      r = a & b;
+      break;
+    case CalcOp::Or:
+      r = a | b;
+      break;
+    case CalcOp::Xor:
+      r = a ^ b;
+      break;
+    default:
+      return false;
+  }
+  StoreAs(dest, r);
+  return true;
+}
+
+// Plain kinds whose values are copied byte for byte when both sides have the same kind.
+inline bool IsPlainCopyKind(TPSBaseType bt) {
+  return (bt >= TPSBaseType::U8 && bt <= TPSBaseType::Extended) || bt == TPSBaseType::S64 ||
+         bt == TPSBaseType::Char || bt == TPSBaseType::WideChar || bt == TPSBaseType::Currency;
+}
+
+// Copies a plain value of [size] bytes; the usual sizes without a library call.
+inline void CopyPlain(void* dest, const void* src, uint32_t size) {
+  switch (size) {
+    case 1:
+      std::memcpy(dest, src, 1);
+      return;
+    case 2:
+      std::memcpy(dest, src, 2);
+      return;
+    case 4:
+      std::memcpy(dest, src, 4);
+      return;
+    case 8:
+      std::memcpy(dest, src, 8);
+      return;
+    default:
+      std::memcpy(dest, src, size);
+  }
+}
+
+}  // namespace tarvo::executor

@@ -1,0 +1,74 @@
+// The decoded form of a procedure: every instruction decoded once, when a run first enters
+// the procedure, with its operands resolved and a handler picked for it. The run loop finds
+// the instruction at the current position in it instead of decoding the bytes again each
+// time round a loop.
+//
+// The bytes stay the program: positions, jumps, errors and the listing all refer to them.
+// A handler works only on the cases it was made for (plain variables and number constants,
+// values present and of the expected kinds); anything else it hands to the byte decoder,
+// which then runs the instruction from its first byte, reporting what is wrong exactly as
+// it always does.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/executor/typerec.h"
+
+namespace tarvo::executor {
+
+class TPSExec;
+struct QuickInsn;
+struct QuickProc;
+// Runs [insn] and returns the instruction to run next when it knows it (the one after it,
+// or its jump's target, in the same procedure), or nullptr to have the run loop find the
+// instruction at the current position.
+using QuickHandler = const QuickInsn* (*)(TPSExec& exec, const QuickInsn& insn);
+
+// A variable operand in decoded form.
+struct QuickOperand {
+  enum class Kind : uint8_t {
+    Constant,        // a number or character decoded into Value
+    Global,          // global variable Var
+    Frame,           // slot Var (already less the frame bias) of the current frame
+    Element,         // field or element Sub of variable Var (an undecoded variable number)
+    IndexedElement,  // element of variable Var indexed by the value of variable Sub
+  };
+  Kind OperandKind = Kind::Constant;
+  uint32_t Var = 0;
+  uint32_t Sub = 0;
+  const TPSTypeRec* ConstType = nullptr;
+  alignas(16) unsigned char Value[16] = {};
+};
+
+inline constexpr uint32_t kNoTarget = 0xFFFFFFFF;
+
+struct QuickInsn {
+  QuickHandler Run = nullptr;
+  uint32_t Pos = 0;   // of the opcode
+  uint32_t Next = 0;  // the position after the operands
+  // The instruction's word operand: a jump's target position (already resolved), a
+  // procedure or a type number.
+  uint32_t Word = 0;
+  // The index in Owner->Insns of a jump's target, or kNoTarget.
+  uint32_t TargetIndex = kNoTarget;
+  const QuickProc* Owner = nullptr;
+  uint8_t Op = 0;  // CALC and COMPARE operator
+  // True when a step routine may have to see this instruction (it starts a source line).
+  bool LineStart = false;
+  QuickOperand A, B, C;
+};
+
+struct QuickProc {
+  // Insns[0] is the byte decoder itself, for positions inside an instruction or after the
+  // last one decoding could read; so is the last entry, which follows the last instruction
+  // decoded.
+  std::vector<QuickInsn> Insns;
+  // Index into Insns for every code position.
+  std::vector<uint32_t> IndexAt;
+};
+
+// Stands for any position outside the current procedure's code: reports it.
+extern const QuickInsn kOutsideCode;
+
+}  // namespace tarvo::executor
