@@ -341,16 +341,23 @@ struct QuickOps {
     return Then(e, in);
   }
 
-  static const QuickInsn* PushType(TPSExec& e, const QuickInsn& in) {
+  // Temporaries and locals come and go by the million: the stack's push and pop are
+  // compiled into these two.
+  [[gnu::flatten]] static const QuickInsn* PushType(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
-    e.PushTypeBody(in.Word);
-    return Then(e, in);
+    if (e.stack_.Push(in.A.ConstType) == nullptr) {
+      e.Fail(TIFException::erOutOfStackRange);
+      return nullptr;
+    }
+    return &in + 1;
   }
 
-  static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
+  [[gnu::flatten]] static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
+    if (e.stack_.CountIs(0) || e.stack_.Top().SlotType->BaseType == TPSBaseType::ReturnAddress)
+      return Generic(e, in);
     e.pos_ = in.Next;
-    e.PopSlots(1);
-    return Then(e, in);
+    e.stack_.Pop();
+    return &in + 1;
   }
 };
 
@@ -499,7 +506,10 @@ bool QuickOps::Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in
       break;
     case Opcode::PUSHTYPE:
       ok = word();
-      run = PushType;
+      if (ok && in.Word < e.types_.size()) {
+        in.A.ConstType = e.types_[in.Word].get();
+        run = PushType;
+      }
       break;
     case Opcode::POP:
       run = Pop;

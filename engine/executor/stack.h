@@ -67,8 +67,12 @@ class TPSStack {
     } else {
       data = Allocate(bytes);
     }
-    // Every kind's initial value is all-zero bytes.
-    std::memset(data, 0, bytes);
+    // Every kind's initial value is all-zero bytes. Most slots take one alignment unit,
+    // cleared without a library call.
+    if (bytes == kSlotAlign)
+      std::memset(data, 0, kSlotAlign);
+    else
+      std::memset(data, 0, bytes);
     slots_.push_back({type, data, true});
     usedBytes_ += cost;
     return data;
