@@ -156,6 +156,8 @@ void TPSPreProcessor::Run(const std::string& fileName, std::string& output) {
   for (const auto& name : fDefines)
     fCurrentDefines.insert(FastUppercase(name));
   fOutput.clear();
+  // Without includes the output is exactly as long as the main file.
+  fOutput.reserve(std::min(fMainFile.size(), kMaxOutputSize));
   ProcessFile(0, "", fileName);
   output = std::move(fOutput);
   fOutput.clear();
