@@ -36,9 +36,11 @@ class TFileDescriptor {
 
 }  // namespace
 
+// A plain stat: every run of a script asks this first, and a path object of the standard
+// library would be built, parsed and paged in just to ask the same question.
 bool IsRegularFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool PathExists(const std::string& path) {

@@ -136,7 +136,7 @@ struct TPSPreProcessor::Directive {
 };
 
 TPSPreProcessor::TPSPreProcessor() {
-  fCurrentDefines.insert(fmt::sprintf("VER%d", kCompilerVersion));
+  fCurrentDefines.insert("VER" + executor::IntToStr(kCompilerVersion));
   fCurrentDefines.insert("CPU386");
   fCurrentDefines.insert("MSWINDOWS");
   fCurrentDefines.insert("WIN32");
