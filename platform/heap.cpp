@@ -10,20 +10,21 @@
 #include <sys/mman.h>
 #endif
 
-namespace tarvo::platform {
-
+// Sanitizer builds replace the C library's allocator, whose options are set here.
 #if defined(__SANITIZE_ADDRESS__)
-#define TARVO_OWN_ALLOCATOR 0
+#define TARVO_LIBC_ALLOCATOR 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define TARVO_OWN_ALLOCATOR 0
+#define TARVO_LIBC_ALLOCATOR 0
 #endif
 #endif
-#ifndef TARVO_OWN_ALLOCATOR
-#define TARVO_OWN_ALLOCATOR 1
+#ifndef TARVO_LIBC_ALLOCATOR
+#define TARVO_LIBC_ALLOCATOR 1
 #endif
 
-#if defined(__GLIBC__) && TARVO_OWN_ALLOCATOR
+namespace tarvo::platform {
+
+#if defined(__GLIBC__) && TARVO_LIBC_ALLOCATOR
 
 namespace {
 
