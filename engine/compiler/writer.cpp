@@ -15,11 +15,6 @@ constexpr size_t kTypeRecordEstimate = 16;
 constexpr size_t kVarRecordEstimate = 8;
 constexpr size_t kProcRecordEstimate = 24;
 
-void PutU32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 void PutText32(std::string& s, std::string_view text) {
   PutU32(s, static_cast<uint32_t>(text.size()));
   s += text;
