@@ -3,6 +3,7 @@
 #include "host/psscript.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/executor/hostcalls.h"
 #include "engine/executor/variant.h"
@@ -203,7 +204,7 @@ TPSPascalCompiler::TranslatePositionHook TPSScript::TranslationThrough(
     pos = where.Position;
     row = where.Row;
     col = where.Col;
-    file = where.FileName;
+    file = std::move(where.FileName);
   };
 }
 

@@ -137,6 +137,10 @@ std::string FolderPart(std::string_view fileName) {
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
+  // Each CR or LF ends at most one line, so their count bounds the number of lines.
+  lines.reserve(static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                                  [](char c) { return c == '\n' || c == '\r'; })) +
+                1);
   support::TLineCutter cutter(SIZE_MAX, [&](std::string_view line) { lines.emplace_back(line); });
   cutter.Feed(text);
   cutter.Finish();

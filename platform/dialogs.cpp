@@ -1,8 +1,8 @@
 // Chooses between the GUI module and the terminal for every dialog.
 #include "platform/dialogs.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "platform/console_dialogs.h"
 #include "platform/dialog_results.h"
@@ -28,7 +28,7 @@ const TarvoGuiTable* Window() {
   static bool told = false;
   if (!table && !told) {
     told = true;
-    std::cerr << "Dialogs use the terminal: " << error << '\n';
+    std::fprintf(stderr, "Dialogs use the terminal: %s\n", error.c_str());
   }
   return table;
 }

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,9 +36,11 @@ class TFileDescriptor {
 
 }  // namespace
 
+// A plain stat: every run of a script asks this first, and a path object of the standard
+// library would be built, parsed and paged in just to ask the same question.
 bool IsRegularFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool PathExists(const std::string& path) {
@@ -49,6 +52,10 @@ std::string ReadWholeFile(const std::string& path) {
   TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) RaiseErrno(path);
   std::string content;
+  // The size is only a hint: the file may change while it is read.
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    content.reserve(static_cast<size_t>(info.st_size));
   char buffer[kReadChunk];
   for (;;) {
     ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/heap.h"
 #include "runner/runner.h"
 
 int main(int argc, char** argv) {
+  tarvo::platform::PrepareHeapForShortRun();
   // Dates and times that scripts format follow the user's regional settings.
   std::setlocale(LC_TIME, "");
   std::vector<std::string> args(argv + 1, argv + argc);

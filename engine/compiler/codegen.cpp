@@ -15,11 +15,6 @@ using VP = std::unique_ptr<TPSValue>;
 
 namespace {
 
-void PutU32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 void PutBytes(std::string& s, const void* p, size_t n) {
   s.append(static_cast<const char*>(p), n);
 }

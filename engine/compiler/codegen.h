@@ -12,6 +12,14 @@
 
 namespace tarvo::compiler {
 
+// Appends [v] as four little-endian bytes, the layout of every integer in the container and
+// the debug information; one append instead of four keeps code emission cheap.
+inline void PutU32(std::string& s, uint32_t v) {
+  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+  s.append(bytes, sizeof bytes);
+}
+
 // The operator code (shared with CALC and COMPARE) of a binary operator token, or -1.
 int BinaryOperatorOf(TPSTokenKind k);
 

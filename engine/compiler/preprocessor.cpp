@@ -136,7 +136,7 @@ struct TPSPreProcessor::Directive {
 };
 
 TPSPreProcessor::TPSPreProcessor() {
-  fCurrentDefines.insert(fmt::sprintf("VER%d", kCompilerVersion));
+  fCurrentDefines.insert("VER" + executor::IntToStr(kCompilerVersion));
   fCurrentDefines.insert("CPU386");
   fCurrentDefines.insert("MSWINDOWS");
   fCurrentDefines.insert("WIN32");
@@ -156,6 +156,8 @@ void TPSPreProcessor::Run(const std::string& fileName, std::string& output) {
   for (const auto& name : fDefines)
     fCurrentDefines.insert(FastUppercase(name));
   fOutput.clear();
+  // Without includes the output is exactly as long as the main file.
+  fOutput.reserve(std::min(fMainFile.size(), kMaxOutputSize));
   ProcessFile(0, "", fileName);
   output = std::move(fOutput);
   fOutput.clear();

@@ -10,10 +10,10 @@ TPSBaseType WrittenBaseTypeOf(TPSType* t);
 
 namespace {
 
-void PutU32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+// Rough sizes of the container's records apart from their texts and code, for reserving.
+constexpr size_t kTypeRecordEstimate = 16;
+constexpr size_t kVarRecordEstimate = 8;
+constexpr size_t kProcRecordEstimate = 24;
 
 void PutText32(std::string& s, std::string_view text) {
   PutU32(s, static_cast<uint32_t>(text.size()));
@@ -134,6 +134,17 @@ bool TPSPascalCompiler::WriteOutput() {
   std::vector<std::string> decls(fProcs.size());
   for (size_t i = 0; i < fProcs.size(); ++i)
     if (!fProcs[i]->External) decls[i] = PublicDecl(static_cast<TPSInternalProcedure&>(*fProcs[i]));
+  // The code and the procedure records make up nearly all of a container: reserving their
+  // size at once spares a big program the copies of a string that grows by doubling.
+  size_t expected = fUsedTypes.size() * kTypeRecordEstimate + fVars.size() * kVarRecordEstimate;
+  for (size_t i = 0; i < fProcs.size(); ++i) {
+    expected += kProcRecordEstimate + decls[i].size();
+    if (!fProcs[i]->External) {
+      const auto& ip = static_cast<const TPSInternalProcedure&>(*fProcs[i]);
+      expected += ip.ProcName.Name.size() + ip.Data.size();
+    }
+  }
+  out.reserve(expected);
   PutU32(out, executor::kContainerMagic);
   PutU32(out, executor::kFormatBuild);
   PutU32(out, fUsedTypeCount);
