@@ -1,9 +1,12 @@
-// The one accounting point for memory that scripts make grow: text blocks, dynamic array blocks
-// and heap copies of values are taken and given back here, against a process-wide limit.
+// The one accounting point for memory that scripts make grow: text blocks, dynamic array blocks,
+// variant arrays and heap copies of values are taken and given back here, against a
+// process-wide limit.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace tarvo::executor {
 
@@ -30,5 +33,29 @@ void* TakeScriptMemory(size_t bytes, bool zeroed);
 void* ResizeScriptMemory(void* block, size_t oldBytes, size_t newBytes);
 // Gives back [block] of [bytes], taken here; nullptr is ignored.
 void GiveScriptMemory(void* block, size_t bytes);
+
+// Storage of a standard container that scripts make grow, taken and given back here, so that
+// the container passes the limit no more than a dynamic array does.
+template <class T>
+class ScriptMemoryAllocator {
+ public:
+  using value_type = T;
+
+  ScriptMemoryAllocator() = default;
+  template <class U>
+  ScriptMemoryAllocator(const ScriptMemoryAllocator<U>&) noexcept {}
+
+  T* allocate(size_t count) { return static_cast<T*>(TakeScriptMemory(Bytes(count), false)); }
+  void deallocate(T* block, size_t count) noexcept { GiveScriptMemory(block, Bytes(count)); }
+
+  friend bool operator==(const ScriptMemoryAllocator&, const ScriptMemoryAllocator&) = default;
+
+ private:
+  // At least one byte, so that a block of no elements is still a block of its own.
+  static size_t Bytes(size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return std::max<size_t>(1, count * sizeof(T));
+  }
+};
 
 }  // namespace tarvo::executor

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,23 @@ namespace {
 // the binary rounding of values like 0.1.
 constexpr int kSingleDigits = 7;
 constexpr int kDoubleDigits = 15;
+
+// A variant array made from [items] (copied or moved), in script memory.
+template <class Items>
+TPSVariantArray* NewArray(Items&& items) {
+  void* block = TakeScriptMemory(sizeof(TPSVariantArray), false);
+  try {
+    return new (block) TPSVariantArray(std::forward<Items>(items));
+  } catch (...) {
+    GiveScriptMemory(block, sizeof(TPSVariantArray));
+    throw;
+  }
+}
+
+void DeleteArray(TPSVariantArray* array) {
+  array->~TPSVariantArray();
+  GiveScriptMemory(array, sizeof(TPSVariantArray));
+}
 
 std::string RealToText(double v, int digits) {
   char buf[40];
@@ -151,7 +169,7 @@ void TPSVariant::CopyFrom(const TPSVariant& other) {
       if (AsInterface()) AsInterface()->AddRef();
       break;
     case TPSVarType::Array:
-      payload_.p = new TPSVariantArray(*other.AsArray());
+      payload_.p = NewArray(*other.AsArray());
       break;
     default:
       payload_ = other.payload_;
@@ -173,7 +191,7 @@ void TPSVariant::Clear() {
       if (AsInterface()) AsInterface()->Release();
       break;
     case TPSVarType::Array:
-      delete MutableArray();
+      DeleteArray(MutableArray());
       break;
     default:
       break;
@@ -235,7 +253,7 @@ TPSVariant TPSVariant::FromInterface(IPSInterface* intf, bool dispatch) {
 }
 TPSVariant TPSVariant::FromArray(TPSVariantArray items) {
   Payload p{};
-  p.p = new TPSVariantArray(std::move(items));
+  p.p = NewArray(std::move(items));
   return Make(TPSVarType::Array, p);
 }
 

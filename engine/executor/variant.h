@@ -9,6 +9,7 @@
 
 #include "engine/executor/errors.h"
 #include "engine/executor/pstext.h"
+#include "engine/executor/scriptmemory.h"
 
 namespace tarvo::executor {
 
@@ -49,9 +50,10 @@ class EVariantInvalidOpError : public Exception {
 
 class TPSVariant;
 
-// The items of a variant array and the index of the first one.
+// The items of a variant array and the index of the first one. Scripts make these grow, so
+// the items, like the array itself, live in script memory.
 struct TPSVariantArray {
-  std::vector<TPSVariant> Items;
+  std::vector<TPSVariant, ScriptMemoryAllocator<TPSVariant>> Items;
   int32_t LowBound = 0;
 };
 

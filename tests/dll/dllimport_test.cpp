@@ -9,25 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/executor/accessors.h"
 #include "engine/executor/errors.h"
 #include "host/dllplugin.h"
 #include "host/psscript.h"
+#include "tests/host/markscript.h"
 
 namespace tarvo::host {
 namespace {
 
 using executor::TIFException;
-using executor::TPSValueRef;
+using test::gMarks;
 
 const std::string kLib = TARVO_DLL_TEST_LIB;
-
-std::vector<std::string> gMarks;
-
-bool Mark(executor::TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  gMarks.emplace_back(executor::ReadText(params[0].Data, params[0].Type).view());
-  return true;
-}
 
 // True when the test library is in the process now: the probe adds no reference of its own.
 bool TestLibraryLoaded() {
@@ -42,14 +35,10 @@ std::string Ext(const std::string& name, const std::string& options = {}) {
          "';";
 }
 
-class DllScript : public ::testing::Test {
+class DllScript : public test::MarkScriptTest {
  protected:
   void SetUp() override {
-    gMarks.clear();
-    script.CompilerOptions = compiler::icAllowNoBegin | compiler::icAllowNoEnd;
-    script.OnCompile = [](TPSScript& s) {
-      s.RegisterFunction(Mark, "procedure Mark(const s: String);");
-    };
+    MarkScriptTest::SetUp();
     script.Plugins().SetPlugin(script.Plugins().Add(), &plugin);
   }
   bool Compile(const std::string& text) {
@@ -70,7 +59,6 @@ class DllScript : public ::testing::Test {
   }
 
   TPSDllPlugin plugin;
-  TPSScript script;
 };
 
 struct CallCase {

@@ -18,9 +18,13 @@
 #include "host/debugoutput.h"
 #include "host/runtime.h"
 #include "mainwindow.h"
+#include "tests/qtapplication.h"
 
 namespace tarvo::editor {
 namespace {
+
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    tarvo::test::AddQtApplication("editor_checkrun_tests");
 
 const QString kOk = QStringLiteral("Syntax Check, OK");
 const QString kComplete = QStringLiteral("Script execution complete, successfully!");
@@ -194,7 +198,6 @@ TEST_F(CheckRunTest, IncludeFilesAreFoundBesideTheSavedScript) {
 
 // The window gets its timers and paint requests while the script still runs.
 TEST(PaintPumpTest, EventsAreHandledDuringTheRun) {
-  testing::ensureApplication();
   std::optional<std::string> seen;
   QTimer::singleShot(0, [&seen] { seen = host::DebugOutput(); });
   PaintPump pump(std::chrono::milliseconds(0));

@@ -11,13 +11,11 @@
 #include "editor/scripteditor.h"
 #include "editor/umain.h"
 #include "fakeprompts.h"
-#include "qtapp.h"
 
 namespace tarvo::editor::testing {
 
 class MainWindowFixture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ensureApplication(); }
   void SetUp() override {
     auto prompts = std::make_unique<FakePrompts>();
     prompts_ = prompts.get();

@@ -7,14 +7,16 @@
 
 #include <memory>
 
-#include "qtapp.h"
+#include "tests/qtapplication.h"
 
 namespace tarvo::editor {
 namespace {
 
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    tarvo::test::AddQtApplication("editor_messagelist_tests");
+
 class MessageListTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::ensureApplication(); }
   void SetUp() override { list_.reset(createMessageList(QFont())); }
 
   QStringList row(int i) const {

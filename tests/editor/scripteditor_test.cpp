@@ -6,15 +6,16 @@
 #include <QTest>
 
 #include "editor/scripttokens.h"
-#include "qtapp.h"
+#include "tests/qtapplication.h"
 
 namespace tarvo::editor {
 namespace {
 
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    tarvo::test::AddQtApplication("editor_scripteditor_tests");
+
 class ScriptEditorTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::ensureApplication(); }
-
   void SetUp() override {
     editor_.resize(600, 400);
     editor_.show();

@@ -11,9 +11,13 @@
 
 #include "editor/searchdialogs.h"
 #include "mainwindow.h"
+#include "tests/qtapplication.h"
 
 namespace tarvo::editor {
 namespace {
+
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    tarvo::test::AddQtApplication("editor_search_tests");
 
 const QString kNotFound = QStringLiteral("Text was not found!");
 

@@ -21,10 +21,13 @@
 #include "editor/htmlexport.h"
 #include "editor/scripteditor.h"
 #include "fakeprompts.h"
-#include "qtapp.h"
+#include "tests/qtapplication.h"
 
 namespace tarvo::editor {
 namespace {
+
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    tarvo::test::AddQtApplication("editor_umain_tests");
 
 using testing::FakePrompts;
 
@@ -41,8 +44,6 @@ void writeRaw(const QString& path, const QByteArray& bytes) {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::ensureApplication(); }
-
   void open(const QStringList& arguments = {}) {
     auto prompts = std::make_unique<FakePrompts>();
     prompts_ = prompts.get();

@@ -1,5 +1,6 @@
 // The count of script memory: every way a value takes memory gives it back, sharing takes
-// nothing, and the limit refuses growth without harming the value that asked for it.
+// nothing, and the limit refuses growth (of texts, dynamic and variant arrays) without harming
+// the value that asked for it.
 #include "engine/executor/scriptmemory.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,13 @@ struct Types {
   TPSTypeRec_Array strs{&str};
   TPSTypeRec_Array arrs{&strs};
 };
+
+// A variant array of [count] unassigned items.
+TPSVariant VariantArray(size_t count) {
+  TPSVariantArray items;
+  items.Items.resize(count);
+  return TPSVariant::FromArray(std::move(items));
+}
 
 // Sets a limit for one test and puts the previous one back.
 class LimitScope {
@@ -82,6 +90,16 @@ TEST(ScriptMemory, EveryValueGivesBackWhatItTook) {
          TPSVariant v = TPSVariant::FromString(PSString("in a variant"));
          TPSVariant w = v;
          w = TPSVariant::FromWide(PSWideString(u"wide"));
+       }},
+      {"variant array copied, grown and replaced",
+       [] {
+         TPSVariantArray items;
+         items.Items.resize(1000, TPSVariant::FromString(PSString("item")));
+         TPSVariant v = TPSVariant::FromArray(std::move(items));
+         TPSVariant w = v;
+         w.MutableArray()->Items.resize(50000);
+         v = w;
+         w = TPSVariant::FromArray({});
        }},
       {"array grown and shrunk in place",
        [&] {
@@ -143,6 +161,9 @@ TEST(ScriptMemory, LimitRefusesGrowthAndKeepsTheValue) {
   SetArrayLength(array->Data(), &t.ints, 16);
   PSString shared = text;
   Value copy = Make(&t.ints);
+  TPSVariant small = VariantArray(16);
+  TPSVariant big = VariantArray(2 * kMiB / sizeof(TPSVariant));
+  TPSVariant kept = TPSVariant::FromInt(7);
   LimitScope scope(ScriptMemoryInUse() + kMiB);
   const uint64_t before = ScriptMemoryInUse();
 
@@ -156,11 +177,18 @@ TEST(ScriptMemory, LimitRefusesGrowthAndKeepsTheValue) {
   ASSERT_TRUE(CopyValues(copy->Data(), array->Data(), &t.ints));
   EXPECT_THROW(SetArrayLength(copy->Data(), &t.ints, kMiB), std::bad_alloc);
   EXPECT_EQ(DynArrayRefCount(array->Data()), 2u);
+
+  // A variant array copies its items, so a copy takes as much again as the original.
+  EXPECT_THROW(small.MutableArray()->Items.resize(kMiB), std::bad_alloc);
+  EXPECT_EQ(small.AsArray()->Items.size(), 16u);
+  EXPECT_THROW(kept = big, std::bad_alloc);
+  EXPECT_EQ(kept.ToInt64(), 7);
   EXPECT_EQ(ScriptMemoryInUse(), before);
 
   // Below the limit the same values still grow.
   text.Append("def");
   SetArrayLength(array->Data(), &t.ints, 1024);
+  small.MutableArray()->Items.resize(1024);
   EXPECT_EQ(text.view(), "abcdef");
   EXPECT_GT(ScriptMemoryInUse(), before);
 }

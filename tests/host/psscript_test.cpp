@@ -7,30 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/executor/accessors.h"
+#include "tests/host/markscript.h"
 
 namespace tarvo::host {
 namespace {
 
 using executor::TPSValueRef;
+using test::gMarks;
+using test::Mark;
 
-// What the scripts of these tests report through Mark.
-std::vector<std::string> gMarks;
-
-bool Mark(executor::TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  gMarks.emplace_back(executor::ReadText(params[0].Data, params[0].Type).view());
-  return true;
-}
-
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public test::MarkScriptTest {
  protected:
-  void SetUp() override {
-    gMarks.clear();
-    script.CompilerOptions = compiler::icAllowNoBegin | compiler::icAllowNoEnd;
-    script.OnCompile = [](TPSScript& s) {
-      s.RegisterFunction(Mark, "procedure Mark(const s: String);");
-    };
-  }
   bool CompileLines(std::vector<std::string> lines) {
     script.Script = std::move(lines);
     return script.Compile();
@@ -38,8 +25,6 @@ class ScriptTest : public ::testing::Test {
   std::string FirstMessage() const {
     return script.MessageCount() > 0 ? script.MessageAt(0).ShortText() : std::string();
   }
-
-  TPSScript script;
 };
 
 TEST_F(ScriptTest, CompilesAndRunsWithAHostRoutine) {

@@ -1,32 +1,13 @@
 // Drives modal Qt dialogs from inside their own event loop, for tests that must never wait for
-// a person: one Qt application per test run, and an action run on the next modal window.
+// a person: an action run on the next modal window, and a key pressed where the focus is.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <memory>
 
 namespace tarvo::platform::test {
-
-// One application for the whole run, made before the first test and destroyed after the last.
-class QtApplication : public testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-  }
-  void TearDown() override { FApp.reset(); }
-
- private:
-  int FArgc = 1;
-  char FName[16] = "platform_tests";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-};
 
 // Runs [act] on the modal window as soon as one is open. The modal loop checks often, so the
 // action runs inside the dialog's exec, as a person's click would.

@@ -20,6 +20,7 @@
 #include "platform/gui/uAsk.h"
 #include "platform/gui/uUserPass.h"
 #include "tests/platform/gui_driver.h"
+#include "tests/qtapplication.h"
 #include "tests/support/scratchdir.h"
 
 namespace tarvo::platform {
@@ -31,7 +32,7 @@ using test::PressKey;
 using test::WhenModal;
 
 [[maybe_unused]] testing::Environment* const kQtApplication =
-    testing::AddGlobalTestEnvironment(new test::QtApplication);
+    tarvo::test::AddQtApplication("platform_gui_forms_tests");
 
 // How a person ends a modal form.
 enum class TAnswer { Enter, Escape, Close, ClickFirst, ClickSecond };

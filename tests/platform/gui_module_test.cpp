@@ -9,6 +9,7 @@
 
 #include "platform/dialog_results.h"
 #include "tests/platform/gui_driver.h"
+#include "tests/qtapplication.h"
 
 namespace tarvo::platform {
 namespace {
@@ -17,7 +18,7 @@ using test::PressKey;
 using test::WhenModal;
 
 [[maybe_unused]] testing::Environment* const kQtApplication =
-    testing::AddGlobalTestEnvironment(new test::QtApplication);
+    tarvo::test::AddQtApplication("platform_gui_module_tests");
 
 const TarvoGuiTable& Module() {
   std::string error;

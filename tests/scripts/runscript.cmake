@@ -18,10 +18,19 @@ if(EXISTS ${SOURCE_DIR}/${NAME}.in)
   set(input ${SOURCE_DIR}/${NAME}.in)
 endif()
 
-# NAME.env: VAR=value settings, one a line, for the run (a locale, for example).
+# NAME.env: VAR=value settings, one a line, for the run (a locale, for example). A value may
+# name a folder of the build as @VAR@ (TEST_LIB_DIR: the test library's folder).
 set(env_prefix "")
 if(EXISTS ${SOURCE_DIR}/${NAME}.env)
   file(STRINGS ${SOURCE_DIR}/${NAME}.env env_settings)
+  string(REGEX MATCHALL "@[A-Za-z_][A-Za-z0-9_]*@" references "${env_settings}")
+  foreach(reference IN LISTS references)
+    string(REGEX REPLACE "^@(.*)@$" "\\1" variable ${reference})
+    if(NOT DEFINED ${variable})
+      message(FATAL_ERROR "${NAME}.env names ${reference}, which this build does not set")
+    endif()
+  endforeach()
+  string(CONFIGURE "${env_settings}" env_settings @ONLY)
   set(env_prefix ${CMAKE_COMMAND} -E env ${env_settings})
 endif()
 

@@ -5,13 +5,13 @@
 #include <sys/resource.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QToolButton>
 #include <csignal>
 #include <memory>
 
+#include "tests/qtapplication.h"
 #include "tests/support/scratchdir.h"
 #include "tests/wizard/fakedialogs.h"
 #include "wizard/fileedit.h"
@@ -25,25 +25,8 @@ using support::test::WriteBytes;
 using test::TDialogLog;
 using test::TFakeDialogs;
 
-// One application for the whole run, made before the first test and destroyed after the last
-// one, while everything Qt cleans up at its end still exists.
-class QtApplication : public testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-  }
-  void TearDown() override { FApp.reset(); }
-
- private:
-  int FArgc = 1;
-  char FName[18] = "wizard_form_tests";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-};
-
 [[maybe_unused]] testing::Environment* const kQtApplication =
-    testing::AddGlobalTestEnvironment(new QtApplication);
+    tarvo::test::AddQtApplication("wizard_form_tests");
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
