@@ -49,7 +49,12 @@ uint32_t TPSExec::CurrentProcNo() const {
 
 void TPSExec::SetCurrentProc(const TPSInternalProcRec* proc) {
   curProc_ = proc;
-  curQuick_ = proc ? QuickFor(*proc) : nullptr;
+  if (proc == nullptr)
+    curQuick_ = nullptr;
+  else if (proc->ProcNo < quick_.size() && quick_[proc->ProcNo] != nullptr)
+    curQuick_ = quick_[proc->ProcNo].get();
+  else
+    curQuick_ = QuickFor(*proc);
   code_ = proc ? reinterpret_cast<const uint8_t*>(proc->Code.data()) : nullptr;
   codeLen_ = proc ? proc->CodeLength() : 0;
 }

@@ -335,6 +335,12 @@ struct QuickOps {
     return Then(e, in);
   }
 
+  static const QuickInsn* Ret(TPSExec& e, const QuickInsn& in) {
+    e.pos_ = in.Next;
+    e.DoRet();
+    return nullptr;
+  }
+
   static const QuickInsn* Call(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
     e.CallProc(in.Word);
@@ -540,6 +546,7 @@ bool QuickOps::Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in
       ok = r.Skip(8);
       break;
     case Opcode::RET:
+      run = Ret;
       break;
   }
   in.Run = handled ? run : Generic;
