@@ -195,8 +195,13 @@ struct QuickOps {
     return Then(e, in);
   }
 
-  // COMPARE with its operator fixed, Integer against Integer inline.
-  template <uint8_t Op>
+  // What follows a COMPARE that the handler may run along with it: nothing, or the
+  // conditional jump on the comparison's result (COND_GOTO, COND_NOT_GOTO).
+  enum class Tail : uint8_t { None, JumpIfTrue, JumpIfFalse };
+
+  // COMPARE with its operator fixed, Integer against Integer inline; with a Tail, the
+  // conditional jump after it too, while nobody steps instruction by instruction.
+  template <uint8_t Op, Tail With = Tail::None>
   static const QuickInsn* CompareBy(TPSExec& e, const QuickInsn& in) {
     Operand dest, a, b;
     if (!Resolve(e, in.A, true, dest) || !Resolve(e, in.B, true, a) || !Resolve(e, in.C, true, b))
@@ -227,10 +232,34 @@ struct QuickOps {
           break;
       }
       StoreAs<uint8_t>(dest.Data, r ? 1 : 0);
+      if constexpr (With != Tail::None) {
+        if (!e.StepEveryInstruction && e.OnStep == nullptr) {
+          const QuickInsn& jump = *(&in + 1);
+          e.pos_ = jump.Next;
+          if (r != (With == Tail::JumpIfTrue)) return &in + 2;
+          e.Jump(static_cast<int32_t>(jump.Word));
+          return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
+        }
+      }
       return &in + 1;
     }
     e.CompareBody(Op, dest, a, b);
     return Then(e, in);
+  }
+
+  // A COMPARE into a Boolean that the next instruction, starting no line, jumps on.
+  static void FuseCompareJumps(QuickProc& q) {
+    constexpr auto kOrderings = std::make_integer_sequence<uint8_t, kCompareOpWords.size()>();
+    for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
+      QuickInsn& c = q.Insns[i];
+      const QuickInsn& j = q.Insns[i + 1];
+      if (c.Op >= kCompareOpWords.size() || c.Run != CompareHandler(c.Op, kOrderings) ||
+          j.LineStart || j.A.OperandKind != c.A.OperandKind || j.A.Var != c.A.Var ||
+          (c.A.OperandKind != Kind::Frame && c.A.OperandKind != Kind::Global))
+        continue;
+      if (j.Run == CondGoto<true>) c.Run = FusedHandler<Tail::JumpIfTrue>(c.Op, kOrderings);
+      if (j.Run == CondGoto<false>) c.Run = FusedHandler<Tail::JumpIfFalse>(c.Op, kOrderings);
+    }
   }
 
   template <uint8_t... Ops>
@@ -242,6 +271,11 @@ struct QuickOps {
   static QuickHandler CompareHandler(uint8_t op, std::integer_sequence<uint8_t, Ops...>) {
     static constexpr QuickHandler kByOp[] = {CompareBy<Ops>...};
     return op < sizeof...(Ops) ? kByOp[op] : Compare;
+  }
+  template <Tail With, uint8_t... Ops>
+  static QuickHandler FusedHandler(uint8_t op, std::integer_sequence<uint8_t, Ops...>) {
+    static constexpr QuickHandler kByOp[] = {CompareBy<Ops, With>...};
+    return kByOp[op];
   }
 
   static const QuickInsn* Calc(TPSExec& e, const QuickInsn& in) {
@@ -584,6 +618,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     const uint32_t target = in.Next + in.Word;
     if (target < q->IndexAt.size()) in.TargetIndex = q->IndexAt[target];
   }
+  FuseCompareJumps(*q);
   return q;
 }
 
