@@ -182,7 +182,7 @@ struct QuickOps {
     return Then(e, in);
   }
 
-  // CALC with its operator fixed, the Integer case inline.
+  // CALC with its operator fixed, the Integer and real cases inline.
   template <uint8_t Op>
   static const QuickInsn* CalcBy(TPSExec& e, const QuickInsn& in) {
     Operand dest, src;
@@ -191,13 +191,22 @@ struct QuickOps {
     if (dest.Type->BaseType == TPSBaseType::S32 && src.Type->BaseType == TPSBaseType::S32 &&
         CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), Op))
       return &in + 1;
+    if constexpr (Op <= static_cast<uint8_t>(CalcOp::Div)) {
+      if (dest.Type->BaseType == TPSBaseType::Double &&
+          CalcDoubleFast(dest.Data, src.Data, src.Type->BaseType, Op))
+        return &in + 1;
+      if (dest.Type->BaseType == TPSBaseType::Extended &&
+          CalcExtendedFast(dest.Data, src.Data, src.Type->BaseType, Op))
+        return &in + 1;
+    }
     e.CalcBody(Op, dest, src);
     return Then(e, in);
   }
 
-  // What follows a COMPARE that the handler may run along with it: nothing, or the
-  // conditional jump on the comparison's result (COND_GOTO, COND_NOT_GOTO).
-  enum class Tail : uint8_t { None, JumpIfTrue, JumpIfFalse };
+  // What follows a COMPARE that the handler may run along with it: nothing, the
+  // conditional jump on the comparison's result (COND_GOTO, COND_NOT_GOTO), or the SETFLAG
+  // that takes it over.
+  enum class Tail : uint8_t { None, JumpIfTrue, JumpIfFalse, SetFlag };
 
   // COMPARE with its operator fixed, Integer against Integer inline; with a Tail, the
   // conditional jump after it too, while nobody steps instruction by instruction.
@@ -232,7 +241,14 @@ struct QuickOps {
           break;
       }
       StoreAs<uint8_t>(dest.Data, r ? 1 : 0);
-      if constexpr (With != Tail::None) {
+      if constexpr (With == Tail::SetFlag) {
+        if (!e.StepEveryInstruction && e.OnStep == nullptr) {
+          const QuickInsn& flag = *(&in + 1);
+          e.pos_ = flag.Next;
+          e.conditionFlag_ = r != (flag.Op != 0);
+          return &in + 2;
+        }
+      } else if constexpr (With != Tail::None) {
         if (!e.StepEveryInstruction && e.OnStep == nullptr) {
           const QuickInsn& jump = *(&in + 1);
           e.pos_ = jump.Next;
@@ -247,7 +263,8 @@ struct QuickOps {
     return Then(e, in);
   }
 
-  // A COMPARE into a Boolean that the next instruction, starting no line, jumps on.
+  // A COMPARE into a Boolean that the next instruction, starting no line, jumps on or sets
+  // the condition flag from.
   static void FuseCompareJumps(QuickProc& q) {
     constexpr auto kOrderings = std::make_integer_sequence<uint8_t, kCompareOpWords.size()>();
     for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
@@ -259,6 +276,7 @@ struct QuickOps {
         continue;
       if (j.Run == CondGoto<true>) c.Run = FusedHandler<Tail::JumpIfTrue>(c.Op, kOrderings);
       if (j.Run == CondGoto<false>) c.Run = FusedHandler<Tail::JumpIfFalse>(c.Op, kOrderings);
+      if (j.Run == SetFlag) c.Run = FusedHandler<Tail::SetFlag>(c.Op, kOrderings);
     }
   }
 

@@ -231,6 +231,27 @@ TEST_F(CountedLoop, StepHookSeesEveryInstruction) {
   EXPECT_EQ(steps, 2 + 4 * 2 + 3 * 2 + 2);
 }
 
+// if A = 0 then B := 1, as the compiler writes it: the comparison and the SETFLAG that takes
+// its result over may run as one step.
+//   [0] A := a; [15] PUSHTYPE U8; [20] COMPARE t := A = 0; [41] SETFLAG NOT t; [48] POP;
+//   [49] FLAGGOTO 69; [54] B := 1; [69] RET
+TEST(JoinedComparison, SetsTheFlagBothWays) {
+  for (int32_t a : {0, 5}) {
+    TPSDebugExec exec;
+    Program p;
+    Bytes b;
+    SetInt(b, gA, a).Op(Opcode::PUSHTYPE).U32(tU8);
+    b.Op(Opcode::COMPARE).U8(static_cast<uint8_t>(CompareOp::Equal)).Var(kLocal + 1).Var(gA);
+    CS32(b, 0).Op(Opcode::SETFLAG).Var(kLocal + 1).U8(1);
+    b.Op(Opcode::POP).Op(Opcode::FLAGGOTO).U32(15);
+    SetInt(b, gB, 1).Op(Opcode::RET);
+    p.Main(b);
+    ASSERT_TRUE(exec.LoadContainer(p.Finish()));
+    EXPECT_TRUE(exec.Run());
+    EXPECT_EQ(ValueText(exec, "B"), a == 0 ? "1" : "0") << "A = " << a;
+  }
+}
+
 TEST(DebugInformation, IgnoredWhileNothingIsLoaded) {
   TPSDebugExec exec;
   exec.LoadDebugData(DebugInfo(1, 0));
