@@ -182,7 +182,7 @@ struct QuickOps {
     return Then(e, in);
   }
 
-  // CALC with its operator fixed, the Integer case inline.
+  // CALC with its operator fixed, the Integer and real cases inline.
   template <uint8_t Op>
   static const QuickInsn* CalcBy(TPSExec& e, const QuickInsn& in) {
     Operand dest, src;
@@ -191,12 +191,26 @@ struct QuickOps {
     if (dest.Type->BaseType == TPSBaseType::S32 && src.Type->BaseType == TPSBaseType::S32 &&
         CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), Op))
       return &in + 1;
+    if constexpr (Op <= static_cast<uint8_t>(CalcOp::Div)) {
+      if (dest.Type->BaseType == TPSBaseType::Double &&
+          CalcDoubleFast(dest.Data, src.Data, src.Type->BaseType, Op))
+        return &in + 1;
+      if (dest.Type->BaseType == TPSBaseType::Extended &&
+          CalcExtendedFast(dest.Data, src.Data, src.Type->BaseType, Op))
+        return &in + 1;
+    }
     e.CalcBody(Op, dest, src);
     return Then(e, in);
   }
 
-  // COMPARE with its operator fixed, Integer against Integer inline.
-  template <uint8_t Op>
+  // What follows a COMPARE that the handler may run along with it: nothing, the
+  // conditional jump on the comparison's result (COND_GOTO, COND_NOT_GOTO), or the SETFLAG
+  // that takes it over.
+  enum class Tail : uint8_t { None, JumpIfTrue, JumpIfFalse, SetFlag };
+
+  // COMPARE with its operator fixed, Integer against Integer inline; with a Tail, the
+  // conditional jump after it too, while nobody steps instruction by instruction.
+  template <uint8_t Op, Tail With = Tail::None>
   static const QuickInsn* CompareBy(TPSExec& e, const QuickInsn& in) {
     Operand dest, a, b;
     if (!Resolve(e, in.A, true, dest) || !Resolve(e, in.B, true, a) || !Resolve(e, in.C, true, b))
@@ -227,10 +241,43 @@ struct QuickOps {
           break;
       }
       StoreAs<uint8_t>(dest.Data, r ? 1 : 0);
+      if constexpr (With == Tail::SetFlag) {
+        if (!e.StepEveryInstruction && e.OnStep == nullptr) {
+          const QuickInsn& flag = *(&in + 1);
+          e.pos_ = flag.Next;
+          e.conditionFlag_ = r != (flag.Op != 0);
+          return &in + 2;
+        }
+      } else if constexpr (With != Tail::None) {
+        if (!e.StepEveryInstruction && e.OnStep == nullptr) {
+          const QuickInsn& jump = *(&in + 1);
+          e.pos_ = jump.Next;
+          if (r != (With == Tail::JumpIfTrue)) return &in + 2;
+          e.Jump(static_cast<int32_t>(jump.Word));
+          return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
+        }
+      }
       return &in + 1;
     }
     e.CompareBody(Op, dest, a, b);
     return Then(e, in);
+  }
+
+  // A COMPARE into a Boolean that the next instruction, starting no line, jumps on or sets
+  // the condition flag from.
+  static void FuseCompareJumps(QuickProc& q) {
+    constexpr auto kOrderings = std::make_integer_sequence<uint8_t, kCompareOpWords.size()>();
+    for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
+      QuickInsn& c = q.Insns[i];
+      const QuickInsn& j = q.Insns[i + 1];
+      if (c.Op >= kCompareOpWords.size() || c.Run != CompareHandler(c.Op, kOrderings) ||
+          j.LineStart || j.A.OperandKind != c.A.OperandKind || j.A.Var != c.A.Var ||
+          (c.A.OperandKind != Kind::Frame && c.A.OperandKind != Kind::Global))
+        continue;
+      if (j.Run == CondGoto<true>) c.Run = FusedHandler<Tail::JumpIfTrue>(c.Op, kOrderings);
+      if (j.Run == CondGoto<false>) c.Run = FusedHandler<Tail::JumpIfFalse>(c.Op, kOrderings);
+      if (j.Run == SetFlag) c.Run = FusedHandler<Tail::SetFlag>(c.Op, kOrderings);
+    }
   }
 
   template <uint8_t... Ops>
@@ -242,6 +289,11 @@ struct QuickOps {
   static QuickHandler CompareHandler(uint8_t op, std::integer_sequence<uint8_t, Ops...>) {
     static constexpr QuickHandler kByOp[] = {CompareBy<Ops>...};
     return op < sizeof...(Ops) ? kByOp[op] : Compare;
+  }
+  template <Tail With, uint8_t... Ops>
+  static QuickHandler FusedHandler(uint8_t op, std::integer_sequence<uint8_t, Ops...>) {
+    static constexpr QuickHandler kByOp[] = {CompareBy<Ops, With>...};
+    return kByOp[op];
   }
 
   static const QuickInsn* Calc(TPSExec& e, const QuickInsn& in) {
@@ -584,6 +636,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     const uint32_t target = in.Next + in.Word;
     if (target < q->IndexAt.size()) in.TargetIndex = q->IndexAt[target];
   }
+  FuseCompareJumps(*q);
   return q;
 }
 

@@ -196,6 +196,62 @@ TEST_F(StepPoints, LinesReloadedDuringARunKeepItGoing) {
   EXPECT_EQ(Seen, (std::vector<uint32_t>{1, 2}));
 }
 
+// A comparison and the conditional jump on its result may run as one step, but never out of
+// sight of a step routine that wants every instruction.
+//   [0] A := 0; [15] PUSHTYPE U8; [20] COMPARE t := A < 3; [41] COND_NOT_GOTO t to 62;
+//   [51] INC A; [57] GOTO 20; [62] POP; [63] RET
+class CountedLoop : public ::testing::Test {
+ protected:
+  CountedLoop() {
+    Program p;
+    Bytes b;
+    SetInt(b, gA, 0).Op(Opcode::PUSHTYPE).U32(tU8);
+    b.Op(Opcode::COMPARE).U8(static_cast<uint8_t>(CompareOp::Less)).Var(kLocal + 1).Var(gA);
+    CS32(b, 3).Op(Opcode::COND_NOT_GOTO).U32(11).Var(kLocal + 1);
+    b.Op(Opcode::INC).Var(gA).Op(Opcode::GOTO).U32(static_cast<uint32_t>(20 - 62));
+    b.Op(Opcode::POP).Op(Opcode::RET);
+    p.Main(b);
+    EXPECT_TRUE(exec.LoadContainer(p.Finish()));
+  }
+  TPSDebugExec exec;
+};
+
+TEST_F(CountedLoop, RunsToItsEnd) {
+  EXPECT_TRUE(exec.Run());
+  EXPECT_EQ(ValueText(exec, "A"), "3");
+}
+
+TEST_F(CountedLoop, StepHookSeesEveryInstruction) {
+  static int steps;
+  steps = 0;
+  exec.OnStep = [](TPSExec&) { ++steps; };
+  EXPECT_TRUE(exec.Run());
+  EXPECT_EQ(ValueText(exec, "A"), "3");
+  // Two before the loop, four tests with their jumps, three passes of INC and GOTO, POP, RET.
+  EXPECT_EQ(steps, 2 + 4 * 2 + 3 * 2 + 2);
+}
+
+// if A = 0 then B := 1, as the compiler writes it: the comparison and the SETFLAG that takes
+// its result over may run as one step.
+//   [0] A := a; [15] PUSHTYPE U8; [20] COMPARE t := A = 0; [41] SETFLAG NOT t; [48] POP;
+//   [49] FLAGGOTO 69; [54] B := 1; [69] RET
+TEST(JoinedComparison, SetsTheFlagBothWays) {
+  for (int32_t a : {0, 5}) {
+    TPSDebugExec exec;
+    Program p;
+    Bytes b;
+    SetInt(b, gA, a).Op(Opcode::PUSHTYPE).U32(tU8);
+    b.Op(Opcode::COMPARE).U8(static_cast<uint8_t>(CompareOp::Equal)).Var(kLocal + 1).Var(gA);
+    CS32(b, 0).Op(Opcode::SETFLAG).Var(kLocal + 1).U8(1);
+    b.Op(Opcode::POP).Op(Opcode::FLAGGOTO).U32(15);
+    SetInt(b, gB, 1).Op(Opcode::RET);
+    p.Main(b);
+    ASSERT_TRUE(exec.LoadContainer(p.Finish()));
+    EXPECT_TRUE(exec.Run());
+    EXPECT_EQ(ValueText(exec, "B"), a == 0 ? "1" : "0") << "A = " << a;
+  }
+}
+
 TEST(DebugInformation, IgnoredWhileNothingIsLoaded) {
   TPSDebugExec exec;
   exec.LoadDebugData(DebugInfo(1, 0));
