@@ -83,12 +83,16 @@ TEST(GuiLoading, AScriptWithoutDialogsLoadsNoQt) {
   EXPECT_EQ(maps.find("libQt6"), std::string::npos);
 }
 
+// With no display reachable the message goes to the terminal and the script would end at
+// once; it waits (at most 20 s) for the copy, so the copier never looks at a finished run.
 TEST(GuiLoading, TheFirstDialogLoadsTheModuleAndQt) {
   ScratchDir dir;
   const std::string map = dir.File("map");
-  WriteBytes(dir.File("dialog.tarvo"), "begin\n  ShellRun('" +
-                                           MapCopier(dir, "libQt6Widgets", true) + "', '" + map +
-                                           "', 0);\n  dlgMessage('Shown');\nend.\n");
+  WriteBytes(dir.File("dialog.tarvo"),
+             "var i: Integer;\nbegin\n  ShellRun('" + MapCopier(dir, "libQt6Widgets", true) +
+                 "', '" + map + "', 0);\n  dlgMessage('Shown');\n  i := 0;\n" +
+                 "  while (not fileExists('" + map + "')) and (i < 400) do\n" +
+                 "  begin\n    Sleep(50);\n    i := i + 1;\n  end;\nend.\n");
   RunOnDesktop(dir.File("dialog.tarvo"));
   const std::string maps = ReadBytes(map);
   EXPECT_NE(maps.find("libtarvo_gui.so"), std::string::npos);
