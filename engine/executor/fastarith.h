@@ -130,6 +130,24 @@ inline bool CalcS32Fast(void* dest, uint32_t b, uint8_t op) {
   return true;
 }
 
+// An Integer ordering ([op] one of the six CompareOp orderings, Equal for any larger code).
+inline bool CompareS32(uint8_t op, int32_t x, int32_t y) {
+  switch (static_cast<CompareOp>(op)) {
+    case CompareOp::GreaterEqual:
+      return x >= y;
+    case CompareOp::LessEqual:
+      return x <= y;
+    case CompareOp::Greater:
+      return x > y;
+    case CompareOp::Less:
+      return x < y;
+    case CompareOp::NotEqual:
+      return x != y;
+    default:
+      return x == y;
+  }
+}
+
 // Plain kinds whose values are copied byte for byte when both sides have the same kind.
 inline bool IsPlainCopyKind(TPSBaseType bt) {
   return (bt >= TPSBaseType::U8 && bt <= TPSBaseType::Extended) || bt == TPSBaseType::S64 ||

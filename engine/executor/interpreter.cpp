@@ -951,13 +951,7 @@ void TPSExec::CompareBody(uint8_t op, const Operand& dest, const Operand& a, con
   if (a.Type->BaseType == TPSBaseType::S32 && b.Type->BaseType == TPSBaseType::S32 &&
       dest.Type->BaseType == TPSBaseType::U8 && op <= static_cast<uint8_t>(CompareOp::Equal)) {
     int32_t x = LoadAs<int32_t>(a.Data), y = LoadAs<int32_t>(b.Data);
-    bool r = op == 0   ? x >= y
-             : op == 1 ? x <= y
-             : op == 2 ? x > y
-             : op == 3 ? x < y
-             : op == 4 ? x != y
-                       : x == y;
-    StoreAs<uint8_t>(dest.Data, r ? 1 : 0);
+    StoreAs<uint8_t>(dest.Data, CompareS32(op, x, y) ? 1 : 0);
     return;
   }
   TIFException e =

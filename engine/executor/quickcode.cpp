@@ -218,28 +218,7 @@ struct QuickOps {
     e.pos_ = in.Next;
     if (a.Type->BaseType == TPSBaseType::S32 && b.Type->BaseType == TPSBaseType::S32 &&
         dest.Type->BaseType == TPSBaseType::U8) {
-      const int32_t x = LoadAs<int32_t>(a.Data), y = LoadAs<int32_t>(b.Data);
-      bool r;
-      switch (static_cast<CompareOp>(Op)) {
-        case CompareOp::GreaterEqual:
-          r = x >= y;
-          break;
-        case CompareOp::LessEqual:
-          r = x <= y;
-          break;
-        case CompareOp::Greater:
-          r = x > y;
-          break;
-        case CompareOp::Less:
-          r = x < y;
-          break;
-        case CompareOp::NotEqual:
-          r = x != y;
-          break;
-        default:
-          r = x == y;
-          break;
-      }
+      const bool r = CompareS32(Op, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data));
       StoreAs<uint8_t>(dest.Data, r ? 1 : 0);
       if constexpr (With == Tail::SetFlag) {
         if (!e.StepEveryInstruction && e.OnStep == nullptr) {
