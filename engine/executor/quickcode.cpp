@@ -8,6 +8,7 @@
 #include "engine/executor/quickcode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "engine/executor/exec.h"
 #include "engine/executor/extended.h"
 #include "engine/executor/fastarith.h"
+#include "engine/executor/stack.h"
 #include "engine/executor/valuelayout.h"
 #include "engine/executor/valuemem.h"
 
@@ -53,6 +55,10 @@ struct QuickOps {
     return in.Run == Goto || in.Run == FlagGoto || in.Run == CondGoto<true> ||
            in.Run == CondGoto<false>;
   }
+
+  static bool IsBelowChain(const QuickOperand& o, uint32_t base);
+  static bool ReadChain(const QuickProc& q, size_t first, QuickChain& c);
+  static void JoinChains(QuickProc& q);
 
   // ---- resolving operands ----
 
@@ -178,6 +184,9 @@ struct QuickOps {
       CopyPlain(dest.Data, src.Data, dest.Type->NativeSize);
       return &in + 1;
     }
+    if ((bt == TPSBaseType::Double || bt == TPSBaseType::Extended) &&
+        AssignRealFast(dest.Data, bt, src.Data, src.Type->BaseType))
+      return &in + 1;
     e.AssignBody(dest, src);
     return Then(e, in);
   }
@@ -387,6 +396,91 @@ struct QuickOps {
       return nullptr;
     }
     return &in + 1;
+  }
+
+  // A chain's step on its resolved operands, as the ASSIGN and CALC handlers' inline paths
+  // do it; false, with nothing changed, where they would take the general rules.
+  static bool ChainStep(const QuickChainStep& s, const Operand& dest, const Operand& src) {
+    const TPSBaseType d = dest.Type->BaseType, t = src.Type->BaseType;
+    if (!s.IsCalc) {
+      if (d == t && IsPlainCopyKind(d)) {
+        CopyPlain(dest.Data, src.Data, dest.Type->NativeSize);
+        return true;
+      }
+      return (d == TPSBaseType::Double || d == TPSBaseType::Extended) &&
+             AssignRealFast(dest.Data, d, src.Data, t);
+    }
+    if (d == TPSBaseType::S32 && t == TPSBaseType::S32)
+      return CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), s.Op);
+    if (s.Op > static_cast<uint8_t>(CalcOp::Div)) return false;
+    if (d == TPSBaseType::Double) return CalcDoubleFast(dest.Data, src.Data, t, s.Op);
+    if (d == TPSBaseType::Extended) return CalcExtendedFast(dest.Data, src.Data, t, s.Op);
+    return false;
+  }
+
+  // Whether a chain may run as one step here: nobody steps instruction by instruction, the
+  // first temporary would take the slot the chain names, and all of them would fit.
+  static bool ChainFits(const TPSExec& e, const QuickChain& c) {
+    return !e.StepEveryInstruction && e.OnStep == nullptr &&
+           e.stack_.CountIs(e.frameBase_ + c.Base) &&
+           e.stack_.UsedBytes() + c.Peak <= e.stack_.MaxBytes();
+  }
+
+  // A chain run as one step. Its temporaries stay in registers here; only the last step
+  // writes outside them, so wherever the inline paths give up nothing has changed yet and
+  // the instructions run one by one from the PUSHTYPE instead.
+  static const QuickInsn* Chain(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    if (!ChainFits(e, c)) return PushType(e, in);
+    alignas(16) unsigned char regs[QuickChain::kMaxRegs][16];
+    std::memset(regs, 0, sizeof(regs));
+    for (const QuickChainStep& s : c.Steps) {
+      Operand dest, src;
+      if (s.DestReg != QuickChainStep::kOutside)
+        dest = {regs[s.DestReg], c.RegTypes[s.DestReg], false};
+      else if (!Resolve(e, *s.Dest, true, dest))
+        return PushType(e, in);
+      if (s.SrcReg != QuickChainStep::kOutside)
+        src = {regs[s.SrcReg], c.RegTypes[s.SrcReg], false};
+      else if (!Resolve(e, *s.Src, true, src))
+        return PushType(e, in);
+      if (!ChainStep(s, dest, src)) return PushType(e, in);
+    }
+    const QuickInsn& last = in.Owner->Insns[c.Last];
+    e.pos_ = last.Next;
+    return &last + 1;
+  }
+
+  // A chain whose temporaries are all Integers.
+  static const QuickInsn* ChainS32(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    if (!ChainFits(e, c)) return PushType(e, in);
+    uint32_t regs[QuickChain::kMaxRegs] = {};
+    for (const QuickChainStep& s : c.Steps) {
+      uint32_t v;
+      if (s.SrcReg != QuickChainStep::kOutside) {
+        v = regs[s.SrcReg];
+      } else {
+        Operand src;
+        if (!Resolve(e, *s.Src, true, src) || src.Type->BaseType != TPSBaseType::S32)
+          return PushType(e, in);
+        v = LoadAs<uint32_t>(src.Data);
+      }
+      void* dest = &regs[s.DestReg];
+      if (s.DestReg == QuickChainStep::kOutside) {
+        Operand out;
+        if (!Resolve(e, *s.Dest, true, out) || out.Type->BaseType != TPSBaseType::S32)
+          return PushType(e, in);
+        dest = out.Data;
+      }
+      if (!s.IsCalc)
+        StoreAs(dest, v);
+      else if (!CalcS32Fast(dest, v, s.Op))
+        return PushType(e, in);
+    }
+    const QuickInsn& last = in.Owner->Insns[c.Last];
+    e.pos_ = last.Next;
+    return &last + 1;
   }
 
   [[gnu::flatten]] static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
@@ -616,12 +710,125 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     if (target < q->IndexAt.size()) in.TargetIndex = q->IndexAt[target];
   }
   FuseCompareJumps(*q);
+  JoinChains(*q);
   return q;
+}
+
+// ---- chains ----
+
+namespace {
+
+// The kinds a chain's temporaries may have: those the inline arithmetic covers.
+bool IsChainKind(const TPSTypeRec* t) {
+  return t->BaseType == TPSBaseType::S32 || t->BaseType == TPSBaseType::Double ||
+         t->BaseType == TPSBaseType::Extended;
+}
+
+// A frame slot number (already less the bias) as the signed offset it stands for.
+int32_t FrameOffset(uint32_t var) {
+  return static_cast<int32_t>(var);
+}
+
+}  // namespace
+
+// True when [o] names nothing at or above the frame slot [base]: a constant, a global, or
+// a slot, field or element below it.
+bool QuickOps::IsBelowChain(const QuickOperand& o, uint32_t base) {
+  auto below = [&](uint32_t n) {
+    return n <= kMaxGlobalVarNumber || FrameOffset(n - kFrameSlotBias) < FrameOffset(base);
+  };
+  switch (o.OperandKind) {
+    case Kind::Constant:
+    case Kind::Global:
+      return true;
+    case Kind::Frame:
+      return FrameOffset(o.Var) < FrameOffset(base);
+    case Kind::Element:
+      return below(o.Var);
+    case Kind::IndexedElement:
+      return below(o.Var) && below(o.Sub);
+  }
+  return false;
+}
+
+// Reads the chain that the PUSHTYPE at Insns[first] starts; false when the instructions
+// there are not one.
+bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
+  const QuickInsn& push = q.Insns[first];
+  const QuickInsn& next = q.Insns[first + 1];
+  if (!IsChainKind(push.A.ConstType) || next.A.OperandKind != Kind::Frame) return false;
+  c.Base = next.A.Var;
+  c.RegTypes = {push.A.ConstType};
+  // The registers of the temporaries on the stack at this point, bottom first. Each
+  // PUSHTYPE gets a register of its own, so all of them start out zero.
+  std::vector<uint8_t> live = {0};
+  uint64_t used = TPSStack::SlotCost(push.A.ConstType);
+  c.Peak = used;
+  bool stored = false;  // the value reached the variable outside
+  // The register of operand [o], or kOutside for an operand below the chain.
+  auto reg = [&](const QuickOperand& o, uint8_t& r) {
+    if (IsBelowChain(o, c.Base)) {
+      r = QuickChainStep::kOutside;
+      return true;
+    }
+    const int32_t at = FrameOffset(o.Var) - FrameOffset(c.Base);
+    if (o.OperandKind != Kind::Frame || at < 0 || static_cast<size_t>(at) >= live.size())
+      return false;
+    r = live[static_cast<size_t>(at)];
+    return true;
+  };
+  for (size_t i = first + 1; i + 1 < q.Insns.size(); ++i) {
+    const QuickInsn& in = q.Insns[i];
+    if (in.LineStart) return false;
+    if (in.Run == Pop) {
+      used -= TPSStack::SlotCost(c.RegTypes[live.back()]);
+      live.pop_back();
+      if (!live.empty()) continue;
+      c.Last = static_cast<uint32_t>(i);
+      return stored;
+    }
+    if (stored) return false;
+    if (in.Run == PushType) {
+      if (!IsChainKind(in.A.ConstType) || c.RegTypes.size() == QuickChain::kMaxRegs) return false;
+      live.push_back(static_cast<uint8_t>(c.RegTypes.size()));
+      c.RegTypes.push_back(in.A.ConstType);
+      used += TPSStack::SlotCost(in.A.ConstType);
+      c.Peak = std::max(c.Peak, used);
+      continue;
+    }
+    const bool isCalc =
+        in.Op < kCalcOpWords.size() &&
+        in.Run == CalcHandler(in.Op, std::make_integer_sequence<uint8_t, kCalcOpWords.size()>());
+    if (in.Run != Assign && !isCalc) return false;
+    QuickChainStep s;
+    s.IsCalc = isCalc;
+    s.Op = in.Op;
+    s.Dest = &in.A;
+    s.Src = &in.B;
+    if (!reg(in.A, s.DestReg) || !reg(in.B, s.SrcReg)) return false;
+    stored = s.DestReg == QuickChainStep::kOutside;
+    c.Steps.push_back(s);
+  }
+  return false;
+}
+
+void QuickOps::JoinChains(QuickProc& q) {
+  for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
+    QuickInsn& in = q.Insns[i];
+    QuickChain c;
+    if (in.Run != PushType || !ReadChain(q, i, c)) continue;
+    in.Chain = static_cast<uint32_t>(q.Chains.size());
+    const bool integers = std::all_of(c.RegTypes.begin(), c.RegTypes.end(),
+                                      [](auto* t) { return t->BaseType == TPSBaseType::S32; });
+    in.Run = integers ? ChainS32 : Chain;
+    q.Chains.push_back(std::move(c));
+  }
 }
 
 // ---- the executor's side ----
 
-const QuickInsn kOutsideCode{QuickOps::Outside, 0, 0, 0, kNoTarget, nullptr, 0, true, {}, {}, {}};
+const QuickInsn kOutsideCode{QuickOps::Outside, 0, 0,    0,  kNoTarget, kNoTarget,
+                             nullptr,           0, true, {}, {},        {}};
 
 const QuickProc* TPSExec::QuickFor(const TPSInternalProcRec& proc) {
   if (proc.ProcNo >= quick_.size()) quick_.resize(std::max<size_t>(procs_.size(), proc.ProcNo + 1));

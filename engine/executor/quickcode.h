@@ -43,6 +43,31 @@ struct QuickOperand {
 
 inline constexpr uint32_t kNoTarget = 0xFFFFFFFF;
 
+// One assignment or arithmetic step of a chain (below). Each side is a temporary of the
+// chain (its register number) or an operand outside it.
+struct QuickChainStep {
+  static constexpr uint8_t kOutside = 0xFF;
+  bool IsCalc = false;
+  uint8_t Op = 0;  // CALC operator
+  uint8_t DestReg = kOutside, SrcReg = kOutside;
+  const QuickOperand* Dest = nullptr;
+  const QuickOperand* Src = nullptr;
+};
+
+// A PUSHTYPE of a number kind that starts the computation of one value in temporaries:
+// assignments and arithmetic on the temporaries it and the PUSHTYPEs after it make, then
+// one assignment or arithmetic into a variable outside them, then the POPs that drop the
+// temporaries, none of them starting a source line. Run as one step, the temporaries are
+// registers of the handler and never reach the stack.
+struct QuickChain {
+  static constexpr size_t kMaxRegs = 8;
+  uint32_t Base = 0;  // the first temporary's frame slot (already less the frame bias)
+  uint64_t Peak = 0;  // the most stack bytes the temporaries take at once
+  uint32_t Last = 0;  // index in Insns of the final POP
+  std::vector<const TPSTypeRec*> RegTypes;
+  std::vector<QuickChainStep> Steps;
+};
+
 struct QuickInsn {
   QuickHandler Run = nullptr;
   uint32_t Pos = 0;   // of the opcode
@@ -52,6 +77,8 @@ struct QuickInsn {
   uint32_t Word = 0;
   // The index in Owner->Insns of a jump's target, or kNoTarget.
   uint32_t TargetIndex = kNoTarget;
+  // The index in Owner->Chains of the chain this PUSHTYPE starts, or kNoTarget.
+  uint32_t Chain = kNoTarget;
   const QuickProc* Owner = nullptr;
   uint8_t Op = 0;  // CALC and COMPARE operator
   // True when a step routine may have to see this instruction (it starts a source line).
@@ -66,6 +93,7 @@ struct QuickProc {
   std::vector<QuickInsn> Insns;
   // Index into Insns for every code position.
   std::vector<uint32_t> IndexAt;
+  std::vector<QuickChain> Chains;
 };
 
 // Stands for any position outside the current procedure's code: reports it.

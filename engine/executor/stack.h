@@ -57,8 +57,7 @@ class TPSStack {
   // temporary and every argument passes here.
   void* Push(const TPSTypeRec* type) {
     const size_t bytes = SlotBytes(type);
-    const uint64_t cost = bytes + sizeof(TPSSlot);
-    if (usedBytes_ + cost > maxBytes_) return nullptr;
+    if (usedBytes_ + SlotCost(type) > maxBytes_) return nullptr;
     char* data;
     if (!chunks_.empty() && chunks_[current_].Capacity - chunks_[current_].Used >= bytes) {
       Chunk& c = chunks_[current_];
@@ -74,7 +73,7 @@ class TPSStack {
     else
       std::memset(data, 0, bytes);
     slots_.push_back({type, data, true});
-    usedBytes_ += cost;
+    usedBytes_ += SlotCost(type);
     return data;
   }
   // Pushes a slot showing [data], which someone else owns and releases.
@@ -106,6 +105,8 @@ class TPSStack {
   void SetMaxBytes(uint64_t bytes) { maxBytes_ = bytes; }
   uint64_t MaxBytes() const { return maxBytes_; }
   uint64_t UsedBytes() const { return usedBytes_; }
+  // What a slot of [type] adds to UsedBytes().
+  static uint64_t SlotCost(const TPSTypeRec* type) { return SlotBytes(type) + sizeof(TPSSlot); }
 
   // Typed access for host routines: slot [index] as for operator[], read and written with
   // the accessors of accessors.h (so a Pointer slot reaches the value it refers to).

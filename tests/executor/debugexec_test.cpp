@@ -252,6 +252,73 @@ TEST(JoinedComparison, SetsTheFlagBothWays) {
   }
 }
 
+// B := (A * 3) <op> <by>, as the compiler writes it: the temporary, its arithmetic and the
+// store may run as one step, and must then end exactly as the instructions one by one do.
+//   [0] A := 5; [15] PUSHTYPE S32; [20] t := A; [31] t := t * 3; [47] t := t <op> <by>;
+//   [63] B := t; [74] POP; [75] RET
+Program ComputedStore(CalcOp op, int32_t by) {
+  Program p;
+  Bytes b;
+  SetInt(b, gA, 5).Op(Opcode::PUSHTYPE).U32(tS32);
+  b.Op(Opcode::ASSIGN).Var(kLocal + 1).Var(gA);
+  CS32(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(CalcOp::Mul)).Var(kLocal + 1), 3);
+  CS32(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(op)).Var(kLocal + 1), by);
+  b.Op(Opcode::ASSIGN).Var(gB).Var(kLocal + 1).Op(Opcode::POP).Op(Opcode::RET);
+  p.Main(b);
+  return p;
+}
+
+struct RunEnd {
+  bool Ok;
+  TIFException Error;
+  uint32_t Position;
+  std::string B;
+  uint64_t StackLeft;
+  bool operator==(const RunEnd&) const = default;
+};
+
+RunEnd RunComputedStore(const Program& p, bool stepped, uint64_t stackBytes) {
+  TPSDebugExec exec;
+  if (stepped) exec.OnStep = [](TPSExec&) {};
+  EXPECT_TRUE(exec.LoadContainer(p.Finish()));
+  exec.SetMaxStackBytes(stackBytes);
+  const bool ok = exec.Run();
+  return {ok, exec.PendingError(), exec.ErrorPos(), ValueText(exec, "B"), exec.Stack().UsedBytes()};
+}
+
+TEST(ComputedStore, EndsAsTheInstructionsOneByOne) {
+  struct Case {
+    CalcOp Op;
+    int32_t By;
+    const char* B;  // when it runs to its end
+  } cases[] = {{CalcOp::Add, 1, "16"},
+               {CalcOp::Div, 4, "3"},
+               {CalcOp::Div, 0, "0"},
+               {CalcOp::Mod, -1, "0"},
+               {CalcOp::Shl, 33, "30"}};
+  for (const Case& c : cases) {
+    const Program p = ComputedStore(c.Op, c.By);
+    const RunEnd joined = RunComputedStore(p, false, kDefaultMaxStackBytes);
+    EXPECT_EQ(joined, RunComputedStore(p, true, kDefaultMaxStackBytes)) << c.By;
+    EXPECT_EQ(joined.B, c.B) << c.By;
+    if (c.By == 0) {
+      EXPECT_EQ(joined.Error, TIFException::ErDivideByZero);
+      EXPECT_EQ(joined.Position, 63u);  // the end of the failing CALC
+    }
+  }
+}
+
+TEST(ComputedStore, StackBoundIsMetWhereThePushWouldMeetIt) {
+  const Program p = ComputedStore(CalcOp::Add, 1);
+  int failed = 0;
+  for (uint64_t bound = 0; bound <= 256; bound += 8) {
+    const RunEnd joined = RunComputedStore(p, false, bound);
+    EXPECT_EQ(joined, RunComputedStore(p, true, bound)) << bound;
+    failed += joined.Error == TIFException::erOutOfStackRange && joined.Position == 20;
+  }
+  EXPECT_GT(failed, 0);  // some bound leaves no room for the temporary
+}
+
 TEST(DebugInformation, IgnoredWhileNothingIsLoaded) {
   TPSDebugExec exec;
   exec.LoadDebugData(DebugInfo(1, 0));
