@@ -183,8 +183,14 @@ void TPSDebugExec::StepRoutine() {
   TPSExec::StepRoutine();
   if (!DebugEnabled) return;
   if (const TPositionData* at = UpdateLocation()) SourceLine(*at);
-  while (debugMode_ == TDebugMode::dmPaused && OnWhilePaused != nullptr)
-    OnWhilePaused(*this);
+  WhilePaused();
+}
+
+void TPSDebugExec::NewLine(TPSExec& exec) {
+  auto& self = static_cast<TPSDebugExec&>(exec);
+  if (!self.DebugEnabled) return;
+  self.SourceLine(self.EnterLine(self.CurrentPosition()));
+  self.WhilePaused();
 }
 
 void TPSDebugExec::SourceLine(const TPositionData& at) {

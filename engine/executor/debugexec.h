@@ -58,6 +58,11 @@ class TPSCustomDebugExec : public TPSExec {
     const TProcDebugInfo* info = ProcDebugInfo(procNo);
     return info ? &info->LineStarts : nullptr;
   }
+  // The record of the line that the instruction at [pos] in StepProc starts, made current.
+  const TPositionData& EnterLine(uint32_t pos) {
+    current_ = &lastInfo_->Positions[lastInfo_->LineRecords[pos]];
+    return *current_;
+  }
   const TPositionData* UpdateLocation() {
     if (CurrentProc() == lastProc_ && lastInfo_ != nullptr) {
       const uint32_t pos = CurrentPosition();
@@ -90,7 +95,10 @@ class TPSDebugExec : public TPSCustomDebugExec {
   using TOnNewSourceLine = void (*)(TPSDebugExec& exec, const std::string& fileName,
                                     uint32_t sourcePos, uint32_t row, uint32_t col);
 
-  TPSDebugExec() { StepEveryInstruction = false; }
+  TPSDebugExec() {
+    StepEveryInstruction = false;
+    LineRoutine = NewLine;
+  }
   void Clear() override;
   // Debug mode changes; they take effect at the next source line.
   void Resume() { SetMode(TDebugMode::dmRun); }
@@ -115,6 +123,12 @@ class TPSDebugExec : public TPSCustomDebugExec {
     StepEveryInstruction = mode == TDebugMode::dmPaused;
   }
   void SourceLine(const TPositionData& at);
+  // The step routine at a line start in the procedure last stepped in.
+  static void NewLine(TPSExec& exec);
+  void WhilePaused() {
+    while (debugMode_ == TDebugMode::dmPaused && OnWhilePaused != nullptr)
+      OnWhilePaused(*this);
+  }
   // True while the current code runs inside a call made from the frame step over began in.
   bool InsideSteppedFrame() const;
 

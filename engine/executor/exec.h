@@ -227,6 +227,10 @@ class TPSExec {
   void ForgetDecodedCode();
   bool StepEveryInstruction = true;
   const TPSInternalProcRec* StepProc = nullptr;
+  // What the step routine does at an instruction that starts a source line in StepProc
+  // while StepEveryInstruction is false and OnStep unset, without the rest of the step
+  // routine; nullptr to have the step routine called there too.
+  void (*LineRoutine)(TPSExec& exec) = nullptr;
 
  private:
   friend class ContainerLoader;
@@ -255,6 +259,11 @@ class TPSExec {
   const QuickInsn* LocateInsn();
   void RunLoop();
   void ExecuteOne(uint8_t op);
+  // Drops the values the byte decoder made for the instruction just run (text and other
+  // constants that are no plain numbers); only the byte decoder makes any.
+  void DropTemporaries() {
+    if (!temps_.CountIs(tempFloor_)) temps_.PopTo(tempFloor_);
+  }
   bool ReadU8(uint8_t& v);
   bool ReadU32(uint32_t& v);
   bool ReadVar(Operand& out, bool deref);

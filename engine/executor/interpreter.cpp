@@ -402,22 +402,27 @@ void TPSExec::RunLoop() {
           Stop();
           break;
         }
-        if (!temps_.CountIs(tempFloor_)) temps_.PopTo(tempFloor_);
         if (step &&
             (StepEveryInstruction || OnStep != nullptr || in->LineStart || curProc_ != StepProc)) {
-          StepRoutine();
+          const bool lineOnly = LineRoutine != nullptr && !StepEveryInstruction &&
+                                OnStep == nullptr && curProc_ == StepProc;
+          if (lineOnly)
+            LineRoutine(*this);
+          else
+            StepRoutine();
           if (status_ != TPSStatus::Running) break;
           // The step routine may have changed what runs next.
-          in = LocateInsn();
+          if (!lineOnly || curQuick_ != in->Owner || pos_ != in->Pos) in = LocateInsn();
         }
         const QuickInsn* next = in->Run(*this, *in);
         in = next != nullptr ? next : LocateInsn();
       }
     } catch (...) {
       ReportHostException(std::current_exception());
+      DropTemporaries();
     }
   }
-  if (temps_.Count() != tempFloor_) temps_.PopTo(tempFloor_);
+  DropTemporaries();
 }
 
 void TPSExec::ExecuteOne(uint8_t op) {

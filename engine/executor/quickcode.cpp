@@ -48,6 +48,7 @@ struct QuickOps {
   static std::unique_ptr<QuickProc> Build(const TPSExec& e, const TPSInternalProcRec& proc,
                                           const std::vector<bool>* lineStarts);
   static bool ReadOperand(const TPSExec& e, ByteReader& r, QuickOperand& o, bool& handled);
+  static void SpecialiseIndexedElement(const TPSExec& e, QuickOperand& o);
   static bool SkipConstant(ByteReader& r, const TPSTypeRec& type);
   static bool Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in);
   // Instructions whose Word is a jump offset from Next.
@@ -103,13 +104,33 @@ struct QuickOps {
     return !deref || !IsPointer(out.Type) || Follow(out);
   }
 
+  // An element of a global dynamic array indexed by an Integer (the operand kinds made for
+  // them), or false for the general rules.
+  static bool GlobalArrayItem(TPSExec& e, const QuickOperand& q, Operand& out) {
+    const TPSSlot* at;
+    if (q.OperandKind == Kind::GlobalArrayByGlobal) {
+      at = &e.globalsView_[q.Sub];
+    } else {
+      const uint32_t index = e.frameBase_ + (q.Sub - kFrameSlotBias);
+      if (!e.stack_.Holds(index)) return false;
+      at = &e.stack_[index];
+      if (at->SlotType->BaseType != TPSBaseType::S32) return false;
+    }
+    const void* array = e.globalsView_[q.Var].SlotData;
+    const uint32_t index = LoadAs<uint32_t>(at->SlotData);
+    if (index >= DynArrayLength(array)) return false;
+    out = {DynArrayElement(array, q.ConstType, index), q.ConstType, false};
+    return true;
+  }
+
   static bool ResolveElement(TPSExec& e, const QuickOperand& q, bool deref, Operand& out) {
+    if (q.OperandKind >= Kind::GlobalArrayByGlobal && GlobalArrayItem(e, q, out)) return true;
     const TPSSlot* slot;
     if (!Slot(e, q.Var, slot)) return false;
     out = {slot->SlotData, slot->SlotType, false};
     if (IsPointer(out.Type) && !Follow(out)) return false;
     uint32_t index = q.Sub;
-    if (q.OperandKind == Kind::IndexedElement) {
+    if (q.OperandKind != Kind::Element) {
       const TPSSlot* at;
       if (!Slot(e, q.Sub, at)) return false;
       Operand i{at->SlotData, at->SlotType, false};
@@ -156,6 +177,7 @@ struct QuickOps {
     if (e.pos_ >= e.codeLen_) return Outside(e, in);
     e.scratchNext_ = 0;
     e.ExecuteOne(e.code_[e.pos_++]);
+    e.DropTemporaries();
     return nullptr;
   }
 
@@ -184,9 +206,6 @@ struct QuickOps {
       CopyPlain(dest.Data, src.Data, dest.Type->NativeSize);
       return &in + 1;
     }
-    if ((bt == TPSBaseType::Double || bt == TPSBaseType::Extended) &&
-        AssignRealFast(dest.Data, bt, src.Data, src.Type->BaseType))
-      return &in + 1;
     e.AssignBody(dest, src);
     return Then(e, in);
   }
@@ -426,15 +445,37 @@ struct QuickOps {
            e.stack_.UsedBytes() + c.Peak <= e.stack_.MaxBytes();
   }
 
-  // A chain run as one step. Its temporaries stay in registers here; only the last step
-  // writes outside them, so wherever the inline paths give up nothing has changed yet and
-  // the instructions run one by one from the PUSHTYPE instead.
+  // A chain's last step, which stores outside its temporaries: inline where it can be,
+  // otherwise by the instruction's own body, as the instruction alone would run it. Then
+  // the chain's end: what runs next.
+  static const QuickInsn* ChainStore(TPSExec& e, const QuickInsn& in, const QuickChain& c,
+                                     const Operand& dest, const Operand& src) {
+    const QuickChainStep& s = c.Steps.back();
+    if (!ChainStep(s, dest, src)) {
+      const QuickInsn& store = in.Owner->Insns[c.Store];
+      e.pos_ = store.Next;
+      if (s.IsCalc)
+        e.CalcBody(s.Op, dest, src);
+      else
+        e.AssignBody(dest, src);
+      if (e.status_ != TPSStatus::Running || e.curQuick_ != in.Owner || e.pos_ != store.Next)
+        return nullptr;
+    }
+    const QuickInsn& last = in.Owner->Insns[c.Last];
+    e.pos_ = last.Next;
+    return &last + 1;
+  }
+
+  // A chain run as one step. Its temporaries stay in registers here and only the last step
+  // writes outside them, so where the inline paths give up before it nothing has changed
+  // yet, and the instructions run one by one from the PUSHTYPE instead.
   static const QuickInsn* Chain(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
     alignas(16) unsigned char regs[QuickChain::kMaxRegs][16];
     std::memset(regs, 0, sizeof(regs));
-    for (const QuickChainStep& s : c.Steps) {
+    for (size_t k = 0;; ++k) {
+      const QuickChainStep& s = c.Steps[k];
       Operand dest, src;
       if (s.DestReg != QuickChainStep::kOutside)
         dest = {regs[s.DestReg], c.RegTypes[s.DestReg], false};
@@ -444,11 +485,9 @@ struct QuickOps {
         src = {regs[s.SrcReg], c.RegTypes[s.SrcReg], false};
       else if (!Resolve(e, *s.Src, true, src))
         return PushType(e, in);
+      if (k + 1 == c.Steps.size()) return ChainStore(e, in, c, dest, src);
       if (!ChainStep(s, dest, src)) return PushType(e, in);
     }
-    const QuickInsn& last = in.Owner->Insns[c.Last];
-    e.pos_ = last.Next;
-    return &last + 1;
   }
 
   // A chain whose temporaries are all Integers.
@@ -456,7 +495,9 @@ struct QuickOps {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
     uint32_t regs[QuickChain::kMaxRegs] = {};
-    for (const QuickChainStep& s : c.Steps) {
+    const size_t steps = c.Steps.size() - 1;  // the last one stores outside
+    for (size_t k = 0; k < steps; ++k) {
+      const QuickChainStep& s = c.Steps[k];
       uint32_t v;
       if (s.SrcReg != QuickChainStep::kOutside) {
         v = regs[s.SrcReg];
@@ -466,21 +507,19 @@ struct QuickOps {
           return PushType(e, in);
         v = LoadAs<uint32_t>(src.Data);
       }
-      void* dest = &regs[s.DestReg];
-      if (s.DestReg == QuickChainStep::kOutside) {
-        Operand out;
-        if (!Resolve(e, *s.Dest, true, out) || out.Type->BaseType != TPSBaseType::S32)
-          return PushType(e, in);
-        dest = out.Data;
-      }
       if (!s.IsCalc)
-        StoreAs(dest, v);
-      else if (!CalcS32Fast(dest, v, s.Op))
+        regs[s.DestReg] = v;
+      else if (!CalcS32Fast(&regs[s.DestReg], v, s.Op))
         return PushType(e, in);
     }
-    const QuickInsn& last = in.Owner->Insns[c.Last];
-    e.pos_ = last.Next;
-    return &last + 1;
+    const QuickChainStep& s = c.Steps.back();
+    Operand dest, src;
+    if (!Resolve(e, *s.Dest, true, dest)) return PushType(e, in);
+    if (s.SrcReg != QuickChainStep::kOutside)
+      src = {&regs[s.SrcReg], c.RegTypes[s.SrcReg], false};
+    else if (!Resolve(e, *s.Src, true, src))
+      return PushType(e, in);
+    return ChainStore(e, in, c, dest, src);
   }
 
   [[gnu::flatten]] static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
@@ -509,6 +548,25 @@ bool QuickOps::SkipConstant(ByteReader& r, const TPSTypeRec& type) {
     default:
       return false;
   }
+}
+
+// Gives an IndexedElement operand over a global dynamic array its own kind. Global
+// variables keep their types for the whole run, so the checks made here hold then.
+void QuickOps::SpecialiseIndexedElement(const TPSExec& e, QuickOperand& o) {
+  const uint32_t globals = e.globalsView_.Count();
+  if (o.Var > kMaxGlobalVarNumber || o.Var >= globals) return;
+  const TPSTypeRec* array = e.globalsView_[o.Var].SlotType;
+  if (array->BaseType != TPSBaseType::Array) return;
+  const TPSTypeRec* item = static_cast<const TPSTypeRec_Array*>(array)->ElementType;
+  if (IsPointer(item)) return;
+  if (o.Sub > kMaxGlobalVarNumber) {
+    o.OperandKind = Kind::GlobalArrayByFrame;
+  } else if (o.Sub < globals && e.globalsView_[o.Sub].SlotType->BaseType == TPSBaseType::S32) {
+    o.OperandKind = Kind::GlobalArrayByGlobal;
+  } else {
+    return;
+  }
+  o.ConstType = item;
 }
 
 // Decodes one variable operand. False when its length cannot be known (decoding stops
@@ -550,7 +608,9 @@ bool QuickOps::ReadOperand(const TPSExec& e, ByteReader& r, QuickOperand& o, boo
       o.OperandKind =
           kind == static_cast<uint8_t>(OperandKind::Element) ? Kind::Element : Kind::IndexedElement;
       o.Var = n;
-      return r.ReadU32(o.Sub);
+      if (!r.ReadU32(o.Sub)) return false;
+      if (o.OperandKind == Kind::IndexedElement) SpecialiseIndexedElement(e, o);
+      return true;
   }
   return false;
 }
@@ -746,6 +806,8 @@ bool QuickOps::IsBelowChain(const QuickOperand& o, uint32_t base) {
     case Kind::Element:
       return below(o.Var);
     case Kind::IndexedElement:
+    case Kind::GlobalArrayByGlobal:
+    case Kind::GlobalArrayByFrame:
       return below(o.Var) && below(o.Sub);
   }
   return false;
@@ -807,6 +869,7 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
     s.Src = &in.B;
     if (!reg(in.A, s.DestReg) || !reg(in.B, s.SrcReg)) return false;
     stored = s.DestReg == QuickChainStep::kOutside;
+    if (stored) c.Store = static_cast<uint32_t>(i);
     c.Steps.push_back(s);
   }
   return false;

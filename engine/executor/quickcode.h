@@ -33,10 +33,16 @@ struct QuickOperand {
     Frame,           // slot Var (already less the frame bias) of the current frame
     Element,         // field or element Sub of variable Var (an undecoded variable number)
     IndexedElement,  // element of variable Var indexed by the value of variable Sub
+    // An IndexedElement whose Var is a global dynamic array of plain elements, indexed by
+    // a global Integer or by a frame slot (which must hold an Integer, or the general
+    // rules apply).
+    GlobalArrayByGlobal,
+    GlobalArrayByFrame,
   };
   Kind OperandKind = Kind::Constant;
   uint32_t Var = 0;
   uint32_t Sub = 0;
+  // A constant's type; the element type of GlobalArrayByGlobal and GlobalArrayByFrame.
   const TPSTypeRec* ConstType = nullptr;
   alignas(16) unsigned char Value[16] = {};
 };
@@ -61,9 +67,10 @@ struct QuickChainStep {
 // registers of the handler and never reach the stack.
 struct QuickChain {
   static constexpr size_t kMaxRegs = 8;
-  uint32_t Base = 0;  // the first temporary's frame slot (already less the frame bias)
-  uint64_t Peak = 0;  // the most stack bytes the temporaries take at once
-  uint32_t Last = 0;  // index in Insns of the final POP
+  uint32_t Base = 0;   // the first temporary's frame slot (already less the frame bias)
+  uint64_t Peak = 0;   // the most stack bytes the temporaries take at once
+  uint32_t Store = 0;  // index in Insns of the instruction that stores outside
+  uint32_t Last = 0;   // index in Insns of the final POP
   std::vector<const TPSTypeRec*> RegTypes;
   std::vector<QuickChainStep> Steps;
 };
