@@ -358,6 +358,7 @@ class TPSExec {
   std::vector<TPSExceptionHandler> handlers_;
   std::vector<Resource> resources_;
   const TPSTypeRec* pointerType_ = nullptr;
+  const TPSTypeRec* const returnAddressType_ = PlainType(TPSBaseType::ReturnAddress);
   std::unique_ptr<TPSTypeRec> variantArrayType_;
   const TPSInternalProcRec* curProc_ = nullptr;
   // The decoded form of each procedure (by number), made when a run first enters it.

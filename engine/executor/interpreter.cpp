@@ -344,7 +344,7 @@ bool TPSExec::RunProcedure(const std::vector<TPSValueRef>& args, uint32_t procNo
     CallExternal(*ext);
     ok = errorSerial_ == serial || pendingError_ == ErNoError;
   } else {
-    auto* ret = static_cast<TPSReturnAddress*>(stack_.Push(PlainType(TPSBaseType::ReturnAddress)));
+    auto* ret = static_cast<TPSReturnAddress*>(stack_.Push(returnAddressType_));
     if (ret == nullptr) {
       Fail(erOutOfStackRange);
       ok = false;
@@ -874,7 +874,7 @@ void TPSExec::CallProc(uint32_t procNo) {
 }
 
 void TPSExec::EnterProc(const TPSInternalProcRec* proc) {
-  auto* ret = static_cast<TPSReturnAddress*>(stack_.Push(PlainType(TPSBaseType::ReturnAddress)));
+  auto* ret = static_cast<TPSReturnAddress*>(stack_.Push(returnAddressType_));
   if (ret == nullptr) return Fail(erOutOfStackRange);
   *ret = TPSReturnAddress{curProc_, pos_, frameBase_};
   frameBase_ = stack_.Count() - 1;

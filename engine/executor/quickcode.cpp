@@ -445,21 +445,30 @@ struct QuickOps {
            e.stack_.UsedBytes() + c.Peak <= e.stack_.MaxBytes();
   }
 
-  // A chain's last step, which stores outside its temporaries: inline where it can be,
-  // otherwise by the instruction's own body, as the instruction alone would run it. Then
-  // the chain's end: what runs next.
-  static const QuickInsn* ChainStore(TPSExec& e, const QuickInsn& in, const QuickChain& c,
-                                     const Operand& dest, const Operand& src) {
+  // A chain's last step when it stores outside its temporaries: inline where it can be,
+  // otherwise by the instruction's own body, as the instruction alone would run it. False
+  // when that body failed (the run goes on wherever the failure sent it).
+  static bool ChainStore(TPSExec& e, const QuickInsn& in, const QuickChain& c, const Operand& dest,
+                         const Operand& src) {
     const QuickChainStep& s = c.Steps.back();
-    if (!ChainStep(s, dest, src)) {
-      const QuickInsn& store = in.Owner->Insns[c.Store];
-      e.pos_ = store.Next;
-      if (s.IsCalc)
-        e.CalcBody(s.Op, dest, src);
-      else
-        e.AssignBody(dest, src);
-      if (e.status_ != TPSStatus::Running || e.curQuick_ != in.Owner || e.pos_ != store.Next)
-        return nullptr;
+    if (ChainStep(s, dest, src)) return true;
+    const QuickInsn& store = in.Owner->Insns[c.Store];
+    e.pos_ = store.Next;
+    if (s.IsCalc)
+      e.CalcBody(s.Op, dest, src);
+    else
+      e.AssignBody(dest, src);
+    return e.status_ == TPSStatus::Running && e.curQuick_ == in.Owner && e.pos_ == store.Next;
+  }
+
+  // The end of a chain: the temporaries still live pushed with their values ([regs] holds
+  // register r at r * [width] bytes), and the instruction after the chain.
+  static const QuickInsn* ChainEnd(TPSExec& e, const QuickInsn& in, const QuickChain& c,
+                                   const unsigned char* regs, size_t width) {
+    for (uint8_t r : c.Remain) {
+      const TPSTypeRec* type = c.RegTypes[r];
+      // The stack has room: ChainFits counted every temporary.
+      CopyPlain(e.stack_.Push(type), regs + r * width, type->NativeSize);
     }
     const QuickInsn& last = in.Owner->Insns[c.Last];
     e.pos_ = last.Next;
@@ -467,15 +476,16 @@ struct QuickOps {
   }
 
   // A chain run as one step. Its temporaries stay in registers here and only the last step
-  // writes outside them, so where the inline paths give up before it nothing has changed
+  // may write outside them, so where the inline paths give up before it nothing has changed
   // yet, and the instructions run one by one from the PUSHTYPE instead.
   static const QuickInsn* Chain(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
     alignas(16) unsigned char regs[QuickChain::kMaxRegs][16];
-    std::memset(regs, 0, sizeof(regs));
-    for (size_t k = 0;; ++k) {
-      const QuickChainStep& s = c.Steps[k];
+    // One store a register: a block clear of all of them costs more than most chains.
+    for (size_t r = 0; r < c.RegTypes.size(); ++r)
+      std::memset(regs[r], 0, sizeof(regs[r]));
+    for (const QuickChainStep& s : c.Steps) {
       Operand dest, src;
       if (s.DestReg != QuickChainStep::kOutside)
         dest = {regs[s.DestReg], c.RegTypes[s.DestReg], false};
@@ -485,9 +495,13 @@ struct QuickOps {
         src = {regs[s.SrcReg], c.RegTypes[s.SrcReg], false};
       else if (!Resolve(e, *s.Src, true, src))
         return PushType(e, in);
-      if (k + 1 == c.Steps.size()) return ChainStore(e, in, c, dest, src);
-      if (!ChainStep(s, dest, src)) return PushType(e, in);
+      if (s.DestReg == QuickChainStep::kOutside) {
+        if (!ChainStore(e, in, c, dest, src)) return nullptr;
+      } else if (!ChainStep(s, dest, src)) {
+        return PushType(e, in);
+      }
     }
+    return ChainEnd(e, in, c, regs[0], sizeof(regs[0]));
   }
 
   // A chain whose temporaries are all Integers.
@@ -495,9 +509,18 @@ struct QuickOps {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
     uint32_t regs[QuickChain::kMaxRegs] = {};
-    const size_t steps = c.Steps.size() - 1;  // the last one stores outside
-    for (size_t k = 0; k < steps; ++k) {
-      const QuickChainStep& s = c.Steps[k];
+    for (const QuickChainStep& s : c.Steps) {
+      if (s.DestReg == QuickChainStep::kOutside) {
+        // Only the last step stores outside.
+        Operand dest, src;
+        if (!Resolve(e, *s.Dest, true, dest)) return PushType(e, in);
+        if (s.SrcReg != QuickChainStep::kOutside)
+          src = {&regs[s.SrcReg], c.RegTypes[s.SrcReg], false};
+        else if (!Resolve(e, *s.Src, true, src))
+          return PushType(e, in);
+        if (!ChainStore(e, in, c, dest, src)) return nullptr;
+        break;
+      }
       uint32_t v;
       if (s.SrcReg != QuickChainStep::kOutside) {
         v = regs[s.SrcReg];
@@ -512,14 +535,7 @@ struct QuickOps {
       else if (!CalcS32Fast(&regs[s.DestReg], v, s.Op))
         return PushType(e, in);
     }
-    const QuickChainStep& s = c.Steps.back();
-    Operand dest, src;
-    if (!Resolve(e, *s.Dest, true, dest)) return PushType(e, in);
-    if (s.SrcReg != QuickChainStep::kOutside)
-      src = {&regs[s.SrcReg], c.RegTypes[s.SrcReg], false};
-    else if (!Resolve(e, *s.Src, true, src))
-      return PushType(e, in);
-    return ChainStore(e, in, c, dest, src);
+    return ChainEnd(e, in, c, reinterpret_cast<const unsigned char*>(regs), sizeof(regs[0]));
   }
 
   [[gnu::flatten]] static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
@@ -816,16 +832,18 @@ bool QuickOps::IsBelowChain(const QuickOperand& o, uint32_t base) {
 // Reads the chain that the PUSHTYPE at Insns[first] starts; false when the instructions
 // there are not one.
 bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
-  const QuickInsn& push = q.Insns[first];
-  const QuickInsn& next = q.Insns[first + 1];
-  if (!IsChainKind(push.A.ConstType) || next.A.OperandKind != Kind::Frame) return false;
-  c.Base = next.A.Var;
-  c.RegTypes = {push.A.ConstType};
+  // The slot of the first temporary: the instruction after the leading PUSHTYPEs works on
+  // the last of them. (The handler checks it against the stack before each run.)
+  size_t pushes = 0;
+  while (first + pushes + 1 < q.Insns.size() && q.Insns[first + pushes].Run == PushType)
+    ++pushes;
+  const QuickOperand& target = q.Insns[first + pushes].A;
+  if (target.OperandKind != Kind::Frame) return false;
+  c.Base = target.Var - static_cast<uint32_t>(pushes - 1);
   // The registers of the temporaries on the stack at this point, bottom first. Each
   // PUSHTYPE gets a register of its own, so all of them start out zero.
-  std::vector<uint8_t> live = {0};
-  uint64_t used = TPSStack::SlotCost(push.A.ConstType);
-  c.Peak = used;
+  std::vector<uint8_t> live;
+  uint64_t used = 0;
   bool stored = false;  // the value reached the variable outside
   // The register of operand [o], or kOutside for an operand below the chain.
   auto reg = [&](const QuickOperand& o, uint8_t& r) {
@@ -839,19 +857,25 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
     r = live[static_cast<size_t>(at)];
     return true;
   };
-  for (size_t i = first + 1; i + 1 < q.Insns.size(); ++i) {
+  // Ends the chain before Insns[i], the temporaries still live staying on the stack.
+  auto endBefore = [&](size_t i) {
+    c.Last = static_cast<uint32_t>(i - 1);
+    c.Remain = live;
+    return !c.Steps.empty();
+  };
+  for (size_t i = first; i + 1 < q.Insns.size(); ++i) {
     const QuickInsn& in = q.Insns[i];
-    if (in.LineStart) return false;
+    if (i > first && in.LineStart) return endBefore(i);
     if (in.Run == Pop) {
+      if (live.empty()) return endBefore(i);
       used -= TPSStack::SlotCost(c.RegTypes[live.back()]);
       live.pop_back();
-      if (!live.empty()) continue;
-      c.Last = static_cast<uint32_t>(i);
-      return stored;
+      continue;
     }
-    if (stored) return false;
+    if (stored) return endBefore(i);
     if (in.Run == PushType) {
-      if (!IsChainKind(in.A.ConstType) || c.RegTypes.size() == QuickChain::kMaxRegs) return false;
+      if (!IsChainKind(in.A.ConstType) || c.RegTypes.size() == QuickChain::kMaxRegs)
+        return endBefore(i);
       live.push_back(static_cast<uint8_t>(c.RegTypes.size()));
       c.RegTypes.push_back(in.A.ConstType);
       used += TPSStack::SlotCost(in.A.ConstType);
@@ -861,18 +885,18 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
     const bool isCalc =
         in.Op < kCalcOpWords.size() &&
         in.Run == CalcHandler(in.Op, std::make_integer_sequence<uint8_t, kCalcOpWords.size()>());
-    if (in.Run != Assign && !isCalc) return false;
+    if (in.Run != Assign && !isCalc) return endBefore(i);
     QuickChainStep s;
     s.IsCalc = isCalc;
     s.Op = in.Op;
     s.Dest = &in.A;
     s.Src = &in.B;
-    if (!reg(in.A, s.DestReg) || !reg(in.B, s.SrcReg)) return false;
+    if (!reg(in.A, s.DestReg) || !reg(in.B, s.SrcReg)) return endBefore(i);
     stored = s.DestReg == QuickChainStep::kOutside;
     if (stored) c.Store = static_cast<uint32_t>(i);
     c.Steps.push_back(s);
   }
-  return false;
+  return endBefore(q.Insns.size() - 1);
 }
 
 void QuickOps::JoinChains(QuickProc& q) {

@@ -60,19 +60,20 @@ struct QuickChainStep {
   const QuickOperand* Src = nullptr;
 };
 
-// A PUSHTYPE of a number kind that starts the computation of one value in temporaries:
-// assignments and arithmetic on the temporaries it and the PUSHTYPEs after it make, then
-// one assignment or arithmetic into a variable outside them, then the POPs that drop the
-// temporaries, none of them starting a source line. Run as one step, the temporaries are
-// registers of the handler and never reach the stack.
+// A PUSHTYPE of a number kind that starts computing values in temporaries: the PUSHTYPEs,
+// POPs, assignments and arithmetic on the temporaries that follow it, none starting a
+// source line, up to one assignment or arithmetic into a variable outside them. Run as one
+// step, the temporaries are registers of the handler; those still live at the chain's end
+// are pushed then, with their values.
 struct QuickChain {
   static constexpr size_t kMaxRegs = 8;
   uint32_t Base = 0;   // the first temporary's frame slot (already less the frame bias)
   uint64_t Peak = 0;   // the most stack bytes the temporaries take at once
-  uint32_t Store = 0;  // index in Insns of the instruction that stores outside
-  uint32_t Last = 0;   // index in Insns of the final POP
+  uint32_t Store = 0;  // index in Insns of the instruction that stores outside, if any
+  uint32_t Last = 0;   // index in Insns of the chain's last instruction
   std::vector<const TPSTypeRec*> RegTypes;
   std::vector<QuickChainStep> Steps;
+  std::vector<uint8_t> Remain;  // the registers still live at the end, bottom first
 };
 
 struct QuickInsn {

@@ -84,10 +84,14 @@ class TPSStack {
     slots_.pop_back();
     usedBytes_ -= sizeof(TPSSlot);
     if (!slot.Owned) return;
-    // The common case: a value without release work, the last thing in the current chunk.
+    // The common case: a value without release work (also a Pointer owning no copy, such
+    // as every argument passed by reference), the last thing in the current chunk.
     auto* at = static_cast<char*>(slot.SlotData);
     Chunk& c = chunks_[current_];
-    if (!slot.SlotType->NeedsFinalize && at >= c.Memory.get() && at < c.Memory.get() + c.Used) {
+    const bool plain = !slot.SlotType->NeedsFinalize ||
+                       (slot.SlotType->BaseType == TPSBaseType::Pointer &&
+                        !static_cast<const TPSPointerValue*>(slot.SlotData)->OwnsCopy);
+    if (plain && at >= c.Memory.get() && at < c.Memory.get() + c.Used) {
       c.Used = static_cast<size_t>(at - c.Memory.get());
       usedBytes_ -= SlotBytes(slot.SlotType);
       return;
