@@ -189,7 +189,7 @@ void TPSDebugExec::StepRoutine() {
 void TPSDebugExec::NewLine(TPSExec& exec) {
   auto& self = static_cast<TPSDebugExec&>(exec);
   if (!self.DebugEnabled) return;
-  self.SourceLine(self.EnterLine(self.CurrentPosition()));
+  if (const TPositionData* at = self.UpdateLocation()) self.SourceLine(*at);
   self.WhilePaused();
 }
 

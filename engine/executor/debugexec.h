@@ -58,11 +58,6 @@ class TPSCustomDebugExec : public TPSExec {
     const TProcDebugInfo* info = ProcDebugInfo(procNo);
     return info ? &info->LineStarts : nullptr;
   }
-  // The record of the line that the instruction at [pos] in StepProc starts, made current.
-  const TPositionData& EnterLine(uint32_t pos) {
-    current_ = &lastInfo_->Positions[lastInfo_->LineRecords[pos]];
-    return *current_;
-  }
   const TPositionData* UpdateLocation() {
     if (CurrentProc() == lastProc_ && lastInfo_ != nullptr) {
       const uint32_t pos = CurrentPosition();

@@ -60,6 +60,7 @@ struct QuickOps {
   static bool IsBelowChain(const QuickOperand& o, uint32_t base);
   static bool ReadChain(const QuickProc& q, size_t first, QuickChain& c);
   static void JoinChains(QuickProc& q);
+  static void JoinBranches(QuickProc& q);
 
   // ---- resolving operands ----
 
@@ -293,6 +294,11 @@ struct QuickOps {
     return op < sizeof...(Ops) ? kByOp[op] : Calc;
   }
   template <uint8_t... Ops>
+  static QuickHandler BranchHandler(uint8_t op, std::integer_sequence<uint8_t, Ops...>) {
+    static constexpr QuickHandler kByOp[] = {Branch<Ops>...};
+    return kByOp[op];
+  }
+  template <uint8_t... Ops>
   static QuickHandler CompareHandler(uint8_t op, std::integer_sequence<uint8_t, Ops...>) {
     static constexpr QuickHandler kByOp[] = {CompareBy<Ops>...};
     return op < sizeof...(Ops) ? kByOp[op] : Compare;
@@ -443,6 +449,29 @@ struct QuickOps {
     return !e.StepEveryInstruction && e.OnStep == nullptr &&
            e.stack_.CountIs(e.frameBase_ + c.Base) &&
            e.stack_.UsedBytes() + c.Peak <= e.stack_.MaxBytes();
+  }
+
+  // An Integer comparison decided in one step, from the PUSHTYPE of its Boolean temporary
+  // to the FLAGGOTO on it (see JoinBranches); anything else runs one by one from the
+  // PUSHTYPE.
+  template <uint8_t Op>
+  static const QuickInsn* Branch(TPSExec& e, const QuickInsn& in) {
+    const QuickInsn& compare = *(&in + 1);
+    const QuickInsn& flag = *(&in + 2);
+    const QuickInsn& jump = *(&in + 4);
+    Operand a, b;
+    if (e.StepEveryInstruction || e.OnStep != nullptr ||
+        !e.stack_.CountIs(e.frameBase_ + compare.A.Var) ||
+        e.stack_.UsedBytes() + TPSStack::SlotCost(in.A.ConstType) > e.stack_.MaxBytes() ||
+        !Resolve(e, compare.B, true, a) || !Resolve(e, compare.C, true, b) ||
+        a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32)
+      return PushType(e, in);
+    const bool r = CompareS32(Op, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data));
+    e.conditionFlag_ = r != (flag.Op != 0);
+    e.pos_ = jump.Next;
+    if (!e.conditionFlag_) return &jump + 1;
+    e.Jump(static_cast<int32_t>(jump.Word));
+    return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
   }
 
   // A chain's last step when it stores outside its temporaries: inline where it can be,
@@ -785,6 +814,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     const uint32_t target = in.Next + in.Word;
     if (target < q->IndexAt.size()) in.TargetIndex = q->IndexAt[target];
   }
+  JoinBranches(*q);
   FuseCompareJumps(*q);
   JoinChains(*q);
   return q;
@@ -897,6 +927,30 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
     c.Steps.push_back(s);
   }
   return endBefore(q.Insns.size() - 1);
+}
+
+// PUSHTYPE of a Boolean t; COMPARE into t of two operands below it; SETFLAG [NOT] t;
+// POP; FLAGGOTO, the four after the PUSHTYPE starting no source line: how the compiler
+// writes "if a < b then".
+void QuickOps::JoinBranches(QuickProc& q) {
+  constexpr auto kOrderings = std::make_integer_sequence<uint8_t, kCompareOpWords.size()>();
+  for (size_t i = 1; i + 5 < q.Insns.size(); ++i) {
+    QuickInsn& push = q.Insns[i];
+    const QuickInsn& compare = q.Insns[i + 1];
+    const QuickInsn& flag = q.Insns[i + 2];
+    const QuickInsn& pop = q.Insns[i + 3];
+    const QuickInsn& jump = q.Insns[i + 4];
+    if (push.Run != PushType || push.A.ConstType->BaseType != TPSBaseType::U8 ||
+        compare.Op >= kCompareOpWords.size() ||
+        compare.Run != CompareHandler(compare.Op, kOrderings) ||
+        compare.A.OperandKind != Kind::Frame || !IsBelowChain(compare.B, compare.A.Var) ||
+        !IsBelowChain(compare.C, compare.A.Var) || flag.Run != SetFlag ||
+        flag.A.OperandKind != Kind::Frame || flag.A.Var != compare.A.Var || pop.Run != Pop ||
+        jump.Run != FlagGoto || compare.LineStart || flag.LineStart || pop.LineStart ||
+        jump.LineStart)
+      continue;
+    push.Run = BranchHandler(compare.Op, kOrderings);
+  }
 }
 
 void QuickOps::JoinChains(QuickProc& q) {

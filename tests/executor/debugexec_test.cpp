@@ -196,6 +196,34 @@ TEST_F(StepPoints, LinesReloadedDuringARunKeepItGoing) {
   EXPECT_EQ(Seen, (std::vector<uint32_t>{1, 2}));
 }
 
+// A jump into the middle of an instruction, past the last line start: no line starts there,
+// and the run ends as it does without line information.
+//   [0] A := 1; [15] GOTO 21; [20] B := 2; [35] RET. One line, at 0.
+TEST(LineStarts, NoneInsideAnInstruction) {
+  Program p;
+  Bytes b;
+  SetInt(b, gA, 1).Op(Opcode::GOTO).U32(1);
+  SetInt(b, gB, 2).Op(Opcode::RET);
+  const uint32_t main = p.Main(b);
+  const std::string program = p.Finish();
+  Bytes d;
+  d.U8(0).Raw("M").U8(1).Raw("MAIN").U8(1).U8(0);
+  Position(d, "main.tarvo", main, 0, 1);
+  static std::vector<uint32_t> rows;
+  rows.clear();
+  TPSDebugExec plain, lined;
+  ASSERT_TRUE(plain.LoadContainer(program));
+  ASSERT_TRUE(lined.LoadContainer(program));
+  lined.LoadDebugData(d.Str());
+  lined.OnNewSourceLine = [](TPSDebugExec&, const std::string&, uint32_t, uint32_t row, uint32_t) {
+    rows.push_back(row);
+  };
+  EXPECT_EQ(lined.Run(), plain.Run());
+  EXPECT_EQ(lined.PendingError(), plain.PendingError());
+  EXPECT_EQ(lined.ErrorPos(), plain.ErrorPos());
+  EXPECT_EQ(rows, std::vector<uint32_t>{1});
+}
+
 // A comparison and the conditional jump on its result may run as one step, but never out of
 // sight of a step routine that wants every instruction.
 //   [0] A := 0; [15] PUSHTYPE U8; [20] COMPARE t := A < 3; [41] COND_NOT_GOTO t to 62;
@@ -231,24 +259,56 @@ TEST_F(CountedLoop, StepHookSeesEveryInstruction) {
   EXPECT_EQ(steps, 2 + 4 * 2 + 3 * 2 + 2);
 }
 
-// if A = 0 then B := 1, as the compiler writes it: the comparison and the SETFLAG that takes
-// its result over may run as one step.
+struct RunEnd {
+  bool Ok;
+  TIFException Error;
+  uint32_t Position;
+  std::string B;
+  uint64_t StackLeft;
+  bool operator==(const RunEnd&) const = default;
+};
+
+// Runs [p] with the stack bounded by [stackBytes], one instruction at a time when [stepped].
+RunEnd RunProgram(const Program& p, bool stepped, uint64_t stackBytes) {
+  TPSDebugExec exec;
+  if (stepped) exec.OnStep = [](TPSExec&) {};
+  EXPECT_TRUE(exec.LoadContainer(p.Finish()));
+  exec.SetMaxStackBytes(stackBytes);
+  const bool ok = exec.Run();
+  return {ok, exec.PendingError(), exec.ErrorPos(), ValueText(exec, "B"), exec.Stack().UsedBytes()};
+}
+
+// if A = 0 then B := 1, as the compiler writes it: from the PUSHTYPE of the Boolean to the
+// FLAGGOTO may run as one step, and must end exactly as the instructions one by one do.
 //   [0] A := a; [15] PUSHTYPE U8; [20] COMPARE t := A = 0; [41] SETFLAG NOT t; [48] POP;
 //   [49] FLAGGOTO 69; [54] B := 1; [69] RET
+// With [real] the comparison is D = 0.0 instead, which only the general rules decide.
+Program IfZero(int32_t a, bool real) {
+  Program p;
+  Bytes b;
+  SetInt(b, gA, a).Op(Opcode::PUSHTYPE).U32(tU8);
+  b.Op(Opcode::COMPARE).U8(static_cast<uint8_t>(CompareOp::Equal)).Var(kLocal + 1);
+  if (real)
+    CDbl(b.Var(gD), 0.0);
+  else
+    CS32(b.Var(gA), 0);
+  b.Op(Opcode::SETFLAG).Var(kLocal + 1).U8(1);
+  b.Op(Opcode::POP).Op(Opcode::FLAGGOTO).U32(15);
+  SetInt(b, gB, 1).Op(Opcode::RET);
+  p.Main(b);
+  return p;
+}
+
 TEST(JoinedComparison, SetsTheFlagBothWays) {
-  for (int32_t a : {0, 5}) {
-    TPSDebugExec exec;
-    Program p;
-    Bytes b;
-    SetInt(b, gA, a).Op(Opcode::PUSHTYPE).U32(tU8);
-    b.Op(Opcode::COMPARE).U8(static_cast<uint8_t>(CompareOp::Equal)).Var(kLocal + 1).Var(gA);
-    CS32(b, 0).Op(Opcode::SETFLAG).Var(kLocal + 1).U8(1);
-    b.Op(Opcode::POP).Op(Opcode::FLAGGOTO).U32(15);
-    SetInt(b, gB, 1).Op(Opcode::RET);
-    p.Main(b);
-    ASSERT_TRUE(exec.LoadContainer(p.Finish()));
-    EXPECT_TRUE(exec.Run());
-    EXPECT_EQ(ValueText(exec, "B"), a == 0 ? "1" : "0") << "A = " << a;
+  for (bool real : {false, true}) {
+    for (int32_t a : {0, 5}) {
+      const Program p = IfZero(a, real);
+      const RunEnd joined = RunProgram(p, false, kDefaultMaxStackBytes);
+      EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes)) << a;
+      EXPECT_EQ(joined.B, a == 0 || real ? "1" : "0") << "A = " << a;
+      for (uint64_t bound = 0; bound <= 64; bound += 8)
+        EXPECT_EQ(RunProgram(p, false, bound), RunProgram(p, true, bound)) << bound;
+    }
   }
 }
 
@@ -268,24 +328,6 @@ Program ComputedStore(CalcOp op, int32_t by) {
   return p;
 }
 
-struct RunEnd {
-  bool Ok;
-  TIFException Error;
-  uint32_t Position;
-  std::string B;
-  uint64_t StackLeft;
-  bool operator==(const RunEnd&) const = default;
-};
-
-RunEnd RunComputedStore(const Program& p, bool stepped, uint64_t stackBytes) {
-  TPSDebugExec exec;
-  if (stepped) exec.OnStep = [](TPSExec&) {};
-  EXPECT_TRUE(exec.LoadContainer(p.Finish()));
-  exec.SetMaxStackBytes(stackBytes);
-  const bool ok = exec.Run();
-  return {ok, exec.PendingError(), exec.ErrorPos(), ValueText(exec, "B"), exec.Stack().UsedBytes()};
-}
-
 TEST(ComputedStore, EndsAsTheInstructionsOneByOne) {
   struct Case {
     CalcOp Op;
@@ -298,8 +340,8 @@ TEST(ComputedStore, EndsAsTheInstructionsOneByOne) {
                {CalcOp::Shl, 33, "30"}};
   for (const Case& c : cases) {
     const Program p = ComputedStore(c.Op, c.By);
-    const RunEnd joined = RunComputedStore(p, false, kDefaultMaxStackBytes);
-    EXPECT_EQ(joined, RunComputedStore(p, true, kDefaultMaxStackBytes)) << c.By;
+    const RunEnd joined = RunProgram(p, false, kDefaultMaxStackBytes);
+    EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes)) << c.By;
     EXPECT_EQ(joined.B, c.B) << c.By;
     if (c.By == 0) {
       EXPECT_EQ(joined.Error, TIFException::ErDivideByZero);
@@ -312,8 +354,8 @@ TEST(ComputedStore, StackBoundIsMetWhereThePushWouldMeetIt) {
   const Program p = ComputedStore(CalcOp::Add, 1);
   int failed = 0;
   for (uint64_t bound = 0; bound <= 256; bound += 8) {
-    const RunEnd joined = RunComputedStore(p, false, bound);
-    EXPECT_EQ(joined, RunComputedStore(p, true, bound)) << bound;
+    const RunEnd joined = RunProgram(p, false, bound);
+    EXPECT_EQ(joined, RunProgram(p, true, bound)) << bound;
     failed += joined.Error == TIFException::erOutOfStackRange && joined.Position == 20;
   }
   EXPECT_GT(failed, 0);  // some bound leaves no room for the temporary
