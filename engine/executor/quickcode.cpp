@@ -57,6 +57,7 @@ struct QuickOps {
            in.Run == CondGoto<false>;
   }
 
+  static bool IsBelow(uint32_t n, uint32_t base);
   static bool IsBelowChain(const QuickOperand& o, uint32_t base);
   static bool ReadChain(const QuickProc& q, size_t first, QuickChain& c);
   static void JoinChains(QuickProc& q);
@@ -128,40 +129,50 @@ struct QuickOps {
     if (q.OperandKind >= Kind::GlobalArrayByGlobal && GlobalArrayItem(e, q, out)) return true;
     const TPSSlot* slot;
     if (!Slot(e, q.Var, slot)) return false;
-    out = {slot->SlotData, slot->SlotType, false};
-    if (IsPointer(out.Type) && !Follow(out)) return false;
     uint32_t index = q.Sub;
     if (q.OperandKind != Kind::Element) {
       const TPSSlot* at;
-      if (!Slot(e, q.Sub, at)) return false;
-      Operand i{at->SlotData, at->SlotType, false};
-      const bool viaPointer = IsPointer(i.Type);
-      if (viaPointer && !Follow(i)) return false;
-      int64_t value;
-      if (viaPointer && i.Type->BaseType == TPSBaseType::ProcPtr) {
-        value = static_cast<const TPSProcPtrValue*>(i.Data)->ProcNo;
-      } else if (!LoadSmallInteger(i.Data, i.Type->BaseType, value)) {
+      if (!Slot(e, q.Sub, at) || !IndexValue({at->SlotData, at->SlotType, false}, index))
         return false;
-      }
-      index = static_cast<uint32_t>(value);
     }
-    switch (out.Type->BaseType) {
+    return SelectElement({slot->SlotData, slot->SlotType, false}, index, deref, out);
+  }
+
+  // The value of index variable [i] (an integer, or a Pointer to one or to a procedure).
+  static bool IndexValue(Operand i, uint32_t& index) {
+    const bool viaPointer = IsPointer(i.Type);
+    if (viaPointer && !Follow(i)) return false;
+    int64_t value;
+    if (viaPointer && i.Type->BaseType == TPSBaseType::ProcPtr) {
+      value = static_cast<const TPSProcPtrValue*>(i.Data)->ProcNo;
+    } else if (!LoadSmallInteger(i.Data, i.Type->BaseType, value)) {
+      return false;
+    }
+    index = static_cast<uint32_t>(value);
+    return true;
+  }
+
+  // Field or element [index] of [base] (through it when it is a Pointer).
+  static bool SelectElement(Operand base, uint32_t index, bool deref, Operand& out) {
+    if (IsPointer(base.Type) && !Follow(base)) return false;
+    switch (base.Type->BaseType) {
       case TPSBaseType::Record: {
-        const auto* rec = static_cast<const TPSTypeRec_Record*>(out.Type);
+        const auto* rec = static_cast<const TPSTypeRec_Record*>(base.Type);
         if (index >= rec->Fields.size()) return false;
-        out = {static_cast<char*>(out.Data) + rec->NativeOffsets[index], rec->Fields[index], false};
+        out = {static_cast<char*>(base.Data) + rec->NativeOffsets[index], rec->Fields[index],
+               false};
         break;
       }
       case TPSBaseType::Array: {
-        const auto* arr = static_cast<const TPSTypeRec_Array*>(out.Type);
-        if (index >= DynArrayLength(out.Data)) return false;
-        out = {DynArrayElement(out.Data, arr->ElementType, index), arr->ElementType, false};
+        const auto* arr = static_cast<const TPSTypeRec_Array*>(base.Type);
+        if (index >= DynArrayLength(base.Data)) return false;
+        out = {DynArrayElement(base.Data, arr->ElementType, index), arr->ElementType, false};
         break;
       }
       case TPSBaseType::StaticArray: {
-        const auto* arr = static_cast<const TPSTypeRec_StaticArray*>(out.Type);
+        const auto* arr = static_cast<const TPSTypeRec_StaticArray*>(base.Type);
         if (index >= arr->ElementCount) return false;
-        out = {static_cast<char*>(out.Data) + uint64_t{index} * arr->ElementType->NativeSize,
+        out = {static_cast<char*>(base.Data) + uint64_t{index} * arr->ElementType->NativeSize,
                arr->ElementType, false};
         break;
       }
@@ -423,24 +434,75 @@ struct QuickOps {
     return &in + 1;
   }
 
-  // A chain's step on its resolved operands, as the ASSIGN and CALC handlers' inline paths
-  // do it; false, with nothing changed, where they would take the general rules.
+  // A chain's step on its resolved operands, as the ASSIGN, CALC and SETPOINTER handlers'
+  // inline paths do it; false, with nothing changed, where they would take the general rules.
   static bool ChainStep(const QuickChainStep& s, const Operand& dest, const Operand& src) {
     const TPSBaseType d = dest.Type->BaseType, t = src.Type->BaseType;
-    if (!s.IsCalc) {
-      if (d == t && IsPlainCopyKind(d)) {
-        CopyPlain(dest.Data, src.Data, dest.Type->NativeSize);
+    switch (s.StepKind) {
+      case QuickChainStep::Kind::Assign:
+        if (d == t && IsPlainCopyKind(d)) {
+          CopyPlain(dest.Data, src.Data, dest.Type->NativeSize);
+          return true;
+        }
+        return (d == TPSBaseType::Double || d == TPSBaseType::Extended) &&
+               AssignRealFast(dest.Data, d, src.Data, t);
+      case QuickChainStep::Kind::Calc:
+        if (d == TPSBaseType::S32 && t == TPSBaseType::S32)
+          return CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), s.Op);
+        if (s.Op > static_cast<uint8_t>(CalcOp::Div)) return false;
+        if (d == TPSBaseType::Double) return CalcDoubleFast(dest.Data, src.Data, t, s.Op);
+        if (d == TPSBaseType::Extended) return CalcExtendedFast(dest.Data, src.Data, t, s.Op);
+        return false;
+      case QuickChainStep::Kind::SetPointer: {
+        // Onto a register, which never owns a copy.
+        if (src.Temp || d != TPSBaseType::Pointer) return false;
+        TPSPointerValue to{src.Data, src.Type, 0};
+        if (IsPointer(src.Type)) {
+          const auto& via = *static_cast<const TPSPointerValue*>(src.Data);
+          to = via.Address != nullptr ? TPSPointerValue{via.Address, via.Type, 0}
+                                      : TPSPointerValue{};
+        }
+        *static_cast<TPSPointerValue*>(dest.Data) = to;
         return true;
       }
-      return (d == TPSBaseType::Double || d == TPSBaseType::Extended) &&
-             AssignRealFast(dest.Data, d, src.Data, t);
     }
-    if (d == TPSBaseType::S32 && t == TPSBaseType::S32)
-      return CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), s.Op);
-    if (s.Op > static_cast<uint8_t>(CalcOp::Div)) return false;
-    if (d == TPSBaseType::Double) return CalcDoubleFast(dest.Data, src.Data, t, s.Op);
-    if (d == TPSBaseType::Extended) return CalcExtendedFast(dest.Data, src.Data, t, s.Op);
     return false;
+  }
+
+  using ChainRegs = unsigned char[QuickChain::kMaxRegs][QuickChain::kRegBytes];
+  static_assert(sizeof(TPSPointerValue) <= QuickChain::kRegBytes &&
+                sizeof(long double) <= QuickChain::kRegBytes);
+
+  // Resolves one side of a chain's step, as Resolve does an operand.
+  static bool ChainResolve(TPSExec& e, const QuickChain& c, const QuickChainOperand& o,
+                           ChainRegs& regs, bool deref, Operand& out) {
+    constexpr uint8_t kNone = QuickChainOperand::kNone;
+    if (o.Reg != kNone) {
+      out = {regs[o.Reg], c.RegTypes[o.Reg], false};
+      return !deref || !IsPointer(out.Type) || Follow(out);
+    }
+    if (o.Base == kNone && o.Index == kNone) return Resolve(e, *o.Operand, deref, out);
+    Operand base;
+    if (o.Base != kNone) {
+      base = {regs[o.Base], c.RegTypes[o.Base], false};
+    } else {
+      const TPSSlot* slot;
+      if (!Slot(e, o.Operand->Var, slot)) return false;
+      base = {slot->SlotData, slot->SlotType, false};
+    }
+    uint32_t index = o.Operand->Sub;
+    if (o.Operand->OperandKind != Kind::Element) {
+      Operand i;
+      if (o.Index != kNone) {
+        i = {regs[o.Index], c.RegTypes[o.Index], false};
+      } else {
+        const TPSSlot* at;
+        if (!Slot(e, o.Operand->Sub, at)) return false;
+        i = {at->SlotData, at->SlotType, false};
+      }
+      if (!IndexValue(i, index)) return false;
+    }
+    return SelectElement(base, index, deref, out);
   }
 
   // Whether a chain may run as one step here: nobody steps instruction by instruction, the
@@ -483,7 +545,7 @@ struct QuickOps {
     if (ChainStep(s, dest, src)) return true;
     const QuickInsn& store = in.Owner->Insns[c.Store];
     e.pos_ = store.Next;
-    if (s.IsCalc)
+    if (s.StepKind == QuickChainStep::Kind::Calc)
       e.CalcBody(s.Op, dest, src);
     else
       e.AssignBody(dest, src);
@@ -510,21 +572,18 @@ struct QuickOps {
   static const QuickInsn* Chain(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
-    alignas(16) unsigned char regs[QuickChain::kMaxRegs][16];
-    // One store a register: a block clear of all of them costs more than most chains.
+    alignas(16) ChainRegs regs;
+    // A store or two a register: a block clear of all of them costs more than most chains.
     for (size_t r = 0; r < c.RegTypes.size(); ++r)
       std::memset(regs[r], 0, sizeof(regs[r]));
     for (const QuickChainStep& s : c.Steps) {
+      // SETPOINTER takes both sides as they are; the others go through Pointers.
+      const bool deref = s.StepKind != QuickChainStep::Kind::SetPointer;
       Operand dest, src;
-      if (s.DestReg != QuickChainStep::kOutside)
-        dest = {regs[s.DestReg], c.RegTypes[s.DestReg], false};
-      else if (!Resolve(e, *s.Dest, true, dest))
+      if (!ChainResolve(e, c, s.Dest, regs, deref, dest) ||
+          !ChainResolve(e, c, s.Src, regs, deref, src))
         return PushType(e, in);
-      if (s.SrcReg != QuickChainStep::kOutside)
-        src = {regs[s.SrcReg], c.RegTypes[s.SrcReg], false};
-      else if (!Resolve(e, *s.Src, true, src))
-        return PushType(e, in);
-      if (s.DestReg == QuickChainStep::kOutside) {
+      if (s.Stores) {
         if (!ChainStore(e, in, c, dest, src)) return nullptr;
       } else if (!ChainStep(s, dest, src)) {
         return PushType(e, in);
@@ -533,35 +592,36 @@ struct QuickOps {
     return ChainEnd(e, in, c, regs[0], sizeof(regs[0]));
   }
 
-  // A chain whose temporaries are all Integers.
+  // A chain whose temporaries are all Integers, every side of its steps a register or an
+  // operand outside the chain.
   static const QuickInsn* ChainS32(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
+    constexpr uint8_t kNone = QuickChainOperand::kNone;
     uint32_t regs[QuickChain::kMaxRegs] = {};
     for (const QuickChainStep& s : c.Steps) {
-      if (s.DestReg == QuickChainStep::kOutside) {
-        // Only the last step stores outside.
+      if (s.Stores) {
         Operand dest, src;
-        if (!Resolve(e, *s.Dest, true, dest)) return PushType(e, in);
-        if (s.SrcReg != QuickChainStep::kOutside)
-          src = {&regs[s.SrcReg], c.RegTypes[s.SrcReg], false};
-        else if (!Resolve(e, *s.Src, true, src))
+        if (!Resolve(e, *s.Dest.Operand, true, dest)) return PushType(e, in);
+        if (s.Src.Reg != kNone)
+          src = {&regs[s.Src.Reg], c.RegTypes[s.Src.Reg], false};
+        else if (!Resolve(e, *s.Src.Operand, true, src))
           return PushType(e, in);
         if (!ChainStore(e, in, c, dest, src)) return nullptr;
         break;
       }
       uint32_t v;
-      if (s.SrcReg != QuickChainStep::kOutside) {
-        v = regs[s.SrcReg];
+      if (s.Src.Reg != kNone) {
+        v = regs[s.Src.Reg];
       } else {
         Operand src;
-        if (!Resolve(e, *s.Src, true, src) || src.Type->BaseType != TPSBaseType::S32)
+        if (!Resolve(e, *s.Src.Operand, true, src) || src.Type->BaseType != TPSBaseType::S32)
           return PushType(e, in);
         v = LoadAs<uint32_t>(src.Data);
       }
-      if (!s.IsCalc)
-        regs[s.DestReg] = v;
-      else if (!CalcS32Fast(&regs[s.DestReg], v, s.Op))
+      if (s.StepKind == QuickChainStep::Kind::Assign)
+        regs[s.Dest.Reg] = v;
+      else if (!CalcS32Fast(&regs[s.Dest.Reg], v, s.Op))
         return PushType(e, in);
     }
     return ChainEnd(e, in, c, reinterpret_cast<const unsigned char*>(regs), sizeof(regs[0]));
@@ -824,10 +884,11 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
 
 namespace {
 
-// The kinds a chain's temporaries may have: those the inline arithmetic covers.
+// The kinds a chain's temporaries may have: those the inline arithmetic covers, and Pointers
+// to variables outside the chain.
 bool IsChainKind(const TPSTypeRec* t) {
   return t->BaseType == TPSBaseType::S32 || t->BaseType == TPSBaseType::Double ||
-         t->BaseType == TPSBaseType::Extended;
+         t->BaseType == TPSBaseType::Extended || t->BaseType == TPSBaseType::Pointer;
 }
 
 // A frame slot number (already less the bias) as the signed offset it stands for.
@@ -837,12 +898,15 @@ int32_t FrameOffset(uint32_t var) {
 
 }  // namespace
 
+// True when variable number [n] (as operands write it) is a global or a frame slot below the
+// frame slot [base].
+bool QuickOps::IsBelow(uint32_t n, uint32_t base) {
+  return n <= kMaxGlobalVarNumber || FrameOffset(n - kFrameSlotBias) < FrameOffset(base);
+}
+
 // True when [o] names nothing at or above the frame slot [base]: a constant, a global, or
 // a slot, field or element below it.
 bool QuickOps::IsBelowChain(const QuickOperand& o, uint32_t base) {
-  auto below = [&](uint32_t n) {
-    return n <= kMaxGlobalVarNumber || FrameOffset(n - kFrameSlotBias) < FrameOffset(base);
-  };
   switch (o.OperandKind) {
     case Kind::Constant:
     case Kind::Global:
@@ -850,11 +914,11 @@ bool QuickOps::IsBelowChain(const QuickOperand& o, uint32_t base) {
     case Kind::Frame:
       return FrameOffset(o.Var) < FrameOffset(base);
     case Kind::Element:
-      return below(o.Var);
+      return IsBelow(o.Var, base);
     case Kind::IndexedElement:
     case Kind::GlobalArrayByGlobal:
     case Kind::GlobalArrayByFrame:
-      return below(o.Var) && below(o.Sub);
+      return IsBelow(o.Var, base) && IsBelow(o.Sub, base);
   }
   return false;
 }
@@ -862,6 +926,7 @@ bool QuickOps::IsBelowChain(const QuickOperand& o, uint32_t base) {
 // Reads the chain that the PUSHTYPE at Insns[first] starts; false when the instructions
 // there are not one.
 bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
+  constexpr uint8_t kNone = QuickChainOperand::kNone;
   // The slot of the first temporary: the instruction after the leading PUSHTYPEs works on
   // the last of them. (The handler checks it against the stack before each run.)
   size_t pushes = 0;
@@ -874,24 +939,52 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
   // PUSHTYPE gets a register of its own, so all of them start out zero.
   std::vector<uint8_t> live;
   uint64_t used = 0;
-  bool stored = false;  // the value reached the variable outside
-  // The register of operand [o], or kOutside for an operand below the chain.
-  auto reg = [&](const QuickOperand& o, uint8_t& r) {
-    if (IsBelowChain(o, c.Base)) {
-      r = QuickChainStep::kOutside;
-      return true;
-    }
-    const int32_t at = FrameOffset(o.Var) - FrameOffset(c.Base);
-    if (o.OperandKind != Kind::Frame || at < 0 || static_cast<size_t>(at) >= live.size())
-      return false;
+  bool stored = false;  // a step wrote outside the temporaries
+  // The register of the temporary in frame slot [slot] (already less the bias).
+  auto regAt = [&](uint32_t slot, uint8_t& r) {
+    const int32_t at = FrameOffset(slot) - FrameOffset(c.Base);
+    if (at < 0 || static_cast<size_t>(at) >= live.size()) return false;
     r = live[static_cast<size_t>(at)];
     return true;
   };
-  // Ends the chain before Insns[i], the temporaries still live staying on the stack.
+  auto isPointer = [&](uint8_t r) { return IsPointer(c.RegTypes[r]); };
+  // Operand [o] as one side of a step.
+  auto side = [&](const QuickOperand& o, QuickChainOperand& r) {
+    r.Operand = &o;
+    if (IsBelowChain(o, c.Base)) return true;
+    switch (o.OperandKind) {
+      case Kind::Frame:
+        return regAt(o.Var, r.Reg);
+      case Kind::Element:
+        return regAt(o.Var - kFrameSlotBias, r.Base) && isPointer(r.Base);
+      case Kind::IndexedElement:
+      case Kind::GlobalArrayByFrame:
+        if (!IsBelow(o.Var, c.Base) &&
+            (!regAt(o.Var - kFrameSlotBias, r.Base) || !isPointer(r.Base)))
+          return false;
+        return IsBelow(o.Sub, c.Base) || regAt(o.Sub - kFrameSlotBias, r.Index);
+      default:
+        return false;
+    }
+  };
+  // Ends the chain before Insns[i], the temporaries still live staying on the stack. Only
+  // chains that compute pay, and a Pointer temporary only when they work through it: one
+  // merely set and passed on costs no more one instruction at a time.
   auto endBefore = [&](size_t i) {
     c.Last = static_cast<uint32_t>(i - 1);
     c.Remain = live;
-    return !c.Steps.empty();
+    std::vector<bool> workedOn(c.RegTypes.size(), false);
+    bool computes = false;
+    for (const QuickChainStep& s : c.Steps) {
+      if (s.StepKind == QuickChainStep::Kind::SetPointer) continue;
+      computes = true;
+      for (const QuickChainOperand* o : {&s.Dest, &s.Src})
+        for (uint8_t r : {o->Reg, o->Base, o->Index})
+          if (r != kNone) workedOn[r] = true;
+    }
+    for (size_t r = 0; r < c.RegTypes.size(); ++r)
+      if (isPointer(static_cast<uint8_t>(r)) && !workedOn[r]) return false;
+    return computes;
   };
   for (size_t i = first; i + 1 < q.Insns.size(); ++i) {
     const QuickInsn& in = q.Insns[i];
@@ -912,17 +1005,29 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
       c.Peak = std::max(c.Peak, used);
       continue;
     }
-    const bool isCalc =
-        in.Op < kCalcOpWords.size() &&
-        in.Run == CalcHandler(in.Op, std::make_integer_sequence<uint8_t, kCalcOpWords.size()>());
-    if (in.Run != Assign && !isCalc) return endBefore(i);
     QuickChainStep s;
-    s.IsCalc = isCalc;
     s.Op = in.Op;
-    s.Dest = &in.A;
-    s.Src = &in.B;
-    if (!reg(in.A, s.DestReg) || !reg(in.B, s.SrcReg)) return endBefore(i);
-    stored = s.DestReg == QuickChainStep::kOutside;
+    if (in.Run == Assign) {
+      s.StepKind = QuickChainStep::Kind::Assign;
+    } else if (in.Run == SetPointer<false>) {
+      s.StepKind = QuickChainStep::Kind::SetPointer;
+    } else if (in.Op < kCalcOpWords.size() &&
+               in.Run == CalcHandler(in.Op, std::make_integer_sequence<uint8_t, 10>())) {
+      s.StepKind = QuickChainStep::Kind::Calc;
+    } else {
+      return endBefore(i);
+    }
+    if (!side(in.A, s.Dest) || !side(in.B, s.Src)) return endBefore(i);
+    if (s.StepKind == QuickChainStep::Kind::SetPointer) {
+      // Onto a Pointer register, from a variable outside the temporaries.
+      if (s.Dest.Reg == kNone || !isPointer(s.Dest.Reg) || s.Src.Reg != kNone ||
+          s.Src.Base != kNone || s.Src.Index != kNone || in.B.OperandKind == Kind::Constant)
+        return endBefore(i);
+    } else {
+      // Writing anything but a number register writes outside the temporaries.
+      s.Stores = s.Dest.Reg == kNone || isPointer(s.Dest.Reg);
+    }
+    stored = s.Stores;
     if (stored) c.Store = static_cast<uint32_t>(i);
     c.Steps.push_back(s);
   }
@@ -959,8 +1064,15 @@ void QuickOps::JoinChains(QuickProc& q) {
     QuickChain c;
     if (in.Run != PushType || !ReadChain(q, i, c)) continue;
     in.Chain = static_cast<uint32_t>(q.Chains.size());
+    auto plainSide = [](const QuickChainOperand& o) {
+      return o.Base == QuickChainOperand::kNone && o.Index == QuickChainOperand::kNone;
+    };
     const bool integers = std::all_of(c.RegTypes.begin(), c.RegTypes.end(),
-                                      [](auto* t) { return t->BaseType == TPSBaseType::S32; });
+                                      [](auto* t) { return t->BaseType == TPSBaseType::S32; }) &&
+                          std::all_of(c.Steps.begin(), c.Steps.end(), [&](const QuickChainStep& s) {
+                            return s.StepKind != QuickChainStep::Kind::SetPointer &&
+                                   plainSide(s.Dest) && plainSide(s.Src);
+                          });
     in.Run = integers ? ChainS32 : Chain;
     q.Chains.push_back(std::move(c));
   }

@@ -49,24 +49,35 @@ struct QuickOperand {
 
 inline constexpr uint32_t kNoTarget = 0xFFFFFFFF;
 
-// One assignment or arithmetic step of a chain (below). Each side is a temporary of the
-// chain (its register number) or an operand outside it.
-struct QuickChainStep {
-  static constexpr uint8_t kOutside = 0xFF;
-  bool IsCalc = false;
-  uint8_t Op = 0;  // CALC operator
-  uint8_t DestReg = kOutside, SrcReg = kOutside;
-  const QuickOperand* Dest = nullptr;
-  const QuickOperand* Src = nullptr;
+// One side of a step of a chain (below): a temporary of the chain (its register), a field
+// or element of what a Pointer temporary points to or indexed by a temporary, or an operand
+// outside the chain's temporaries altogether.
+struct QuickChainOperand {
+  static constexpr uint8_t kNone = 0xFF;
+  const QuickOperand* Operand = nullptr;
+  uint8_t Reg = kNone;    // the operand is this register
+  uint8_t Base = kNone;   // a field or element of what this Pointer register points to
+  uint8_t Index = kNone;  // an element indexed by the value of this register
 };
 
-// A PUSHTYPE of a number kind that starts computing values in temporaries: the PUSHTYPEs,
-// POPs, assignments and arithmetic on the temporaries that follow it, none starting a
-// source line, up to one assignment or arithmetic into a variable outside them. Run as one
+struct QuickChainStep {
+  enum class Kind : uint8_t { Assign, Calc, SetPointer };
+  Kind StepKind = Kind::Assign;
+  uint8_t Op = 0;  // CALC operator
+  // The step writes outside the chain's temporaries (it is the chain's last step).
+  bool Stores = false;
+  QuickChainOperand Dest, Src;
+};
+
+// A PUSHTYPE of a number or Pointer kind that starts computing values in temporaries: the
+// PUSHTYPEs, POPs, assignments, arithmetic and SETPOINTERs on the temporaries that follow
+// it, none starting a source line, up to one assignment or arithmetic that writes outside
+// them. Run as one
 // step, the temporaries are registers of the handler; those still live at the chain's end
 // are pushed then, with their values.
 struct QuickChain {
   static constexpr size_t kMaxRegs = 8;
+  static constexpr size_t kRegBytes = 32;  // room for any value kind a register holds
   uint32_t Base = 0;   // the first temporary's frame slot (already less the frame bias)
   uint64_t Peak = 0;   // the most stack bytes the temporaries take at once
   uint32_t Store = 0;  // index in Insns of the instruction that stores outside, if any
