@@ -482,26 +482,23 @@ struct QuickOps {
       return !deref || !IsPointer(out.Type) || Follow(out);
     }
     if (o.Base == kNone && o.Index == kNone) return Resolve(e, *o.Operand, deref, out);
-    Operand base;
-    if (o.Base != kNone) {
-      base = {regs[o.Base], c.RegTypes[o.Base], false};
-    } else {
+    // Register [r], or else variable [var] (as operands write it).
+    auto valueOf = [&](uint8_t r, uint32_t var, Operand& v) {
       const TPSSlot* slot;
-      if (!Slot(e, o.Operand->Var, slot)) return false;
-      base = {slot->SlotData, slot->SlotType, false};
-    }
+      if (r != kNone)
+        v = {regs[r], c.RegTypes[r], false};
+      else if (Slot(e, var, slot))
+        v = {slot->SlotData, slot->SlotType, false};
+      else
+        return false;
+      return true;
+    };
+    Operand base, i;
     uint32_t index = o.Operand->Sub;
-    if (o.Operand->OperandKind != Kind::Element) {
-      Operand i;
-      if (o.Index != kNone) {
-        i = {regs[o.Index], c.RegTypes[o.Index], false};
-      } else {
-        const TPSSlot* at;
-        if (!Slot(e, o.Operand->Sub, at)) return false;
-        i = {at->SlotData, at->SlotType, false};
-      }
-      if (!IndexValue(i, index)) return false;
-    }
+    if (!valueOf(o.Base, o.Operand->Var, base) ||
+        (o.Operand->OperandKind != Kind::Element &&
+         (!valueOf(o.Index, o.Operand->Sub, i) || !IndexValue(i, index))))
+      return false;
     return SelectElement(base, index, deref, out);
   }
 
