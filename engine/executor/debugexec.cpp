@@ -189,15 +189,8 @@ void TPSDebugExec::StepRoutine() {
 void TPSDebugExec::NewLine(TPSExec& exec) {
   auto& self = static_cast<TPSDebugExec&>(exec);
   if (!self.DebugEnabled) return;
-  if (const TPositionData* at = self.UpdateLocation()) self.SourceLine(*at);
+  self.SourceLine(self.EnterLine());
   self.WhilePaused();
-}
-
-void TPSDebugExec::SourceLine(const TPositionData& at) {
-  if (debugMode_ == TDebugMode::dmStepInto ||
-      (debugMode_ == TDebugMode::dmStepOver && !InsideSteppedFrame()))
-    SetMode(TDebugMode::dmPaused);
-  if (OnNewSourceLine) OnNewSourceLine(*this, at.FileName, at.SourcePosition, at.Row, at.Col);
 }
 
 bool TPSDebugExec::InsideSteppedFrame() const {

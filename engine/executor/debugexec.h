@@ -58,12 +58,18 @@ class TPSCustomDebugExec : public TPSExec {
     const TProcDebugInfo* info = ProcDebugInfo(procNo);
     return info ? &info->LineStarts : nullptr;
   }
+  // The record of the line that the current instruction starts, made current, for an
+  // instruction in StepProc whose line mark is set.
+  const TPositionData& EnterLine() {
+    current_ = &lastInfo_->Positions[lastInfo_->LineRecords[CurrentPosition()]];
+    return *current_;
+  }
   const TPositionData* UpdateLocation() {
-    if (CurrentProc() == lastProc_ && lastInfo_ != nullptr) {
-      const uint32_t pos = CurrentPosition();
-      if (pos >= lastInfo_->LineStarts.size() || !lastInfo_->LineStarts[pos]) return nullptr;
-    }
-    return LookUpLocation();
+    if (CurrentProc() != lastProc_ || lastInfo_ == nullptr) return LookUpLocation();
+    const uint32_t pos = CurrentPosition();
+    if (pos >= lastInfo_->LineStarts.size() || !lastInfo_->LineStarts[pos]) return nullptr;
+    current_ = &lastInfo_->Positions[lastInfo_->LineRecords[pos]];
+    return current_;
   }
 
  private:
@@ -117,7 +123,12 @@ class TPSDebugExec : public TPSCustomDebugExec {
     debugMode_ = mode;
     StepEveryInstruction = mode == TDebugMode::dmPaused;
   }
-  void SourceLine(const TPositionData& at);
+  void SourceLine(const TPositionData& at) {
+    if (debugMode_ == TDebugMode::dmStepInto ||
+        (debugMode_ == TDebugMode::dmStepOver && !InsideSteppedFrame()))
+      SetMode(TDebugMode::dmPaused);
+    if (OnNewSourceLine) OnNewSourceLine(*this, at.FileName, at.SourcePosition, at.Row, at.Col);
+  }
   // The step routine at a line start in the procedure last stepped in.
   static void NewLine(TPSExec& exec);
   void WhilePaused() {

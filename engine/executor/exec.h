@@ -227,9 +227,9 @@ class TPSExec {
   void ForgetDecodedCode();
   bool StepEveryInstruction = true;
   const TPSInternalProcRec* StepProc = nullptr;
-  // What the step routine does at an instruction that starts a source line in StepProc
-  // while StepEveryInstruction is false and OnStep unset, without the rest of the step
-  // routine; nullptr to have the step routine called there too.
+  // What the step routine does at a decoded instruction that starts a source line in
+  // StepProc (its line marks say so) while StepEveryInstruction is false and OnStep unset,
+  // without the rest of the step routine; nullptr to have the step routine called there too.
   void (*LineRoutine)(TPSExec& exec) = nullptr;
 
  private:

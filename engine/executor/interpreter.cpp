@@ -404,8 +404,11 @@ void TPSExec::RunLoop() {
         }
         if (step &&
             (StepEveryInstruction || OnStep != nullptr || in->LineStart || curProc_ != StepProc)) {
+          // The line routine only for a decoded instruction (the byte decoder's entries stand
+          // for positions that start no instruction) that starts a line.
           const bool lineOnly = LineRoutine != nullptr && !StepEveryInstruction &&
-                                OnStep == nullptr && curProc_ == StepProc;
+                                OnStep == nullptr && curProc_ == StepProc && in->Pos == pos_ &&
+                                in->LineStart;
           if (lineOnly)
             LineRoutine(*this);
           else

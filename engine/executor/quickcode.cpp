@@ -843,8 +843,10 @@ bool QuickOps::Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in
 std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalProcRec& proc,
                                            const std::vector<bool>* lineStarts) {
   auto q = std::make_unique<QuickProc>();
+  // The byte decoder's entries stand for no one position: the step routine decides there.
   QuickInsn generic;
   generic.Run = Generic;
+  generic.Pos = kNoPosition;
   generic.LineStart = true;
   q->Insns.push_back(generic);
   q->IndexAt.assign(proc.CodeLength(), 0);
@@ -1077,8 +1079,8 @@ void QuickOps::JoinChains(QuickProc& q) {
 
 // ---- the executor's side ----
 
-const QuickInsn kOutsideCode{QuickOps::Outside, 0, 0,    0,  kNoTarget, kNoTarget,
-                             nullptr,           0, true, {}, {},        {}};
+const QuickInsn kOutsideCode{QuickOps::Outside, kNoPosition, 0,    0,  kNoTarget, kNoTarget,
+                             nullptr,           0,           true, {}, {},        {}};
 
 const QuickProc* TPSExec::QuickFor(const TPSInternalProcRec& proc) {
   if (proc.ProcNo >= quick_.size()) quick_.resize(std::max<size_t>(procs_.size(), proc.ProcNo + 1));

@@ -108,7 +108,7 @@ struct QuickInsn {
 struct QuickProc {
   // Insns[0] is the byte decoder itself, for positions inside an instruction or after the
   // last one decoding could read; so is the last entry, which follows the last instruction
-  // decoded.
+  // decoded. Both have Pos kNoPosition.
   std::vector<QuickInsn> Insns;
   // Index into Insns for every code position.
   std::vector<uint32_t> IndexAt;
