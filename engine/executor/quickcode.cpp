@@ -84,7 +84,8 @@ struct QuickOps {
     return true;
   }
 
-  static bool Resolve(TPSExec& e, const QuickOperand& q, bool deref, Operand& out) {
+  [[gnu::always_inline]] static bool Resolve(TPSExec& e, const QuickOperand& q, bool deref,
+                                             Operand& out) {
     const TPSSlot* slot;
     switch (q.OperandKind) {
       case Kind::Constant:
@@ -436,7 +437,8 @@ struct QuickOps {
 
   // A chain's step on its resolved operands, as the ASSIGN, CALC and SETPOINTER handlers'
   // inline paths do it; false, with nothing changed, where they would take the general rules.
-  static bool ChainStep(const QuickChainStep& s, const Operand& dest, const Operand& src) {
+  [[gnu::always_inline]] static bool ChainStep(const QuickChainStep& s, const Operand& dest,
+                                               const Operand& src) {
     const TPSBaseType d = dest.Type->BaseType, t = src.Type->BaseType;
     switch (s.StepKind) {
       case QuickChainStep::Kind::Assign:
@@ -474,14 +476,23 @@ struct QuickOps {
                 sizeof(long double) <= QuickChain::kRegBytes);
 
   // Resolves one side of a chain's step, as Resolve does an operand.
-  static bool ChainResolve(TPSExec& e, const QuickChain& c, const QuickChainOperand& o,
-                           ChainRegs& regs, bool deref, Operand& out) {
+  [[gnu::always_inline]] static bool ChainResolve(TPSExec& e, const QuickChain& c,
+                                                  const QuickChainOperand& o, ChainRegs& regs,
+                                                  bool deref, Operand& out) {
     constexpr uint8_t kNone = QuickChainOperand::kNone;
     if (o.Reg != kNone) {
       out = {regs[o.Reg], c.RegTypes[o.Reg], false};
       return !deref || !IsPointer(out.Type) || Follow(out);
     }
     if (o.Base == kNone && o.Index == kNone) return Resolve(e, *o.Operand, deref, out);
+    return ChainElement(e, c, o, regs, deref, out);
+  }
+
+  // A field or element through a register, or indexed by one.
+  [[gnu::noinline]] static bool ChainElement(TPSExec& e, const QuickChain& c,
+                                             const QuickChainOperand& o, ChainRegs& regs,
+                                             bool deref, Operand& out) {
+    constexpr uint8_t kNone = QuickChainOperand::kNone;
     // Register [r], or else variable [var] (as operands write it).
     auto valueOf = [&](uint8_t r, uint32_t var, Operand& v) {
       const TPSSlot* slot;
