@@ -464,11 +464,13 @@ TPSType* TPSPascalCompiler::ReadArrayType(std::string_view name) {
   return AddType(std::make_unique<TPSArrayType>(e), name);
 }
 
-// RecordType = RECORD { ident {',' ident} ':' Type ';' } END
+// RecordType = RECORD ident {',' ident} ':' Type ';' { ident {',' ident} ':' Type ';' } END
+// At least one field: a compiled program holds no record type without fields, which no
+// executor would load.
 TPSType* TPSPascalCompiler::ReadRecordType(std::string_view name) {
   Next();
   auto rt = std::make_unique<TPSRecordType>();
-  while (Tok() != tkEnd) {
+  do {
     size_t first = rt->Fields.size();
     for (;;) {
       if (Tok() != tkIdentifier) return Fail(ecIdentifierExpected), nullptr;
@@ -487,7 +489,7 @@ TPSType* TPSPascalCompiler::ReadRecordType(std::string_view name) {
     for (size_t i = first; i < rt->Fields.size(); ++i)
       rt->Fields[i].Type = t;
     if (!Expect(tkSemicolon, ecSemicolonExpected)) return nullptr;
-  }
+  } while (Tok() != tkEnd);
   Next();
   return AddType(std::move(rt), name);
 }

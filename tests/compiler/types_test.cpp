@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypeErrorCase{"type TR = record a: Integer; a: Byte; end;",
                       "Error 1:30 Duplicate identifier 'a'"},
         TypeErrorCase{"type TR = record a Integer; end;", "Error 1:20 colon (':') expected"},
+        // A record type needs a field: the executor loads none without.
+        TypeErrorCase{"type TR = record end;", "Error 1:18 Identifier expected"},
         TypeErrorCase{"type TE = (a, Integer);", "Error 1:15 Duplicate identifier 'Integer'"},
         TypeErrorCase{"type TE = (a b);", "Error 1:14 Closing parenthesis expected"},
         TypeErrorCase{"type TP = procedure(x: Nothing);",
