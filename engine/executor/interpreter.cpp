@@ -391,7 +391,8 @@ const QuickInsn* TPSExec::LocateInsn() {
 // Each instruction comes from the current procedure's decoded form. The step routine is
 // called where it can do something: before every instruction while StepEveryInstruction or
 // OnStep asks for it, otherwise at instructions that start a source line and on the first
-// instruction after a change of procedure.
+// instruction after a change of procedure. The stop request is seen at checkpoints (line
+// starts, loop heads) and wherever the loop looks up an instruction from the position.
 void TPSExec::RunLoop() {
   const bool step = HasStepRoutine();
   while (status_ == TPSStatus::Running) {
@@ -402,23 +403,33 @@ void TPSExec::RunLoop() {
           Stop();
           break;
         }
-        if (step &&
-            (StepEveryInstruction || OnStep != nullptr || in->LineStart || curProc_ != StepProc)) {
-          // The line routine only for a decoded instruction (the byte decoder's entries stand
-          // for positions that start no instruction) that starts a line.
-          const bool lineOnly = LineRoutine != nullptr && !StepEveryInstruction &&
-                                OnStep == nullptr && curProc_ == StepProc && in->Pos == pos_ &&
-                                in->LineStart;
-          if (lineOnly)
-            LineRoutine(*this);
-          else
-            StepRoutine();
-          if (status_ != TPSStatus::Running) break;
-          // The step routine may have changed what runs next.
-          if (!lineOnly || curQuick_ != in->Owner || pos_ != in->Pos) in = LocateInsn();
+        if (step) {
+          const bool every = StepEveryInstruction || OnStep != nullptr;
+          if (every || in->LineStart || curProc_ != StepProc) {
+            // The line routine only for a decoded instruction (the byte decoder's entries
+            // stand for positions that start no instruction) that starts a line.
+            const bool lineOnly = !every && LineRoutine != nullptr && curProc_ == StepProc &&
+                                  in->Pos == pos_ && in->LineStart;
+            if (lineOnly)
+              LineRoutine(*this);
+            else
+              StepRoutine();
+            if (status_ != TPSStatus::Running) break;
+            // The step routine may have changed what runs next.
+            if (!lineOnly || curQuick_ != in->Owner || pos_ != in->Pos) in = LocateInsn();
+          }
+          if (every) {
+            in = in->Run(*this, *in);
+            if (in == nullptr) in = LocateInsn();
+            continue;
+          }
         }
-        const QuickInsn* next = in->Run(*this, *in);
-        in = next != nullptr ? next : LocateInsn();
+        // Up to the next checkpoint nothing above can change unless a handler hands back
+        // nullptr (a call, a return, the byte decoder), so handlers run straight on there.
+        do
+          in = in->Run(*this, *in);
+        while (in != nullptr && !in->Checkpoint && status_ == TPSStatus::Running);
+        if (in == nullptr) in = LocateInsn();
       }
     } catch (...) {
       ReportHostException(std::current_exception());

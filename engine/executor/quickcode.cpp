@@ -418,10 +418,20 @@ struct QuickOps {
     return nullptr;
   }
 
+  // A call into the host may change how the run is stepped: the run loop looks again after
+  // it, as after every change of procedure.
   static const QuickInsn* Call(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
     e.CallProc(in.Word);
-    return Then(e, in);
+    return nullptr;
+  }
+
+  static const QuickInsn* CallVar(TPSExec& e, const QuickInsn& in) {
+    Operand var;
+    if (!Resolve(e, in.A, true, var)) return Generic(e, in);
+    e.pos_ = in.Next;
+    e.CallVarBody(var);
+    return nullptr;
   }
 
   // Temporaries and locals come and go by the million: the stack's push and pop are
@@ -794,7 +804,7 @@ bool QuickOps::Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in
       break;
     case Opcode::CALLVAR:
       ok = operand(in.A, OperandUse::Read);
-      run = OneOperand<&TPSExec::CallVarBody>;
+      run = CallVar;
       break;
     case Opcode::GOTO:
       ok = word();
@@ -859,6 +869,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   generic.Run = Generic;
   generic.Pos = kNoPosition;
   generic.LineStart = true;
+  generic.Checkpoint = true;
   q->Insns.push_back(generic);
   q->IndexAt.assign(proc.CodeLength(), 0);
   ByteReader r(proc.Code);
@@ -874,6 +885,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     }
     in.Next = static_cast<uint32_t>(r.Pos());
     in.LineStart = lineStarts != nullptr && in.Pos < lineStarts->size() && (*lineStarts)[in.Pos];
+    in.Checkpoint = in.LineStart;
     q->IndexAt[in.Pos] = static_cast<uint32_t>(q->Insns.size());
     q->Insns.push_back(in);
   }
@@ -882,7 +894,9 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     in.Owner = q.get();
     if (!IsJump(in)) continue;
     const uint32_t target = in.Next + in.Word;
-    if (target < q->IndexAt.size()) in.TargetIndex = q->IndexAt[target];
+    if (target >= q->IndexAt.size()) continue;
+    in.TargetIndex = q->IndexAt[target];
+    if (target <= in.Pos) q->Insns[in.TargetIndex].Checkpoint = true;
   }
   JoinBranches(*q);
   FuseCompareJumps(*q);
@@ -1090,8 +1104,8 @@ void QuickOps::JoinChains(QuickProc& q) {
 
 // ---- the executor's side ----
 
-const QuickInsn kOutsideCode{QuickOps::Outside, kNoPosition, 0,    0,  kNoTarget, kNoTarget,
-                             nullptr,           0,           true, {}, {},        {}};
+const QuickInsn kOutsideCode{
+    QuickOps::Outside, kNoPosition, 0, 0, kNoTarget, kNoTarget, nullptr, 0, true, true, {}, {}, {}};
 
 const QuickProc* TPSExec::QuickFor(const TPSInternalProcRec& proc) {
   if (proc.ProcNo >= quick_.size()) quick_.resize(std::max<size_t>(procs_.size(), proc.ProcNo + 1));

@@ -102,6 +102,11 @@ struct QuickInsn {
   uint8_t Op = 0;  // CALC and COMPARE operator
   // True when a step routine may have to see this instruction (it starts a source line).
   bool LineStart = false;
+  // True where the run loop must look again at what it checks between instructions (a stop
+  // request, stepping): every line start, every target of a jump backwards (so every loop
+  // passes one), and the byte decoder's entries. Between two of them handlers run straight
+  // on.
+  bool Checkpoint = false;
   QuickOperand A, B, C;
 };
 

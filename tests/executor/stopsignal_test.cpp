@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/compiler/compiler.h"
@@ -86,6 +87,30 @@ TEST(StopSignal, StopsBeforeTheNextInstruction) {
     probe.stop = false;
     exec.Run();
     EXPECT_EQ(probe.printed, c.printed) << c.name;
+  }
+}
+
+// A signal from another thread (as Ctrl-C raises it) ends loops that call nothing and have
+// no line information: every loop passes a point where the run loop looks.
+TEST(StopSignal, EndsLoopsThatCallNothing) {
+  const char* sources[] = {
+      "var I: Integer; begin while True do I := I + 1; end.",
+      "var I: Integer; begin repeat I := (I + 3) mod 7; until False; end.",
+      "var I, J: Integer; begin for I := 1 to 2 do begin I := 1; J := J xor I; end; end.",
+  };
+  for (const char* source : sources) {
+    std::string container = Compile(source);
+    ASSERT_FALSE(container.empty()) << source;
+    Probe probe;
+    TPSExec exec;
+    exec.AddHostRoutine("PRINT", Print, &probe, nullptr);
+    exec.AddHostRoutine("RAISESTOP", RaiseStop, &probe, nullptr);
+    exec.SetStopSignal(&probe.stop);
+    ASSERT_TRUE(exec.LoadContainer(container)) << source;
+    std::thread signal([&probe] { probe.stop.store(true); });
+    EXPECT_TRUE(exec.Run()) << source;
+    signal.join();
+    EXPECT_EQ(exec.Status(), TPSStatus::Loaded) << source;
   }
 }
 
