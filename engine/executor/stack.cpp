@@ -21,19 +21,24 @@ TPSStack::~TPSStack() {
 
 // Push found no room in the current chunk (or no chunk at all).
 char* TPSStack::Allocate(size_t bytes) {
-  if (!chunks_.empty()) {
-    // Chunks after the current one are empty spares; use the next if it is big enough.
-    if (current_ + 1 < chunks_.size() && chunks_[current_ + 1].Capacity >= bytes) {
-      ++current_;
-      chunks_[current_].Used = bytes;
-      return chunks_[current_].Memory.get();
-    }
-    chunks_.resize(current_ + 1);
+  if (!chunks_.empty() && current_ + 1 < chunks_.size() &&
+      chunks_[current_ + 1].Capacity >= bytes) {
+    // The next chunk is an empty spare big enough.
+    ++current_;
+  } else {
+    if (!chunks_.empty()) chunks_.resize(current_ + 1);
+    const size_t capacity = std::max(bytes, kMinChunkBytes);
+    chunks_.push_back({std::make_unique<char[]>(capacity), capacity});
+    current_ = chunks_.size() - 1;
   }
-  size_t capacity = std::max(bytes, kMinChunkBytes);
-  chunks_.push_back({std::make_unique<char[]>(capacity), capacity, bytes});
-  current_ = chunks_.size() - 1;
-  return chunks_[current_].Memory.get();
+  EnterChunk();
+  top_ = base_ + bytes;
+  return base_;
+}
+
+void TPSStack::EnterChunk() {
+  base_ = chunks_[current_].Memory.get();
+  limit_ = base_ + chunks_[current_].Capacity;
 }
 
 void TPSStack::PushView(const TPSTypeRec* type, void* data) {
@@ -46,12 +51,11 @@ void TPSStack::Release(const TPSSlot& slot) {
   auto* at = static_cast<char*>(slot.SlotData);
   // Slots are released in reverse order of allocation, so the slot is the last thing in its
   // chunk: in the current one, or at the end of an earlier one when the current one is empty.
-  while (current_ > 0 && (at < chunks_[current_].Memory.get() ||
-                          at >= chunks_[current_].Memory.get() + chunks_[current_].Capacity)) {
-    chunks_[current_].Used = 0;
+  while (current_ > 0 && (at < base_ || at >= limit_)) {
     --current_;
+    EnterChunk();
   }
-  chunks_[current_].Used = static_cast<size_t>(at - chunks_[current_].Memory.get());
+  top_ = at;
   usedBytes_ -= SlotBytes(slot.SlotType);
 }
 

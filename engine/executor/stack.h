@@ -57,15 +57,13 @@ class TPSStack {
   // temporary and every argument passes here.
   void* Push(const TPSTypeRec* type) {
     const size_t bytes = SlotBytes(type);
-    if (usedBytes_ + SlotCost(type) > maxBytes_) return nullptr;
-    char* data;
-    if (!chunks_.empty() && chunks_[current_].Capacity - chunks_[current_].Used >= bytes) {
-      Chunk& c = chunks_[current_];
-      data = c.Memory.get() + c.Used;
-      c.Used += bytes;
-    } else {
+    const uint64_t cost = bytes + sizeof(TPSSlot);
+    if (usedBytes_ + cost > maxBytes_) return nullptr;
+    char* data = top_;
+    if (static_cast<size_t>(limit_ - top_) >= bytes)
+      top_ += bytes;
+    else
       data = Allocate(bytes);
-    }
     // Every kind's initial value is all-zero bytes. Most slots take one alignment unit,
     // cleared without a library call.
     if (bytes == kSlotAlign)
@@ -73,7 +71,7 @@ class TPSStack {
     else
       std::memset(data, 0, bytes);
     slots_.push_back({type, data, true});
-    usedBytes_ += SlotCost(type);
+    usedBytes_ += cost;
     return data;
   }
   // Pushes a slot showing [data], which someone else owns and releases.
@@ -87,12 +85,11 @@ class TPSStack {
     // The common case: a value without release work (also a Pointer owning no copy, such
     // as every argument passed by reference), the last thing in the current chunk.
     auto* at = static_cast<char*>(slot.SlotData);
-    Chunk& c = chunks_[current_];
     const bool plain = !slot.SlotType->NeedsFinalize ||
                        (slot.SlotType->BaseType == TPSBaseType::Pointer &&
                         !static_cast<const TPSPointerValue*>(slot.SlotData)->OwnsCopy);
-    if (plain && at >= c.Memory.get() && at < c.Memory.get() + c.Used) {
-      c.Used = static_cast<size_t>(at - c.Memory.get());
+    if (plain && at >= base_ && at < top_) {
+      top_ = at;
       usedBytes_ -= SlotBytes(slot.SlotType);
       return;
     }
@@ -147,15 +144,21 @@ class TPSStack {
   struct Chunk {
     std::unique_ptr<char[]> Memory;
     size_t Capacity;
-    size_t Used;
   };
   // Storage for a slot of [bytes] when the current chunk has no room for it.
   char* Allocate(size_t bytes);
+  // Makes chunk current_ the current one for base_ and limit_.
+  void EnterChunk();
   void Release(const TPSSlot& slot);
 
   std::vector<TPSSlot> slots_;
+  // Chunks after the current one are empty spares. In the current chunk, values take
+  // [base_, top_) and [top_, limit_) is free; all three are null before the first push.
   std::vector<Chunk> chunks_;
   size_t current_ = 0;
+  char* base_ = nullptr;
+  char* top_ = nullptr;
+  char* limit_ = nullptr;
   uint64_t usedBytes_ = 0;
   uint64_t maxBytes_ = kDefaultMaxStackBytes;
 };
