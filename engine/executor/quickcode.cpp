@@ -258,29 +258,76 @@ struct QuickOps {
       return Generic(e, in);
     e.pos_ = in.Next;
     if (a.Type->BaseType == TPSBaseType::S32 && b.Type->BaseType == TPSBaseType::S32 &&
-        dest.Type->BaseType == TPSBaseType::U8) {
-      const bool r = CompareS32(Op, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data));
-      StoreAs<uint8_t>(dest.Data, r ? 1 : 0);
-      if constexpr (With == Tail::SetFlag) {
-        if (!e.StepEveryInstruction && e.OnStep == nullptr) {
-          const QuickInsn& flag = *(&in + 1);
-          e.pos_ = flag.Next;
-          e.conditionFlag_ = r != (flag.Op != 0);
-          return &in + 2;
-        }
-      } else if constexpr (With != Tail::None) {
-        if (!e.StepEveryInstruction && e.OnStep == nullptr) {
-          const QuickInsn& jump = *(&in + 1);
-          e.pos_ = jump.Next;
-          if (r != (With == Tail::JumpIfTrue)) return &in + 2;
-          e.Jump(static_cast<int32_t>(jump.Word));
-          return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
-        }
-      }
-      return &in + 1;
-    }
+        dest.Type->BaseType == TPSBaseType::U8)
+      return CompareTail<Op, With>(e, in, dest.Data, LoadAs<int32_t>(a.Data),
+                                   LoadAs<int32_t>(b.Data));
     e.CompareBody(Op, dest, a, b);
     return Then(e, in);
+  }
+
+  // The rest of an Integer COMPARE into Boolean [dest] once its operands are known, with
+  // the position already past it.
+  template <uint8_t Op, Tail With>
+  [[gnu::always_inline]] static const QuickInsn* CompareTail(TPSExec& e, const QuickInsn& in,
+                                                             void* dest, int32_t x, int32_t y) {
+    const bool r = CompareS32(Op, x, y);
+    StoreAs<uint8_t>(dest, r ? 1 : 0);
+    if constexpr (With == Tail::SetFlag) {
+      if (!e.StepEveryInstruction && e.OnStep == nullptr) {
+        const QuickInsn& flag = *(&in + 1);
+        e.pos_ = flag.Next;
+        e.conditionFlag_ = r != (flag.Op != 0);
+        return &in + 2;
+      }
+    } else if constexpr (With != Tail::None) {
+      if (!e.StepEveryInstruction && e.OnStep == nullptr) {
+        const QuickInsn& jump = *(&in + 1);
+        e.pos_ = jump.Next;
+        if (r != (With == Tail::JumpIfTrue)) return &in + 2;
+        e.Jump(static_cast<int32_t>(jump.Word));
+        return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
+      }
+    }
+    return &in + 1;
+  }
+
+  // A global variable's or frame slot's slot (operand kinds Global and Frame), or nullptr
+  // when the frame has no such slot.
+  [[gnu::always_inline]] static const TPSSlot* VarSlot(const TPSExec& e, const QuickOperand& q) {
+    if (q.OperandKind == Kind::Global) return &e.globalsView_[q.Var];
+    const uint32_t index = e.frameBase_ + q.Var;
+    return e.stack_.Holds(index) ? &e.stack_[index] : nullptr;
+  }
+
+  // CompareBy for operands that are variables or (the last) an Integer constant, when the
+  // variables hold a Boolean and Integers; anything else takes CompareBy.
+  template <uint8_t Op, Tail With>
+  static const QuickInsn* CompareVars(TPSExec& e, const QuickInsn& in) {
+    const TPSSlot* dest = VarSlot(e, in.A);
+    const TPSSlot* a = VarSlot(e, in.B);
+    if (dest == nullptr || a == nullptr || dest->SlotType->BaseType != TPSBaseType::U8 ||
+        a->SlotType->BaseType != TPSBaseType::S32)
+      return CompareBy<Op, With>(e, in);
+    int32_t y;
+    if (in.C.OperandKind == Kind::Constant) {
+      y = LoadAs<int32_t>(in.C.Value);
+    } else {
+      const TPSSlot* b = VarSlot(e, in.C);
+      if (b == nullptr || b->SlotType->BaseType != TPSBaseType::S32)
+        return CompareBy<Op, With>(e, in);
+      y = LoadAs<int32_t>(b->SlotData);
+    }
+    e.pos_ = in.Next;
+    return CompareTail<Op, With>(e, in, dest->SlotData, LoadAs<int32_t>(a->SlotData), y);
+  }
+
+  // Whether CompareVars may take COMPARE [in] (its destination already a variable).
+  static bool TakesVars(const QuickInsn& in) {
+    auto isVar = [](const QuickOperand& q) {
+      return q.OperandKind == Kind::Frame || q.OperandKind == Kind::Global;
+    };
+    return isVar(in.B) && (isVar(in.C) || (in.C.OperandKind == Kind::Constant &&
+                                           in.C.ConstType->BaseType == TPSBaseType::S32));
   }
 
   // A COMPARE into a Boolean that the next instruction, starting no line, jumps on or sets
@@ -294,9 +341,10 @@ struct QuickOps {
           j.LineStart || j.A.OperandKind != c.A.OperandKind || j.A.Var != c.A.Var ||
           (c.A.OperandKind != Kind::Frame && c.A.OperandKind != Kind::Global))
         continue;
-      if (j.Run == CondGoto<true>) c.Run = FusedHandler<Tail::JumpIfTrue>(c.Op, kOrderings);
-      if (j.Run == CondGoto<false>) c.Run = FusedHandler<Tail::JumpIfFalse>(c.Op, kOrderings);
-      if (j.Run == SetFlag) c.Run = FusedHandler<Tail::SetFlag>(c.Op, kOrderings);
+      const bool vars = TakesVars(c);
+      if (j.Run == CondGoto<true>) c.Run = FusedHandler<Tail::JumpIfTrue>(c.Op, vars, kOrderings);
+      if (j.Run == CondGoto<false>) c.Run = FusedHandler<Tail::JumpIfFalse>(c.Op, vars, kOrderings);
+      if (j.Run == SetFlag) c.Run = FusedHandler<Tail::SetFlag>(c.Op, vars, kOrderings);
     }
   }
 
@@ -316,9 +364,10 @@ struct QuickOps {
     return op < sizeof...(Ops) ? kByOp[op] : Compare;
   }
   template <Tail With, uint8_t... Ops>
-  static QuickHandler FusedHandler(uint8_t op, std::integer_sequence<uint8_t, Ops...>) {
+  static QuickHandler FusedHandler(uint8_t op, bool vars, std::integer_sequence<uint8_t, Ops...>) {
     static constexpr QuickHandler kByOp[] = {CompareBy<Ops, With>...};
-    return kByOp[op];
+    static constexpr QuickHandler kVarsByOp[] = {CompareVars<Ops, With>...};
+    return vars ? kVarsByOp[op] : kByOp[op];
   }
 
   static const QuickInsn* Calc(TPSExec& e, const QuickInsn& in) {

@@ -312,6 +312,43 @@ TEST(JoinedComparison, SetsTheFlagBothWays) {
   }
 }
 
+// if <x> < <y> then B := 1 with the comparison's Boolean in a temporary and the jump right
+// after it: variables and an Integer constant take a short path, which must end as the
+// general rules do for every kind it declines (a Double, a String that cannot compare).
+//   A := 2; D := 2.5; PUSHTYPE U8; COMPARE t := <x> < <y>; COND_NOT_GOTO t past B := 1;
+//   B := 1; POP; RET
+Program LessThen(uint32_t x, bool constant) {
+  Program p;
+  Bytes b;
+  SetInt(b, gA, 2).Op(Opcode::ASSIGN).Var(gD);
+  CDbl(b, 2.5).Op(Opcode::PUSHTYPE).U32(tU8);
+  b.Op(Opcode::COMPARE).U8(static_cast<uint8_t>(CompareOp::Less)).Var(kLocal + 1).Var(x);
+  if (constant)
+    CS32(b, 3);
+  else
+    b.Var(gA);
+  b.Op(Opcode::COND_NOT_GOTO).U32(15).Var(kLocal + 1);
+  SetInt(b, gB, 1).Op(Opcode::POP).Op(Opcode::RET);
+  p.Main(b);
+  return p;
+}
+
+TEST(JoinedComparison, JumpsAsTheGeneralRulesDo) {
+  const struct {
+    uint32_t X;
+    bool Constant;
+    const char* B;
+  } cases[] = {{gA, true, "1"},  {gA, false, "0"}, {gD, true, "1"},
+               {gD, false, "0"}, {gS, true, "0"},  {gS, false, "0"}};
+  for (const auto& c : cases) {
+    const Program p = LessThen(c.X, c.Constant);
+    const RunEnd joined = RunProgram(p, false, kDefaultMaxStackBytes);
+    EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes)) << c.X << " " << c.Constant;
+    EXPECT_EQ(joined.B, c.B) << c.X << " " << c.Constant;
+    EXPECT_EQ(joined.Ok, c.X != gS) << c.X << " " << c.Constant;
+  }
+}
+
 // B := (A * 3) <op> <by>, as the compiler writes it: the temporary, its arithmetic and the
 // store may run as one step, and must then end exactly as the instructions one by one do.
 //   [0] A := 5; [15] PUSHTYPE S32; [20] t := A; [31] t := t * 3; [47] t := t <op> <by>;
