@@ -85,6 +85,14 @@ class TPSScript::TScriptExec final : public executor::TPSDebugExec {
   }
   TPSScript& Owner;
 
+ protected:
+  // Source lines reach the component's OnLine; nobody else listens to them unless the
+  // executor's own event was given to someone else.
+  bool ListensToLines() const override {
+    if (OnNewSourceLine != NewSourceLine) return TPSDebugExec::ListensToLines();
+    return static_cast<bool>(Owner.OnLine);
+  }
+
  private:
   static TPSScript& OwnerOf(executor::TPSExec& exec) {
     return static_cast<TScriptExec&>(exec).Owner;

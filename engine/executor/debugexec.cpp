@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/executor/quickcode.h"
 #include "engine/executor/valuelayout.h"
 
 namespace tarvo::executor {
@@ -85,6 +86,20 @@ void TPSCustomDebugExec::ClearDebug() {
 
 void TPSCustomDebugExec::ClearLocation() {
   current_ = nullptr;
+  quietLine_ = nullptr;
+}
+
+const TPSCustomDebugExec::TPositionData* TPSCustomDebugExec::Current() const {
+  if (quietLine_ == nullptr) return current_;
+  // Marked a line start from this debug information, which has not changed since: changing
+  // it clears the location.
+  const TProcDebugInfo& info = procInfo_[quietLine_->Owner->ProcNo];
+  return &info.Positions[info.LineRecords[quietLine_->Pos]];
+}
+
+void TPSCustomDebugExec::SettleQuietLine() {
+  current_ = Current();
+  quietLine_ = nullptr;
 }
 
 const TPSCustomDebugExec::TProcDebugInfo* TPSCustomDebugExec::ProcDebugInfo(uint32_t procNo) const {
@@ -160,6 +175,7 @@ const TPSCustomDebugExec::TPositionData* TPSCustomDebugExec::LookUpLocation() {
   const uint32_t pos = CurrentPosition();
   if (pos >= lastInfo_->LineStarts.size() || !lastInfo_->LineStarts[pos]) return nullptr;
   current_ = &lastInfo_->Positions[lastInfo_->LineRecords[pos]];
+  quietLine_ = nullptr;
   return current_;
 }
 

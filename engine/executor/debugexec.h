@@ -45,10 +45,22 @@ class TPSCustomDebugExec : public TPSExec {
   // The entry of procedure [procNo], or nullptr when the debug information has none.
   const TProcDebugInfo* ProcDebugInfo(uint32_t procNo) const;
 
-  const std::string& GetCurrentFile() const { return current_ ? current_->FileName : kNoFile; }
-  uint32_t GetCurrentPosition() const { return current_ ? current_->SourcePosition : 0; }
-  uint32_t GetCurrentRow() const { return current_ ? current_->Row : 0; }
-  uint32_t GetCurrentCol() const { return current_ ? current_->Col : 0; }
+  const std::string& GetCurrentFile() const {
+    const TPositionData* at = Current();
+    return at ? at->FileName : kNoFile;
+  }
+  uint32_t GetCurrentPosition() const {
+    const TPositionData* at = Current();
+    return at ? at->SourcePosition : 0;
+  }
+  uint32_t GetCurrentRow() const {
+    const TPositionData* at = Current();
+    return at ? at->Row : 0;
+  }
+  uint32_t GetCurrentCol() const {
+    const TPositionData* at = Current();
+    return at ? at->Col : 0;
+  }
 
  protected:
   // Updates the current location for the instruction at the current position; returns the
@@ -62,6 +74,7 @@ class TPSCustomDebugExec : public TPSExec {
   // instruction in StepProc whose line mark is set.
   const TPositionData& EnterLine() {
     current_ = &lastInfo_->Positions[lastInfo_->LineRecords[CurrentPosition()]];
+    quietLine_ = nullptr;
     return *current_;
   }
   const TPositionData* UpdateLocation() {
@@ -69,11 +82,16 @@ class TPSCustomDebugExec : public TPSExec {
     const uint32_t pos = CurrentPosition();
     if (pos >= lastInfo_->LineStarts.size() || !lastInfo_->LineStarts[pos]) return nullptr;
     current_ = &lastInfo_->Positions[lastInfo_->LineRecords[pos]];
+    quietLine_ = nullptr;
     return current_;
   }
 
+  void SettleQuietLine() override;
+
  private:
   const TPositionData* LookUpLocation();
+  // The current location: the quiet line noted last, or else current_.
+  const TPositionData* Current() const;
   void ClearLocation();
 
   std::vector<std::string> procNames_;
@@ -84,6 +102,8 @@ class TPSCustomDebugExec : public TPSExec {
   const TPSInternalProcRec* lastProc_ = nullptr;
   const TProcDebugInfo* lastInfo_ = nullptr;
   // The record of the source line last started, or nullptr for none.
+  // The record of the source line last started, or nullptr for none; a quiet line noted
+  // since (quietLine_) stands before it.
   const TPositionData* current_ = nullptr;
   static inline const std::string kNoFile;
 };
@@ -116,6 +136,12 @@ class TPSDebugExec : public TPSCustomDebugExec {
  protected:
   bool HasStepRoutine() const override { return true; }
   void StepRoutine() override;
+  bool QuietLines() const override {
+    return DebugEnabled && debugMode_ == TDebugMode::dmRun && !ListensToLines();
+  }
+  // Whether anyone hears of each source line: OnNewSourceLine is assigned. A subclass that
+  // assigns it to pass lines on answers for its own listener.
+  virtual bool ListensToLines() const { return OnNewSourceLine != nullptr; }
 
  private:
   // While paused the step routine waits before the very next instruction, wherever it is.

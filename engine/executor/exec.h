@@ -231,6 +231,15 @@ class TPSExec {
   // StepProc (its line marks say so) while StepEveryInstruction is false and OnStep unset,
   // without the rest of the step routine; nullptr to have the step routine called there too.
   void (*LineRoutine)(TPSExec& exec) = nullptr;
+  // True while a line start needs nothing but noting (nobody listens to source lines and
+  // nobody steps): the run loop then sets quietLine_ instead of calling the line routine,
+  // and runs on. Asked wherever the loop looks again (after calls, at loop heads).
+  virtual bool QuietLines() const { return false; }
+  // The decoded instruction of the source line last started while lines were quiet, or
+  // nullptr when the step routine has updated the location since. It stays valid until the
+  // run state is cleared, which calls SettleQuietLine first.
+  const QuickInsn* quietLine_ = nullptr;
+  virtual void SettleQuietLine() { quietLine_ = nullptr; }
 
  private:
   friend class ContainerLoader;

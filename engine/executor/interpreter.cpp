@@ -212,6 +212,7 @@ void TPSExec::ClearRunState() {
   prepared_ = false;
   SetCurrentProc(nullptr);
   ForgetDecodedCode();
+  SettleQuietLine();
   retiredQuick_.clear();
   pos_ = 0;
   frameBase_ = kNoFrame;
@@ -398,6 +399,10 @@ void TPSExec::RunLoop() {
   while (status_ == TPSStatus::Running) {
     try {
       const QuickInsn* in = LocateInsn();
+      // Whether lines are quiet changes only in code outside the handlers (host routines,
+      // the step routine), after which the loop asks again. Without a step routine line
+      // starts need nothing.
+      bool quiet = !step, ask = step;
       while (status_ == TPSStatus::Running) {
         if (stopSignal_->load(std::memory_order_relaxed)) {
           Stop();
@@ -405,31 +410,51 @@ void TPSExec::RunLoop() {
         }
         if (step) {
           const bool every = StepEveryInstruction || OnStep != nullptr;
+          if (ask) {
+            quiet = !every && QuietLines();
+            ask = false;
+          }
           if (every || in->LineStart || curProc_ != StepProc) {
             // The line routine only for a decoded instruction (the byte decoder's entries
             // stand for positions that start no instruction) that starts a line.
-            const bool lineOnly = !every && LineRoutine != nullptr && curProc_ == StepProc &&
-                                  in->Pos == pos_ && in->LineStart;
-            if (lineOnly)
-              LineRoutine(*this);
-            else
-              StepRoutine();
-            if (status_ != TPSStatus::Running) break;
-            // The step routine may have changed what runs next.
-            if (!lineOnly || curQuick_ != in->Owner || pos_ != in->Pos) in = LocateInsn();
+            const bool lineOnly = !every && curProc_ == StepProc && in->Pos == pos_ &&
+                                  in->LineStart && (quiet || LineRoutine != nullptr);
+            if (lineOnly && quiet) {
+              quietLine_ = in;
+            } else {
+              if (lineOnly)
+                LineRoutine(*this);
+              else
+                StepRoutine();
+              if (status_ != TPSStatus::Running) break;
+              // The step routine may have changed what runs next, and whether lines are
+              // quiet.
+              if (!lineOnly || curQuick_ != in->Owner || pos_ != in->Pos) in = LocateInsn();
+              quiet = !StepEveryInstruction && OnStep == nullptr && QuietLines();
+            }
           }
           if (every) {
             in = in->Run(*this, *in);
             if (in == nullptr) in = LocateInsn();
+            ask = true;
             continue;
           }
         }
         // Up to the next checkpoint nothing above can change unless a handler hands back
-        // nullptr (a call, a return, the byte decoder), so handlers run straight on there.
-        do
+        // nullptr (a call, a return, the byte decoder), so handlers run straight on there,
+        // noting the lines they start while lines are quiet.
+        for (;;) {
           in = in->Run(*this, *in);
-        while (in != nullptr && !in->Checkpoint && status_ == TPSStatus::Running);
-        if (in == nullptr) in = LocateInsn();
+          if (in == nullptr || in->Checkpoint || status_ != TPSStatus::Running) break;
+          if (in->LineStart) {
+            if (!quiet) break;
+            quietLine_ = in;
+          }
+        }
+        if (in == nullptr) {
+          in = LocateInsn();
+          ask = step;
+        }
       }
     } catch (...) {
       ReportHostException(std::current_exception());

@@ -921,6 +921,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   generic.Checkpoint = true;
   q->Insns.push_back(generic);
   q->IndexAt.assign(proc.CodeLength(), 0);
+  q->ProcNo = proc.ProcNo;
   ByteReader r(proc.Code);
   while (r.Remaining() > 0) {
     QuickInsn in;
@@ -934,7 +935,6 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     }
     in.Next = static_cast<uint32_t>(r.Pos());
     in.LineStart = lineStarts != nullptr && in.Pos < lineStarts->size() && (*lineStarts)[in.Pos];
-    in.Checkpoint = in.LineStart;
     q->IndexAt[in.Pos] = static_cast<uint32_t>(q->Insns.size());
     q->Insns.push_back(in);
   }

@@ -103,9 +103,9 @@ struct QuickInsn {
   // True when a step routine may have to see this instruction (it starts a source line).
   bool LineStart = false;
   // True where the run loop must look again at what it checks between instructions (a stop
-  // request, stepping): every line start, every target of a jump backwards (so every loop
-  // passes one), and the byte decoder's entries. Between two of them handlers run straight
-  // on.
+  // request, stepping): every target of a jump backwards (so every loop passes one) and the
+  // byte decoder's entries. Between two of them handlers run straight on, and line starts
+  // only take the loop's notice while lines are quiet.
   bool Checkpoint = false;
   QuickOperand A, B, C;
 };
@@ -117,6 +117,7 @@ struct QuickProc {
   std::vector<QuickInsn> Insns;
   // Index into Insns for every code position.
   std::vector<uint32_t> IndexAt;
+  uint32_t ProcNo = 0;
   std::vector<QuickChain> Chains;
 };
 

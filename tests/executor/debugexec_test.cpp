@@ -224,6 +224,50 @@ TEST(LineStarts, NoneInsideAnInstruction) {
   EXPECT_EQ(rows, std::vector<uint32_t>{1});
 }
 
+// With nobody listening to source lines the run loop only notes them; the current location
+// must still be the line last started, wherever a host routine or the caller looks.
+//   main: [0] A := 1; [15] CALL f; [20] CALL host; [25] B := 2; [40] CALL host; [45] RET
+//   f: [0] A := 3; [15] RET. Lines start at 0, 15, 25 and 45 of main (rows 1 to 4) and at
+//   0 and 15 of f (rows 10 and 11).
+TEST(QuietLines, CurrentLocationIsAsWhenEveryLineIsHeard) {
+  static std::vector<uint32_t> seen;
+  for (bool listening : {true, false}) {
+    seen.clear();
+    Program p;
+    const uint32_t host = p.External("HOST");
+    Bytes fb;
+    SetInt(fb, gA, 3).Op(Opcode::RET);
+    const uint32_t f = p.Proc(fb);
+    Bytes mb;
+    SetInt(mb, gA, 1).Op(Opcode::CALL).U32(f).Op(Opcode::CALL).U32(host);
+    SetInt(mb, gB, 2).Op(Opcode::CALL).U32(host).Op(Opcode::RET);
+    const uint32_t main = p.Main(mb);
+    TPSDebugExec exec;
+    exec.AddHostRoutine(
+        "HOST",
+        [](TPSExec& caller, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+          seen.push_back(static_cast<TPSDebugExec&>(caller).GetCurrentRow());
+          return true;
+        },
+        nullptr, nullptr);
+    ASSERT_TRUE(exec.LoadContainer(p.Finish()));
+    Bytes d;
+    d.U8(0).Raw("F").U8(1).Raw("MAIN").U8(1).U8(0);
+    for (auto [pos, row] : {std::pair{0u, 1u}, {15u, 2u}, {25u, 3u}, {45u, 4u}})
+      Position(d, "main.tarvo", main, pos, row);
+    Position(d, "lib.tarvo", f, 0, 10);
+    Position(d, "lib.tarvo", f, 15, 11);
+    exec.LoadDebugData(d.Str());
+    if (listening)
+      exec.OnNewSourceLine = [](TPSDebugExec&, const std::string&, uint32_t, uint32_t, uint32_t) {};
+    EXPECT_TRUE(exec.Run());
+    seen.push_back(exec.GetCurrentRow());
+    // After the call to f its last line is the line last started.
+    EXPECT_EQ(seen, (std::vector<uint32_t>{11, 3, 4})) << listening;
+    EXPECT_EQ(exec.GetCurrentFile(), "main.tarvo") << listening;
+  }
+}
+
 // A comparison and the conditional jump on its result may run as one step, but never out of
 // sight of a step routine that wants every instruction.
 //   [0] A := 0; [15] PUSHTYPE U8; [20] COMPARE t := A < 3; [41] COND_NOT_GOTO t to 62;

@@ -144,6 +144,33 @@ TEST_F(ScriptTest, ComponentErrorsHaveTheirTexts) {
 }
 
 // A script that reaches the host, which starts the component again while it runs.
+// OnLine hears every source line from the moment it is assigned, also when a routine the
+// script calls assigns it.
+TEST_F(ScriptTest, OnLineHearsEveryLineOnceAssigned) {
+  static TPSScript* self = nullptr;
+  static int lines = 0;
+  self = &script;
+  script.OnCompile = [](TPSScript& s) {
+    s.RegisterFunction(Mark, "procedure Mark(const s: String);");
+    s.RegisterFunction(
+        [](executor::TPSExec&, void*, std::span<const TPSValueRef>, TPSValueRef) {
+          self->OnLine = [](TPSScript&) { ++lines; };
+          return true;
+        },
+        "procedure Listen;");
+  };
+  ASSERT_TRUE(CompileLines({"var I: Integer;", "begin", "  Mark('a');", "  Listen;",
+                            "  for I := 1 to 3 do", "    Mark('b');", "end."}));
+  lines = 0;
+  EXPECT_TRUE(script.Execute());
+  const int fromListen = lines;
+  lines = 0;
+  EXPECT_TRUE(script.Execute());
+  // Assigned from the start: also the lines of Mark('a') and Listen.
+  EXPECT_EQ(lines, fromListen + 2);
+  EXPECT_GE(fromListen, 4);  // at least the loop's three passes and the end
+}
+
 TEST_F(ScriptTest, ExecuteWhileRunningIsRefused) {
   static TPSScript* running = nullptr;
   static std::string refusal;
