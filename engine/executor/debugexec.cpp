@@ -91,6 +91,7 @@ void TPSCustomDebugExec::ClearLocation() {
 
 const TPSCustomDebugExec::TPositionData* TPSCustomDebugExec::Current() const {
   if (quietLine_ == nullptr) return current_;
+  if (quietLine_ == &kNoLine) return nullptr;
   // Marked a line start from this debug information, which has not changed since: changing
   // it clears the location.
   const TProcDebugInfo& info = procInfo_[quietLine_->Owner->ProcNo];

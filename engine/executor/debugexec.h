@@ -79,6 +79,8 @@ class TPSCustomDebugExec : public TPSExec {
   }
   const TPositionData* UpdateLocation() {
     if (CurrentProc() != lastProc_ || lastInfo_ == nullptr) return LookUpLocation();
+    // The run loop forgets StepProc when lines stop being quiet.
+    StepProc = lastProc_;
     const uint32_t pos = CurrentPosition();
     if (pos >= lastInfo_->LineStarts.size() || !lastInfo_->LineStarts[pos]) return nullptr;
     current_ = &lastInfo_->Positions[lastInfo_->LineRecords[pos]];

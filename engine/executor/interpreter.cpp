@@ -403,6 +403,13 @@ void TPSExec::RunLoop() {
       // the step routine), after which the loop asks again. Without a step routine line
       // starts need nothing.
       bool quiet = !step, ask = step;
+      // While lines are quiet the loop keeps StepProc itself; when they stop being quiet the
+      // step routine takes over from the next instruction on.
+      auto askQuiet = [&] {
+        const bool now = !StepEveryInstruction && OnStep == nullptr && QuietLines();
+        if (quiet && !now) StepProc = nullptr;
+        quiet = now;
+      };
       while (status_ == TPSStatus::Running) {
         if (stopSignal_->load(std::memory_order_relaxed)) {
           Stop();
@@ -411,17 +418,22 @@ void TPSExec::RunLoop() {
         if (step) {
           const bool every = StepEveryInstruction || OnStep != nullptr;
           if (ask) {
-            quiet = !every && QuietLines();
+            askQuiet();
             ask = false;
           }
           if (every || in->LineStart || curProc_ != StepProc) {
-            // The line routine only for a decoded instruction (the byte decoder's entries
-            // stand for positions that start no instruction) that starts a line.
-            const bool lineOnly = !every && curProc_ == StepProc && in->Pos == pos_ &&
-                                  in->LineStart && (quiet || LineRoutine != nullptr);
-            if (lineOnly && quiet) {
-              quietLine_ = in;
+            if (quiet && in->Pos == pos_) {
+              // A decoded instruction (the byte decoder's entries stand for positions that
+              // start no instruction): it starts a line, or another procedure runs, whose
+              // lack of line information clears the location.
+              if (curProc_ != StepProc) {
+                StepProc = curProc_;
+                if (!curQuick_->HasLines) quietLine_ = &kNoLine;
+              }
+              if (in->LineStart) quietLine_ = in;
             } else {
+              const bool lineOnly = !every && curProc_ == StepProc && in->Pos == pos_ &&
+                                    in->LineStart && LineRoutine != nullptr;
               if (lineOnly)
                 LineRoutine(*this);
               else
@@ -430,7 +442,7 @@ void TPSExec::RunLoop() {
               // The step routine may have changed what runs next, and whether lines are
               // quiet.
               if (!lineOnly || curQuick_ != in->Owner || pos_ != in->Pos) in = LocateInsn();
-              quiet = !StepEveryInstruction && OnStep == nullptr && QuietLines();
+              askQuiet();
             }
           }
           if (every) {

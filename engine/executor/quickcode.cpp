@@ -922,6 +922,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   q->Insns.push_back(generic);
   q->IndexAt.assign(proc.CodeLength(), 0);
   q->ProcNo = proc.ProcNo;
+  q->HasLines = lineStarts != nullptr;
   ByteReader r(proc.Code);
   while (r.Remaining() > 0) {
     QuickInsn in;
@@ -1155,6 +1156,7 @@ void QuickOps::JoinChains(QuickProc& q) {
 
 const QuickInsn kOutsideCode{
     QuickOps::Outside, kNoPosition, 0, 0, kNoTarget, kNoTarget, nullptr, 0, true, true, {}, {}, {}};
+const QuickInsn kNoLine{};
 
 const QuickProc* TPSExec::QuickFor(const TPSInternalProcRec& proc) {
   if (proc.ProcNo >= quick_.size()) quick_.resize(std::max<size_t>(procs_.size(), proc.ProcNo + 1));

@@ -118,10 +118,14 @@ struct QuickProc {
   // Index into Insns for every code position.
   std::vector<uint32_t> IndexAt;
   uint32_t ProcNo = 0;
+  // The procedure has line information (its line marks).
+  bool HasLines = false;
   std::vector<QuickChain> Chains;
 };
 
 // Stands for any position outside the current procedure's code: reports it.
 extern const QuickInsn kOutsideCode;
+// The line noted on entering a procedure without line information: no current location.
+extern const QuickInsn kNoLine;
 
 }  // namespace tarvo::executor

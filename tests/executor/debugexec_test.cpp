@@ -268,6 +268,45 @@ TEST(QuietLines, CurrentLocationIsAsWhenEveryLineIsHeard) {
   }
 }
 
+// A listener assigned by a host routine inside a procedure hears the very next line, with
+// that procedure's rows, although the run loop kept track of procedures itself so far.
+//   main: [0] A := 1; [15] CALL f; [20] B := 2; [35] RET (rows 1 to 4)
+//   f: [0] CALL host; [5] A := 3; [20] RET (rows 10 to 12)
+TEST(QuietLines, ListenerAssignedInsideAProcedureHearsItsNextLine) {
+  static std::vector<uint32_t> rows;
+  rows.clear();
+  Program p;
+  const uint32_t host = p.External("HOST");
+  Bytes fb;
+  fb.Op(Opcode::CALL).U32(host);
+  SetInt(fb, gA, 3).Op(Opcode::RET);
+  const uint32_t f = p.Proc(fb);
+  Bytes mb;
+  SetInt(mb, gA, 1).Op(Opcode::CALL).U32(f);
+  SetInt(mb, gB, 2).Op(Opcode::RET);
+  const uint32_t main = p.Main(mb);
+  TPSDebugExec exec;
+  exec.AddHostRoutine(
+      "HOST",
+      [](TPSExec& caller, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+        static_cast<TPSDebugExec&>(caller).OnNewSourceLine = [](TPSDebugExec&, const std::string&,
+                                                                uint32_t, uint32_t row,
+                                                                uint32_t) { rows.push_back(row); };
+        return true;
+      },
+      nullptr, nullptr);
+  ASSERT_TRUE(exec.LoadContainer(p.Finish()));
+  Bytes d;
+  d.U8(0).Raw("F").U8(1).Raw("MAIN").U8(1).U8(0);
+  for (auto [pos, row] : {std::pair{0u, 1u}, {15u, 2u}, {20u, 3u}, {35u, 4u}})
+    Position(d, "main.tarvo", main, pos, row);
+  for (auto [pos, row] : {std::pair{0u, 10u}, {5u, 11u}, {20u, 12u}})
+    Position(d, "lib.tarvo", f, pos, row);
+  exec.LoadDebugData(d.Str());
+  EXPECT_TRUE(exec.Run());
+  EXPECT_EQ(rows, (std::vector<uint32_t>{11, 12, 3, 4}));
+}
+
 // A comparison and the conditional jump on its result may run as one step, but never out of
 // sight of a step routine that wants every instruction.
 //   [0] A := 0; [15] PUSHTYPE U8; [20] COMPARE t := A < 3; [41] COND_NOT_GOTO t to 62;
