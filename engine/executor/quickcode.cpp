@@ -694,6 +694,44 @@ struct QuickOps {
     return ChainEnd(e, in, c, reinterpret_cast<const unsigned char*>(regs), sizeof(regs[0]));
   }
 
+  // A chain whose temporaries are all Doubles and Extendeds, every side of its steps a
+  // register or an operand outside the chain: the registers' kinds are known, so only the
+  // operands outside have their kinds looked at.
+  static const QuickInsn* ChainReal(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    if (!ChainFits(e, c)) return PushType(e, in);
+    constexpr uint8_t kNone = QuickChainOperand::kNone;
+    alignas(16) unsigned char regs[QuickChain::kMaxRegs][sizeof(long double)];
+    for (size_t r = 0; r < c.RegTypes.size(); ++r)
+      std::memset(regs[r], 0, sizeof(regs[r]));
+    for (const QuickChainStep& s : c.Steps) {
+      Operand src;
+      if (s.Src.Reg != kNone)
+        src = {regs[s.Src.Reg], c.RegTypes[s.Src.Reg], false};
+      else if (!Resolve(e, *s.Src.Operand, true, src))
+        return PushType(e, in);
+      if (s.Stores) {
+        Operand dest;
+        if (!Resolve(e, *s.Dest.Operand, true, dest)) return PushType(e, in);
+        if (!ChainStore(e, in, c, dest, src)) return nullptr;
+        break;
+      }
+      void* dest = regs[s.Dest.Reg];
+      const TPSBaseType t = s.Src.Reg != kNone ? s.Src.RegBase : src.Type->BaseType;
+      bool done = true;
+      if (s.StepKind == QuickChainStep::Kind::Assign && t == s.Dest.RegBase)
+        CopyPlain(dest, src.Data, c.RegTypes[s.Dest.Reg]->NativeSize);
+      else if (s.StepKind == QuickChainStep::Kind::Assign)
+        done = AssignRealFast(dest, s.Dest.RegBase, src.Data, t);
+      else if (s.Dest.RegBase == TPSBaseType::Double)
+        done = CalcDoubleFast(dest, src.Data, t, s.Op);
+      else
+        done = CalcExtendedFast(dest, src.Data, t, s.Op);
+      if (!done) return PushType(e, in);
+    }
+    return ChainEnd(e, in, c, regs[0], sizeof(regs[0]));
+  }
+
   [[gnu::flatten]] static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
     if (e.stack_.CountIs(0) || e.stack_.Top().SlotType->BaseType == TPSBaseType::ReturnAddress)
       return Generic(e, in);
@@ -1147,7 +1185,22 @@ void QuickOps::JoinChains(QuickProc& q) {
                             return s.StepKind != QuickChainStep::Kind::SetPointer &&
                                    plainSide(s.Dest) && plainSide(s.Src);
                           });
-    in.Run = integers ? ChainS32 : Chain;
+    auto isReal = [](const TPSTypeRec* t) {
+      return t->BaseType == TPSBaseType::Double || t->BaseType == TPSBaseType::Extended;
+    };
+    const bool reals = std::all_of(c.RegTypes.begin(), c.RegTypes.end(), isReal) &&
+                       std::all_of(c.Steps.begin(), c.Steps.end(), [&](const QuickChainStep& s) {
+                         return s.StepKind != QuickChainStep::Kind::SetPointer &&
+                                plainSide(s.Dest) && plainSide(s.Src) &&
+                                (s.Stores || s.Dest.Reg != QuickChainOperand::kNone) &&
+                                (s.StepKind != QuickChainStep::Kind::Calc ||
+                                 s.Op <= static_cast<uint8_t>(CalcOp::Div));
+                       });
+    for (QuickChainStep& s : c.Steps) {
+      for (QuickChainOperand* o : {&s.Dest, &s.Src})
+        if (o->Reg != QuickChainOperand::kNone) o->RegBase = c.RegTypes[o->Reg]->BaseType;
+    }
+    in.Run = integers ? ChainS32 : reals ? ChainReal : Chain;
     q.Chains.push_back(std::move(c));
   }
 }

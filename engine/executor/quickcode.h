@@ -58,6 +58,7 @@ struct QuickChainOperand {
   uint8_t Reg = kNone;    // the operand is this register
   uint8_t Base = kNone;   // a field or element of what this Pointer register points to
   uint8_t Index = kNone;  // an element indexed by the value of this register
+  TPSBaseType RegBase = TPSBaseType::ReturnAddress;  // the kind of register Reg
 };
 
 struct QuickChainStep {

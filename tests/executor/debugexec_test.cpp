@@ -347,6 +347,7 @@ struct RunEnd {
   TIFException Error;
   uint32_t Position;
   std::string B;
+  std::string D;
   uint64_t StackLeft;
   bool operator==(const RunEnd&) const = default;
 };
@@ -358,7 +359,12 @@ RunEnd RunProgram(const Program& p, bool stepped, uint64_t stackBytes) {
   EXPECT_TRUE(exec.LoadContainer(p.Finish()));
   exec.SetMaxStackBytes(stackBytes);
   const bool ok = exec.Run();
-  return {ok, exec.PendingError(), exec.ErrorPos(), ValueText(exec, "B"), exec.Stack().UsedBytes()};
+  return {ok,
+          exec.PendingError(),
+          exec.ErrorPos(),
+          ValueText(exec, "B"),
+          ValueText(exec, "D"),
+          exec.Stack().UsedBytes()};
 }
 
 // if A = 0 then B := 1, as the compiler writes it: from the PUSHTYPE of the Boolean to the
@@ -479,6 +485,48 @@ TEST(ComputedStore, StackBoundIsMetWhereThePushWouldMeetIt) {
     failed += joined.Error == TIFException::erOutOfStackRange && joined.Position == 20;
   }
   EXPECT_GT(failed, 0);  // some bound leaves no room for the temporary
+}
+
+// D := (<src> * 3.0) <op> <by> in a Double temporary, and in an Extended one: the real
+// arithmetic of a chain must end as the instructions one by one do, also where it gives
+// up (division by zero, a result too large, an operand that is no number).
+//   A := 5; D := 1.5; PUSHTYPE <temp>; t := <src>; t := t * 3.0; t := t <op> <by>; D := t;
+//   POP; RET
+Program RealStore(uint32_t temp, uint32_t src, CalcOp op, double by) {
+  Program p;
+  Bytes b;
+  SetInt(b, gA, 5).Op(Opcode::ASSIGN).Var(gD);
+  CDbl(b, 1.5).Op(Opcode::PUSHTYPE).U32(temp);
+  b.Op(Opcode::ASSIGN).Var(kLocal + 1).Var(src);
+  CDbl(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(CalcOp::Mul)).Var(kLocal + 1), 3.0);
+  CDbl(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(op)).Var(kLocal + 1), by);
+  b.Op(Opcode::ASSIGN).Var(gD).Var(kLocal + 1).Op(Opcode::POP).Op(Opcode::RET);
+  p.Main(b);
+  return p;
+}
+
+TEST(ComputedStore, RealArithmeticEndsAsTheInstructionsOneByOne) {
+  const struct {
+    uint32_t Src;
+    CalcOp Op;
+    double By;
+    bool OkInDouble, OkInExtended;  // an Extended holds 4.5 * 3 * 1e308, D then infinity
+  } cases[] = {{gD, CalcOp::Add, 0.25, true, true},  {gA, CalcOp::Div, 4.0, true, true},
+               {gD, CalcOp::Div, 0.0, false, false}, {gD, CalcOp::Mul, 1e308, false, true},
+               {gS, CalcOp::Add, 1.0, false, false}, {gA, CalcOp::Sub, 0.5, true, true}};
+  for (uint32_t temp : {tDouble, tExtended}) {
+    for (const auto& c : cases) {
+      const Program p = RealStore(temp, c.Src, c.Op, c.By);
+      const RunEnd joined = RunProgram(p, false, kDefaultMaxStackBytes);
+      EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes))
+          << temp << " " << c.Src << " " << c.By;
+      EXPECT_EQ(joined.Ok && joined.Error == TIFException::ErNoError,
+                temp == tDouble ? c.OkInDouble : c.OkInExtended)
+          << temp << " " << c.Src << " " << c.By << " " << joined.D;
+    }
+  }
+  EXPECT_EQ(RunProgram(RealStore(tDouble, gD, CalcOp::Add, 0.25), false, kDefaultMaxStackBytes).D,
+            "4.75");
 }
 
 TEST(DebugInformation, IgnoredWhileNothingIsLoaded) {
