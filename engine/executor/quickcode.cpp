@@ -395,12 +395,21 @@ struct QuickOps {
     return Then(e, in);
   }
 
+  // Arguments passed by reference come by the million: PushVarBody inline, with every fault
+  // left to the byte decoder (nothing has changed when it takes over).
   static const QuickInsn* PushVar(TPSExec& e, const QuickInsn& in) {
     Operand var;
-    if (!Resolve(e, in.A, false, var)) return Generic(e, in);
+    if (!Resolve(e, in.A, false, var) || var.Temp) return Generic(e, in);
+    TPSPointerValue value{var.Data, var.Type, 0};
+    if (IsPointer(var.Type)) {
+      const auto& p = *static_cast<const TPSPointerValue*>(var.Data);
+      value = TPSPointerValue{p.Address, p.Type, 0};
+    }
+    auto* slot = static_cast<TPSPointerValue*>(e.stack_.Push(e.pointerType_));
+    if (slot == nullptr) return Generic(e, in);
+    *slot = value;
     e.pos_ = in.Next;
-    e.PushVarBody(var);
-    return Then(e, in);
+    return &in + 1;
   }
 
   template <bool WhenNonZero>
@@ -469,10 +478,18 @@ struct QuickOps {
 
   // A call into the host may change how the run is stepped: the run loop looks again after
   // it, as after every change of procedure.
+  // A call into the script goes on with the callee's first instruction, which is a
+  // checkpoint (another procedure may run now).
   static const QuickInsn* Call(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
-    e.CallProc(in.Word);
-    return nullptr;
+    if (in.Word >= e.procs_.size() || e.procs_[in.Word]->IsExternal()) {
+      e.CallProc(in.Word);
+      return nullptr;
+    }
+    e.EnterProc(static_cast<const TPSInternalProcRec*>(e.procs_[in.Word].get()));
+    const QuickProc* callee = e.curQuick_;
+    if (e.pos_ != 0 || e.codeLen_ == 0 || callee == nullptr) return nullptr;
+    return &callee->Insns[callee->IndexAt[0]];
   }
 
   static const QuickInsn* CallVar(TPSExec& e, const QuickInsn& in) {
@@ -978,6 +995,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     q->Insns.push_back(in);
   }
   q->Insns.push_back(generic);
+  if (!q->IndexAt.empty()) q->Insns[q->IndexAt[0]].Checkpoint = true;
   for (QuickInsn& in : q->Insns) {
     in.Owner = q.get();
     if (!IsJump(in)) continue;
