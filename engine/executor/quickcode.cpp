@@ -460,7 +460,9 @@ struct QuickOps {
 
   static const QuickInsn* Goto(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
-    if (!e.LeaveTryByJump(in.Pos, in.Next + in.Word)) e.Jump(static_cast<int32_t>(in.Word));
+    // Outside try blocks a jump leaves none.
+    if (e.handlers_.empty() || !e.LeaveTryByJump(in.Pos, in.Next + in.Word))
+      e.Jump(static_cast<int32_t>(in.Word));
     return Then(e, in);
   }
 
@@ -470,10 +472,16 @@ struct QuickOps {
     return Then(e, in);
   }
 
+  // Back in the caller the run goes on after its CALL, which is a checkpoint (another
+  // procedure may run now); anywhere else (a finally section, the run's end) the loop looks.
   static const QuickInsn* Ret(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
     e.DoRet();
-    return nullptr;
+    const QuickProc* q = e.curQuick_;
+    if (e.status_ != TPSStatus::Running || q == nullptr || e.pos_ >= q->IndexAt.size())
+      return nullptr;
+    const QuickInsn& next = q->Insns[q->IndexAt[e.pos_]];
+    return next.Checkpoint ? &next : nullptr;
   }
 
   // A call into the host may change how the run is stepped: the run loop looks again after
@@ -995,7 +1003,11 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     q->Insns.push_back(in);
   }
   q->Insns.push_back(generic);
+  // Checkpoints where another procedure may have begun to run: the first instruction and
+  // those after calls.
   if (!q->IndexAt.empty()) q->Insns[q->IndexAt[0]].Checkpoint = true;
+  for (size_t i = 1; i + 1 < q->Insns.size(); ++i)
+    if (q->Insns[i].Run == Call || q->Insns[i].Run == CallVar) q->Insns[i + 1].Checkpoint = true;
   for (QuickInsn& in : q->Insns) {
     in.Owner = q.get();
     if (!IsJump(in)) continue;
