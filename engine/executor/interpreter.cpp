@@ -392,8 +392,9 @@ const QuickInsn* TPSExec::LocateInsn() {
 // Each instruction comes from the current procedure's decoded form. The step routine is
 // called where it can do something: before every instruction while StepEveryInstruction or
 // OnStep asks for it, otherwise at instructions that start a source line and on the first
-// instruction after a change of procedure. The stop request is seen at checkpoints (line
-// starts, loop heads) and wherever the loop looks up an instruction from the position.
+// instruction after a change of procedure. The stop request is seen at checkpoints (loop
+// heads, procedure entries, the instructions after calls) and wherever the loop looks up an
+// instruction from the position.
 void TPSExec::RunLoop() {
   const bool step = HasStepRoutine();
   while (status_ == TPSStatus::Running) {

@@ -62,6 +62,7 @@ struct QuickOps {
   static bool ReadChain(const QuickProc& q, size_t first, QuickChain& c);
   static void JoinChains(QuickProc& q);
   static void JoinBranches(QuickProc& q);
+  static bool StartsBranch(const QuickInsn* in);
 
   // ---- resolving operands ----
 
@@ -1183,21 +1184,31 @@ void QuickOps::JoinBranches(QuickProc& q) {
   constexpr auto kOrderings = std::make_integer_sequence<uint8_t, kCompareOpWords.size()>();
   for (size_t i = 1; i + 5 < q.Insns.size(); ++i) {
     QuickInsn& push = q.Insns[i];
-    const QuickInsn& compare = q.Insns[i + 1];
-    const QuickInsn& flag = q.Insns[i + 2];
-    const QuickInsn& pop = q.Insns[i + 3];
-    const QuickInsn& jump = q.Insns[i + 4];
-    if (push.Run != PushType || push.A.ConstType->BaseType != TPSBaseType::U8 ||
-        compare.Op >= kCompareOpWords.size() ||
-        compare.Run != CompareHandler(compare.Op, kOrderings) ||
-        compare.A.OperandKind != Kind::Frame || !IsBelowChain(compare.B, compare.A.Var) ||
-        !IsBelowChain(compare.C, compare.A.Var) || flag.Run != SetFlag ||
-        flag.A.OperandKind != Kind::Frame || flag.A.Var != compare.A.Var || pop.Run != Pop ||
-        jump.Run != FlagGoto || compare.LineStart || flag.LineStart || pop.LineStart ||
-        jump.LineStart)
-      continue;
-    push.Run = BranchHandler(compare.Op, kOrderings);
+    if (StartsBranch(&push)) push.Run = BranchHandler(q.Insns[i + 1].Op, kOrderings);
   }
+}
+
+// `if a < b then` as the compiler writes it, from [in] on: PUSHTYPE of a Boolean temporary,
+// an ordering COMPARE of operands below it into it, SETFLAG on it, POP and FLAGGOTO, none
+// after the first starting a source line.
+bool QuickOps::StartsBranch(const QuickInsn* in) {
+  constexpr auto kOrderings = std::make_integer_sequence<uint8_t, kCompareOpWords.size()>();
+  const QuickInsn &push = in[0], &compare = in[1], &flag = in[2], &pop = in[3], &jump = in[4];
+  auto pushesBoolean = [&] {
+    return push.Run == PushType && push.A.ConstType->BaseType == TPSBaseType::U8;
+  };
+  auto comparesIntoIt = [&] {
+    return compare.Op < kCompareOpWords.size() &&
+           compare.Run == CompareHandler(compare.Op, kOrderings) &&
+           compare.A.OperandKind == Kind::Frame && IsBelowChain(compare.B, compare.A.Var) &&
+           IsBelowChain(compare.C, compare.A.Var);
+  };
+  auto setsTheFlagFromIt = [&] {
+    return flag.Run == SetFlag && flag.A.OperandKind == Kind::Frame && flag.A.Var == compare.A.Var;
+  };
+  const bool oneLine = !compare.LineStart && !flag.LineStart && !pop.LineStart && !jump.LineStart;
+  return pushesBoolean() && comparesIntoIt() && setsTheFlagFromIt() && pop.Run == Pop &&
+         jump.Run == FlagGoto && oneLine;
 }
 
 void QuickOps::JoinChains(QuickProc& q) {
