@@ -478,11 +478,9 @@ struct QuickOps {
   static const QuickInsn* Ret(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
     e.DoRet();
-    const QuickProc* q = e.curQuick_;
-    if (e.status_ != TPSStatus::Running || q == nullptr || e.pos_ >= q->IndexAt.size())
-      return nullptr;
-    const QuickInsn& next = q->Insns[q->IndexAt[e.pos_]];
-    return next.Checkpoint ? &next : nullptr;
+    if (e.status_ != TPSStatus::Running || e.curProc_ == nullptr) return nullptr;
+    const QuickInsn* next = e.LocateInsn();
+    return next->Checkpoint ? next : nullptr;
   }
 
   // A call into the host may change how the run is stepped: the run loop looks again after
@@ -496,9 +494,7 @@ struct QuickOps {
       return nullptr;
     }
     e.EnterProc(static_cast<const TPSInternalProcRec*>(e.procs_[in.Word].get()));
-    const QuickProc* callee = e.curQuick_;
-    if (e.pos_ != 0 || e.codeLen_ == 0 || callee == nullptr) return nullptr;
-    return &callee->Insns[callee->IndexAt[0]];
+    return e.pos_ == 0 ? e.LocateInsn() : nullptr;
   }
 
   static const QuickInsn* CallVar(TPSExec& e, const QuickInsn& in) {
