@@ -60,7 +60,7 @@ struct QuickOps {
   static bool IsBelow(uint32_t n, uint32_t base);
   static bool IsBelowChain(const QuickOperand& o, uint32_t base);
   static bool ReadChain(const QuickProc& q, size_t first, QuickChain& c);
-  static void JoinChains(QuickProc& q);
+  static void JoinChains(const TPSExec& e, QuickProc& q);
   static void JoinBranches(QuickProc& q);
   static bool StartsBranch(const QuickInsn* in);
 
@@ -552,9 +552,9 @@ struct QuickOps {
     return false;
   }
 
-  using ChainRegs = unsigned char[QuickChain::kMaxRegs][QuickChain::kRegBytes];
-  static_assert(sizeof(TPSPointerValue) <= QuickChain::kRegBytes &&
-                sizeof(long double) <= QuickChain::kRegBytes);
+  using ChainRegs = QuickReg[QuickChain::kMaxRegs];
+  static_assert(sizeof(TPSPointerValue) <= sizeof(QuickReg) &&
+                sizeof(long double) <= sizeof(QuickReg));
 
   // Resolves one side of a chain's step, as Resolve does an operand.
   [[gnu::always_inline]] static bool ChainResolve(TPSExec& e, const QuickChain& c,
@@ -562,7 +562,7 @@ struct QuickOps {
                                                   bool deref, Operand& out) {
     constexpr uint8_t kNone = QuickChainOperand::kNone;
     if (o.Reg != kNone) {
-      out = {regs[o.Reg], c.RegTypes[o.Reg], false};
+      out = {regs[o.Reg].Bytes, c.RegTypes[o.Reg], false};
       return !deref || !IsPointer(out.Type) || Follow(out);
     }
     if (o.Base == kNone && o.Index == kNone) return Resolve(e, *o.Operand, deref, out);
@@ -578,7 +578,7 @@ struct QuickOps {
     auto valueOf = [&](uint8_t r, uint32_t var, Operand& v) {
       const TPSSlot* slot;
       if (r != kNone)
-        v = {regs[r], c.RegTypes[r], false};
+        v = {regs[r].Bytes, c.RegTypes[r], false};
       else if (Slot(e, var, slot))
         v = {slot->SlotData, slot->SlotType, false};
       else
@@ -625,31 +625,32 @@ struct QuickOps {
     return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
   }
 
-  // A chain's last step when it stores outside its temporaries: inline where it can be,
-  // otherwise by the instruction's own body, as the instruction alone would run it. False
-  // when that body failed (the run goes on wherever the failure sent it).
-  static bool ChainStore(TPSExec& e, const QuickInsn& in, const QuickChain& c, const Operand& dest,
-                         const Operand& src) {
-    const QuickChainStep& s = c.Steps.back();
-    if (ChainStep(s, dest, src)) return true;
-    const QuickInsn& store = in.Owner->Insns[c.Store];
-    e.pos_ = store.Next;
-    if (s.StepKind == QuickChainStep::Kind::Calc)
-      e.CalcBody(s.Op, dest, src);
-    else
-      e.AssignBody(dest, src);
-    return e.status_ == TPSStatus::Running && e.curQuick_ == in.Owner && e.pos_ == store.Next;
+  // Pushes registers [list] (bottom first) as the temporaries they stand for, with their
+  // values. The stack has room: ChainFits counted every temporary.
+  static void PushRegisters(TPSExec& e, const QuickChain& c, const std::vector<uint8_t>& list,
+                            const QuickReg* regs) {
+    for (uint8_t r : list) {
+      const TPSTypeRec* type = c.RegTypes[r];
+      CopyPlain(e.stack_.Push(type), regs[r].Bytes, type->NativeSize);
+    }
   }
 
-  // The end of a chain: the temporaries still live pushed with their values ([regs] holds
-  // register r at r * [width] bytes), and the instruction after the chain.
+  // Where the inline path of the store declines, the store is left to run as an instruction
+  // of its own: the temporaries live there go onto the stack with their values, so the state
+  // is the one the instructions before it leave one by one.
+  static const QuickInsn* StoreOneByOne(TPSExec& e, const QuickInsn& in, const QuickChain& c,
+                                        const QuickReg* regs) {
+    PushRegisters(e, c, c.LiveAtStore, regs);
+    const QuickInsn& store = in.Owner->Insns[c.Store];
+    e.pos_ = store.Pos;
+    return &store;
+  }
+
+  // The end of a chain: the temporaries still live pushed with their values, and the
+  // instruction after the chain.
   static const QuickInsn* ChainEnd(TPSExec& e, const QuickInsn& in, const QuickChain& c,
-                                   const unsigned char* regs, size_t width) {
-    for (uint8_t r : c.Remain) {
-      const TPSTypeRec* type = c.RegTypes[r];
-      // The stack has room: ChainFits counted every temporary.
-      CopyPlain(e.stack_.Push(type), regs + r * width, type->NativeSize);
-    }
+                                   const QuickReg* regs) {
+    PushRegisters(e, c, c.Remain, regs);
     const QuickInsn& last = in.Owner->Insns[c.Last];
     e.pos_ = last.Next;
     return &last + 1;
@@ -664,7 +665,7 @@ struct QuickOps {
     alignas(16) ChainRegs regs;
     // A store or two a register: a block clear of all of them costs more than most chains.
     for (size_t r = 0; r < c.RegTypes.size(); ++r)
-      std::memset(regs[r], 0, sizeof(regs[r]));
+      std::memset(regs[r].Bytes, 0, sizeof(regs[r].Bytes));
     for (const QuickChainStep& s : c.Steps) {
       // SETPOINTER takes both sides as they are; the others go through Pointers.
       const bool deref = s.StepKind != QuickChainStep::Kind::SetPointer;
@@ -672,86 +673,187 @@ struct QuickOps {
       if (!ChainResolve(e, c, s.Dest, regs, deref, dest) ||
           !ChainResolve(e, c, s.Src, regs, deref, src))
         return PushType(e, in);
-      if (s.Stores) {
-        if (!ChainStore(e, in, c, dest, src)) return nullptr;
-      } else if (!ChainStep(s, dest, src)) {
-        return PushType(e, in);
-      }
+      if (!ChainStep(s, dest, src))
+        return s.Stores ? StoreOneByOne(e, in, c, regs) : PushType(e, in);
     }
-    return ChainEnd(e, in, c, regs[0], sizeof(regs[0]));
+    return ChainEnd(e, in, c, regs);
   }
 
-  // A chain whose temporaries are all Integers, every side of its steps a register or an
-  // operand outside the chain.
-  static const QuickInsn* ChainS32(TPSExec& e, const QuickInsn& in) {
-    const QuickChain& c = in.Owner->Chains[in.Chain];
-    if (!ChainFits(e, c)) return PushType(e, in);
-    constexpr uint8_t kNone = QuickChainOperand::kNone;
-    uint32_t regs[QuickChain::kMaxRegs] = {};
-    for (const QuickChainStep& s : c.Steps) {
-      if (s.Stores) {
-        Operand dest, src;
-        if (!Resolve(e, *s.Dest.Operand, true, dest)) return PushType(e, in);
-        if (s.Src.Reg != kNone)
-          src = {&regs[s.Src.Reg], c.RegTypes[s.Src.Reg], false};
-        else if (!Resolve(e, *s.Src.Operand, true, src))
-          return PushType(e, in);
-        if (!ChainStore(e, in, c, dest, src)) return nullptr;
-        break;
-      }
-      uint32_t v;
-      if (s.Src.Reg != kNone) {
-        v = regs[s.Src.Reg];
+  // ---- chains of number registers ----
+
+  // The operator of a typed step: a CALC operator, or this for an assignment.
+  static constexpr int kAssignStep = -1;
+
+  // dest := src, or dest := dest <Op> src, for the kinds D and S: as the ASSIGN and CALC
+  // handlers' inline paths compute them, and false, with nothing changed, where those would
+  // take the general rules (real arithmetic only has the four operators).
+  template <TPSBaseType D, TPSBaseType S, int Op>
+  [[gnu::always_inline]] static bool TypedStep(void* dest, const void* src) {
+    constexpr bool kReal = D == TPSBaseType::Double || D == TPSBaseType::Extended;
+    if constexpr (D == TPSBaseType::S32 && S == TPSBaseType::S32) {
+      if constexpr (Op == kAssignStep) {
+        CopyPlain(dest, src, sizeof(int32_t));
+        return true;
       } else {
-        Operand src;
-        if (!Resolve(e, *s.Src.Operand, true, src) || src.Type->BaseType != TPSBaseType::S32)
-          return PushType(e, in);
-        v = LoadAs<uint32_t>(src.Data);
+        return CalcS32Fast(dest, LoadAs<uint32_t>(src), Op);
       }
-      if (s.StepKind == QuickChainStep::Kind::Assign)
-        regs[s.Dest.Reg] = v;
-      else if (!CalcS32Fast(&regs[s.Dest.Reg], v, s.Op))
-        return PushType(e, in);
+    } else if constexpr (!kReal || Op > static_cast<int>(CalcOp::Div)) {
+      return false;
+    } else if constexpr (Op == kAssignStep && D == S) {
+      CopyPlain(dest, src, D == TPSBaseType::Double ? sizeof(double) : sizeof(long double));
+      return true;
+    } else if constexpr (Op == kAssignStep) {
+      return AssignRealFast(dest, D, src, S);
+    } else if constexpr (D == TPSBaseType::Double) {
+      return CalcDoubleFast(dest, src, S, Op);
+    } else {
+      return CalcExtendedFast(dest, src, S, Op);
     }
-    return ChainEnd(e, in, c, reinterpret_cast<const unsigned char*>(regs), sizeof(regs[0]));
   }
 
-  // A chain whose temporaries are all Doubles and Extendeds, every side of its steps a
-  // register or an operand outside the chain: the registers' kinds are known, so only the
-  // operands outside have their kinds looked at.
-  static const QuickInsn* ChainReal(TPSExec& e, const QuickInsn& in) {
+  // TypedStep for a source whose kind is known only now.
+  template <TPSBaseType D, int Op>
+  [[gnu::always_inline]] static bool StepFrom(void* dest, const Operand& src) {
+    switch (src.Type->BaseType) {
+      case TPSBaseType::S32:
+        return TypedStep<D, TPSBaseType::S32, Op>(dest, src.Data);
+      case TPSBaseType::Double:
+        return TypedStep<D, TPSBaseType::Double, Op>(dest, src.Data);
+      case TPSBaseType::Extended:
+        return TypedStep<D, TPSBaseType::Extended, Op>(dest, src.Data);
+      default:
+        return false;
+    }
+  }
+
+  // The step routines, by where the source is: a register, a number constant or a global
+  // (their kinds known when decoding), or any other operand outside the registers.
+  template <TPSBaseType D, TPSBaseType S, int Op>
+  static bool FromRegister(TPSExec&, const QuickChainStep& s, QuickReg* regs) {
+    return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, regs[s.Src.Reg].Bytes);
+  }
+  template <TPSBaseType D, TPSBaseType S, int Op>
+  static bool FromConstant(TPSExec&, const QuickChainStep& s, QuickReg* regs) {
+    return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, s.Src.Operand->Value);
+  }
+  template <TPSBaseType D, TPSBaseType S, int Op>
+  static bool FromGlobal(TPSExec& e, const QuickChainStep& s, QuickReg* regs) {
+    return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, e.globalsView_[s.Src.Operand->Var].SlotData);
+  }
+  template <TPSBaseType D, int Op>
+  static bool FromOperand(TPSExec& e, const QuickChainStep& s, QuickReg* regs) {
+    Operand src;
+    return Resolve(e, *s.Src.Operand, true, src) && StepFrom<D, Op>(regs[s.Dest.Reg].Bytes, src);
+  }
+  // The store: a register into a variable, whose kind is known only now.
+  template <TPSBaseType S, int Op>
+  static bool StoreRegister(TPSExec& e, const QuickChainStep& s, QuickReg* regs) {
+    Operand dest;
+    if (!Resolve(e, *s.Dest.Operand, true, dest)) return false;
+    const void* src = regs[s.Src.Reg].Bytes;
+    switch (dest.Type->BaseType) {
+      case TPSBaseType::S32:
+        return TypedStep<TPSBaseType::S32, S, Op>(dest.Data, src);
+      case TPSBaseType::Double:
+        return TypedStep<TPSBaseType::Double, S, Op>(dest.Data, src);
+      case TPSBaseType::Extended:
+        return TypedStep<TPSBaseType::Extended, S, Op>(dest.Data, src);
+      default:
+        return false;
+    }
+  }
+  // Any other store: left to the general rules.
+  static bool StoreGenerally(TPSExec&, const QuickChainStep&, QuickReg*) { return false; }
+
+  // The routine for step [s] of a chain of number registers, or nullptr when the chain
+  // cannot run on typed steps.
+  static QuickStepRun TypedStepFor(const QuickChainStep& s, const TPSExec& e) {
+    constexpr uint8_t kNone = QuickChainOperand::kNone;
+    if (s.StepKind == QuickChainStep::Kind::SetPointer || s.Dest.Base != kNone ||
+        s.Dest.Index != kNone || s.Src.Base != kNone || s.Src.Index != kNone ||
+        (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()))
+      return nullptr;
+    const int op = s.StepKind == QuickChainStep::Kind::Assign ? kAssignStep : s.Op;
+    if (s.Stores)
+      return s.Src.Reg != kNone ? StepRoutine<Form::Store>(TPSBaseType::S32, s.Src.RegBase, op)
+                                : StoreGenerally;
+    const TPSBaseType d = s.Dest.RegBase;
+    if (d != TPSBaseType::S32 && op > static_cast<int>(CalcOp::Div)) return nullptr;
+    const QuickOperand& src = *s.Src.Operand;
+    if (s.Src.Reg != kNone) return StepRoutine<Form::Register>(d, s.Src.RegBase, op);
+    if (src.OperandKind == Kind::Constant)
+      return StepRoutine<Form::Constant>(d, src.ConstType->BaseType, op);
+    if (src.OperandKind == Kind::Global && src.Var < e.globalsView_.Count()) {
+      const TPSBaseType t = e.globalsView_[src.Var].SlotType->BaseType;
+      if (IsNumberRegister(t)) return StepRoutine<Form::Global>(d, t, op);
+    }
+    return StepRoutine<Form::Operand>(d, d, op);
+  }
+
+  static bool IsNumberRegister(TPSBaseType t) {
+    return t == TPSBaseType::S32 || t == TPSBaseType::Double || t == TPSBaseType::Extended;
+  }
+
+  enum class Form : uint8_t { Register, Constant, Global, Operand, Store };
+  // The routine of form F for the kinds [d] and [s] and operator [op]; nullptr for kinds
+  // that are not numbers. (A Store's [d] is unused: the variable's kind is looked at when
+  // it runs.)
+  template <Form F>
+  static QuickStepRun StepRoutine(TPSBaseType d, TPSBaseType s, int op) {
+    if (!IsNumberRegister(d) || !IsNumberRegister(s)) return nullptr;
+    constexpr auto kOps = std::make_integer_sequence<int, kCalcOpWords.size() + 1>();
+    const size_t at = static_cast<size_t>(op + 1);
+    auto pick = [&](auto dest) -> QuickStepRun {
+      constexpr TPSBaseType D = decltype(dest)::value;
+      switch (s) {
+        case TPSBaseType::S32:
+          return ByOp<F, D, TPSBaseType::S32>(at, kOps);
+        case TPSBaseType::Double:
+          return ByOp<F, D, TPSBaseType::Double>(at, kOps);
+        default:
+          return ByOp<F, D, TPSBaseType::Extended>(at, kOps);
+      }
+    };
+    switch (d) {
+      case TPSBaseType::S32:
+        return pick(std::integral_constant<TPSBaseType, TPSBaseType::S32>());
+      case TPSBaseType::Double:
+        return pick(std::integral_constant<TPSBaseType, TPSBaseType::Double>());
+      default:
+        return pick(std::integral_constant<TPSBaseType, TPSBaseType::Extended>());
+    }
+  }
+  template <Form F, TPSBaseType D, TPSBaseType S, int... Ops>
+  static QuickStepRun ByOp(size_t at, std::integer_sequence<int, Ops...>) {
+    static constexpr QuickStepRun kByOp[] = {Routine<F, D, S, Ops - 1>()...};
+    return kByOp[at];
+  }
+  template <Form F, TPSBaseType D, TPSBaseType S, int Op>
+  static constexpr QuickStepRun Routine() {
+    if constexpr (F == Form::Register)
+      return FromRegister<D, S, Op>;
+    else if constexpr (F == Form::Constant)
+      return FromConstant<D, S, Op>;
+    else if constexpr (F == Form::Global)
+      return FromGlobal<D, S, Op>;
+    else if constexpr (F == Form::Operand)
+      return FromOperand<D, Op>;
+    else
+      return StoreRegister<S, Op>;
+  }
+
+  // A chain whose temporaries are all numbers: each step runs the routine picked for it
+  // when decoding, which knows the kinds of the registers, and looks at the kind only of an
+  // operand outside them.
+  static const QuickInsn* ChainNumbers(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
-    constexpr uint8_t kNone = QuickChainOperand::kNone;
-    alignas(16) unsigned char regs[QuickChain::kMaxRegs][sizeof(long double)];
+    ChainRegs regs;
     for (size_t r = 0; r < c.RegTypes.size(); ++r)
-      std::memset(regs[r], 0, sizeof(regs[r]));
-    for (const QuickChainStep& s : c.Steps) {
-      Operand src;
-      if (s.Src.Reg != kNone)
-        src = {regs[s.Src.Reg], c.RegTypes[s.Src.Reg], false};
-      else if (!Resolve(e, *s.Src.Operand, true, src))
-        return PushType(e, in);
-      if (s.Stores) {
-        Operand dest;
-        if (!Resolve(e, *s.Dest.Operand, true, dest)) return PushType(e, in);
-        if (!ChainStore(e, in, c, dest, src)) return nullptr;
-        break;
-      }
-      void* dest = regs[s.Dest.Reg];
-      const TPSBaseType t = s.Src.Reg != kNone ? s.Src.RegBase : src.Type->BaseType;
-      bool done = true;
-      if (s.StepKind == QuickChainStep::Kind::Assign && t == s.Dest.RegBase)
-        CopyPlain(dest, src.Data, c.RegTypes[s.Dest.Reg]->NativeSize);
-      else if (s.StepKind == QuickChainStep::Kind::Assign)
-        done = AssignRealFast(dest, s.Dest.RegBase, src.Data, t);
-      else if (s.Dest.RegBase == TPSBaseType::Double)
-        done = CalcDoubleFast(dest, src.Data, t, s.Op);
-      else
-        done = CalcExtendedFast(dest, src.Data, t, s.Op);
-      if (!done) return PushType(e, in);
-    }
-    return ChainEnd(e, in, c, regs[0], sizeof(regs[0]));
+      std::memset(regs[r].Bytes, 0, sizeof(regs[r].Bytes));
+    for (const QuickChainStep& s : c.Steps)
+      if (!s.Run(e, s, regs)) return s.Stores ? StoreOneByOne(e, in, c, regs) : PushType(e, in);
+    return ChainEnd(e, in, c, regs);
   }
 
   [[gnu::flatten]] static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
@@ -1015,7 +1117,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   }
   JoinBranches(*q);
   FuseCompareJumps(*q);
-  JoinChains(*q);
+  JoinChains(e, *q);
   return q;
 }
 
@@ -1167,7 +1269,10 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
       s.Stores = s.Dest.Reg == kNone || isPointer(s.Dest.Reg);
     }
     stored = s.Stores;
-    if (stored) c.Store = static_cast<uint32_t>(i);
+    if (stored) {
+      c.Store = static_cast<uint32_t>(i);
+      c.LiveAtStore = live;
+    }
     c.Steps.push_back(s);
   }
   return endBefore(q.Insns.size() - 1);
@@ -1207,37 +1312,21 @@ bool QuickOps::StartsBranch(const QuickInsn* in) {
          jump.Run == FlagGoto && oneLine;
 }
 
-void QuickOps::JoinChains(QuickProc& q) {
+void QuickOps::JoinChains(const TPSExec& e, QuickProc& q) {
   for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
     QuickInsn& in = q.Insns[i];
     QuickChain c;
     if (in.Run != PushType || !ReadChain(q, i, c)) continue;
     in.Chain = static_cast<uint32_t>(q.Chains.size());
-    auto plainSide = [](const QuickChainOperand& o) {
-      return o.Base == QuickChainOperand::kNone && o.Index == QuickChainOperand::kNone;
-    };
-    const bool integers = std::all_of(c.RegTypes.begin(), c.RegTypes.end(),
-                                      [](auto* t) { return t->BaseType == TPSBaseType::S32; }) &&
-                          std::all_of(c.Steps.begin(), c.Steps.end(), [&](const QuickChainStep& s) {
-                            return s.StepKind != QuickChainStep::Kind::SetPointer &&
-                                   plainSide(s.Dest) && plainSide(s.Src);
-                          });
-    auto isReal = [](const TPSTypeRec* t) {
-      return t->BaseType == TPSBaseType::Double || t->BaseType == TPSBaseType::Extended;
-    };
-    const bool reals = std::all_of(c.RegTypes.begin(), c.RegTypes.end(), isReal) &&
-                       std::all_of(c.Steps.begin(), c.Steps.end(), [&](const QuickChainStep& s) {
-                         return s.StepKind != QuickChainStep::Kind::SetPointer &&
-                                plainSide(s.Dest) && plainSide(s.Src) &&
-                                (s.Stores || s.Dest.Reg != QuickChainOperand::kNone) &&
-                                (s.StepKind != QuickChainStep::Kind::Calc ||
-                                 s.Op <= static_cast<uint8_t>(CalcOp::Div));
-                       });
     for (QuickChainStep& s : c.Steps) {
       for (QuickChainOperand* o : {&s.Dest, &s.Src})
         if (o->Reg != QuickChainOperand::kNone) o->RegBase = c.RegTypes[o->Reg]->BaseType;
     }
-    in.Run = integers ? ChainS32 : reals ? ChainReal : Chain;
+    bool typed = std::all_of(c.RegTypes.begin(), c.RegTypes.end(),
+                             [](auto* t) { return IsNumberRegister(t->BaseType); });
+    for (QuickChainStep& s : c.Steps)
+      typed = typed && (s.Run = TypedStepFor(s, e)) != nullptr;
+    in.Run = typed ? ChainNumbers : Chain;
     q.Chains.push_back(std::move(c));
   }
 }

@@ -61,8 +61,19 @@ struct QuickChainOperand {
   TPSBaseType RegBase = TPSBaseType::ReturnAddress;  // the kind of register Reg
 };
 
+// A register of a chain (below): room for any value kind a register holds.
+struct alignas(16) QuickReg {
+  unsigned char Bytes[32];
+};
+struct QuickChainStep;
+// Runs one step of a chain whose registers are all numbers, picked for the step's kinds when
+// the procedure is decoded; false, with nothing changed, where the general rules must judge.
+using QuickStepRun = bool (*)(TPSExec& exec, const QuickChainStep& step, QuickReg* regs);
+
 struct QuickChainStep {
   enum class Kind : uint8_t { Assign, Calc, SetPointer };
+  // In a chain of number registers (ChainNumbers), the step's own routine.
+  QuickStepRun Run = nullptr;
   Kind StepKind = Kind::Assign;
   uint8_t Op = 0;  // CALC operator
   // The step writes outside the chain's temporaries (it is the chain's last step).
@@ -78,14 +89,14 @@ struct QuickChainStep {
 // are pushed then, with their values.
 struct QuickChain {
   static constexpr size_t kMaxRegs = 8;
-  static constexpr size_t kRegBytes = 32;  // room for any value kind a register holds
   uint32_t Base = 0;   // the first temporary's frame slot (already less the frame bias)
   uint64_t Peak = 0;   // the most stack bytes the temporaries take at once
   uint32_t Store = 0;  // index in Insns of the instruction that stores outside, if any
   uint32_t Last = 0;   // index in Insns of the chain's last instruction
   std::vector<const TPSTypeRec*> RegTypes;
   std::vector<QuickChainStep> Steps;
-  std::vector<uint8_t> Remain;  // the registers still live at the end, bottom first
+  std::vector<uint8_t> Remain;       // the registers still live at the end, bottom first
+  std::vector<uint8_t> LiveAtStore;  // the registers live at the store, bottom first
 };
 
 struct QuickInsn {

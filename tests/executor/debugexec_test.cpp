@@ -352,6 +352,11 @@ struct RunEnd {
   bool operator==(const RunEnd&) const = default;
 };
 
+std::ostream& operator<<(std::ostream& out, const RunEnd& r) {
+  return out << "{ok " << r.Ok << ", error " << static_cast<int>(r.Error) << " at " << r.Position
+             << ", B " << r.B << ", D " << r.D << ", stack " << r.StackLeft << "}";
+}
+
 // Runs [p] with the stack bounded by [stackBytes], one instruction at a time when [stepped].
 RunEnd RunProgram(const Program& p, bool stepped, uint64_t stackBytes) {
   TPSDebugExec exec;
@@ -438,23 +443,33 @@ TEST(JoinedComparison, JumpsAsTheGeneralRulesDo) {
   }
 }
 
-// B := (A * 3) <op> <by>, as the compiler writes it: the temporary, its arithmetic and the
-// store may run as one step, and must then end exactly as the instructions one by one do.
-//   [0] A := 5; [15] PUSHTYPE S32; [20] t := A; [31] t := t * 3; [47] t := t <op> <by>;
-//   [63] B := t; [74] POP; [75] RET
-Program ComputedStore(CalcOp op, int32_t by) {
+// <dest> := (<src> * 3) <op> <by> in a temporary of kind <temp>, as the compiler writes it;
+// the constants are Integers in an Integer temporary and Doubles in the others. The
+// temporary, its arithmetic and the store may run as one step, and must then end exactly as
+// the instructions one by one do, also where that step gives up (a division by zero, a
+// result too large, a source that is no number, a variable of another kind). Positions as
+// in an Integer temporary:
+//   [0] A := 5; [15] D := 1.5; [34] PUSHTYPE <temp>; [39] t := <src>; [50] t := t * 3;
+//   t := t <op> <by>; <dest> := t; POP; RET
+Program ComputedStore(uint32_t temp, uint32_t src, CalcOp op, double by, uint32_t dest) {
   Program p;
   Bytes b;
-  SetInt(b, gA, 5).Op(Opcode::PUSHTYPE).U32(tS32);
-  b.Op(Opcode::ASSIGN).Var(kLocal + 1).Var(gA);
-  CS32(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(CalcOp::Mul)).Var(kLocal + 1), 3);
-  CS32(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(op)).Var(kLocal + 1), by);
-  b.Op(Opcode::ASSIGN).Var(gB).Var(kLocal + 1).Op(Opcode::POP).Op(Opcode::RET);
+  auto constant = [&](double v) -> Bytes& {
+    return temp == tS32 ? CS32(b, static_cast<int32_t>(v)) : CDbl(b, v);
+  };
+  SetInt(b, gA, 5).Op(Opcode::ASSIGN).Var(gD);
+  CDbl(b, 1.5).Op(Opcode::PUSHTYPE).U32(temp);
+  b.Op(Opcode::ASSIGN).Var(kLocal + 1).Var(src);
+  b.Op(Opcode::CALC).U8(static_cast<uint8_t>(CalcOp::Mul)).Var(kLocal + 1);
+  constant(3);
+  b.Op(Opcode::CALC).U8(static_cast<uint8_t>(op)).Var(kLocal + 1);
+  constant(by);
+  b.Op(Opcode::ASSIGN).Var(dest).Var(kLocal + 1).Op(Opcode::POP).Op(Opcode::RET);
   p.Main(b);
   return p;
 }
 
-TEST(ComputedStore, EndsAsTheInstructionsOneByOne) {
+TEST(ComputedStore, IntegerArithmeticEndsAsTheInstructionsOneByOne) {
   struct Case {
     CalcOp Op;
     int32_t By;
@@ -465,44 +480,26 @@ TEST(ComputedStore, EndsAsTheInstructionsOneByOne) {
                {CalcOp::Mod, -1, "0"},
                {CalcOp::Shl, 33, "30"}};
   for (const Case& c : cases) {
-    const Program p = ComputedStore(c.Op, c.By);
+    const Program p = ComputedStore(tS32, gA, c.Op, c.By, gB);
     const RunEnd joined = RunProgram(p, false, kDefaultMaxStackBytes);
     EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes)) << c.By;
     EXPECT_EQ(joined.B, c.B) << c.By;
     if (c.By == 0) {
       EXPECT_EQ(joined.Error, TIFException::ErDivideByZero);
-      EXPECT_EQ(joined.Position, 63u);  // the end of the failing CALC
+      EXPECT_EQ(joined.Position, 82u);  // the end of the failing CALC
     }
   }
 }
 
 TEST(ComputedStore, StackBoundIsMetWhereThePushWouldMeetIt) {
-  const Program p = ComputedStore(CalcOp::Add, 1);
+  const Program p = ComputedStore(tS32, gA, CalcOp::Add, 1, gB);
   int failed = 0;
   for (uint64_t bound = 0; bound <= 256; bound += 8) {
     const RunEnd joined = RunProgram(p, false, bound);
     EXPECT_EQ(joined, RunProgram(p, true, bound)) << bound;
-    failed += joined.Error == TIFException::erOutOfStackRange && joined.Position == 20;
+    failed += joined.Error == TIFException::erOutOfStackRange && joined.Position == 39;
   }
   EXPECT_GT(failed, 0);  // some bound leaves no room for the temporary
-}
-
-// D := (<src> * 3.0) <op> <by> in a Double temporary, and in an Extended one: the real
-// arithmetic of a chain must end as the instructions one by one do, also where it gives
-// up (division by zero, a result too large, an operand that is no number).
-//   A := 5; D := 1.5; PUSHTYPE <temp>; t := <src>; t := t * 3.0; t := t <op> <by>; D := t;
-//   POP; RET
-Program RealStore(uint32_t temp, uint32_t src, CalcOp op, double by) {
-  Program p;
-  Bytes b;
-  SetInt(b, gA, 5).Op(Opcode::ASSIGN).Var(gD);
-  CDbl(b, 1.5).Op(Opcode::PUSHTYPE).U32(temp);
-  b.Op(Opcode::ASSIGN).Var(kLocal + 1).Var(src);
-  CDbl(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(CalcOp::Mul)).Var(kLocal + 1), 3.0);
-  CDbl(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(op)).Var(kLocal + 1), by);
-  b.Op(Opcode::ASSIGN).Var(gD).Var(kLocal + 1).Op(Opcode::POP).Op(Opcode::RET);
-  p.Main(b);
-  return p;
 }
 
 TEST(ComputedStore, RealArithmeticEndsAsTheInstructionsOneByOne) {
@@ -516,7 +513,7 @@ TEST(ComputedStore, RealArithmeticEndsAsTheInstructionsOneByOne) {
                {gS, CalcOp::Add, 1.0, false, false}, {gA, CalcOp::Sub, 0.5, true, true}};
   for (uint32_t temp : {tDouble, tExtended}) {
     for (const auto& c : cases) {
-      const Program p = RealStore(temp, c.Src, c.Op, c.By);
+      const Program p = ComputedStore(temp, c.Src, c.Op, c.By, gD);
       const RunEnd joined = RunProgram(p, false, kDefaultMaxStackBytes);
       EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes))
           << temp << " " << c.Src << " " << c.By;
@@ -525,8 +522,48 @@ TEST(ComputedStore, RealArithmeticEndsAsTheInstructionsOneByOne) {
           << temp << " " << c.Src << " " << c.By << " " << joined.D;
     }
   }
-  EXPECT_EQ(RunProgram(RealStore(tDouble, gD, CalcOp::Add, 0.25), false, kDefaultMaxStackBytes).D,
-            "4.75");
+  EXPECT_EQ(
+      RunProgram(ComputedStore(tDouble, gD, CalcOp::Add, 0.25, gD), false, kDefaultMaxStackBytes).D,
+      "4.75");
+}
+
+// The store into a variable of another kind than the temporary's goes by the general rules
+// (a real into an Integer variable fails there), with the temporary on the stack as the
+// instructions one by one leave it.
+TEST(ComputedStore, IntoAnotherKindEndsAsTheInstructionsOneByOne) {
+  for (uint32_t temp : {tS32, tDouble, tExtended}) {
+    const Program p = ComputedStore(temp, gA, CalcOp::Add, 1, temp == tS32 ? gD : gB);
+    const RunEnd joined = RunProgram(p, false, kDefaultMaxStackBytes);
+    EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes)) << temp;
+    if (temp == tS32) {
+      EXPECT_EQ(joined.D, "16");
+    }
+  }
+}
+
+// D := (A div <by>) * 2.5, as the compiler writes it: an Integer temporary computed and
+// handed to a Double one. Both kinds in one step must end as the instructions one by one.
+//   A := 5; PUSHTYPE Double; PUSHTYPE S32; t2 := A; t2 := t2 div <by>; t1 := t2; POP;
+//   t1 := t1 * 2.5; D := t1; POP; RET
+Program MixedStore(int32_t by) {
+  Program p;
+  Bytes b;
+  SetInt(b, gA, 5).Op(Opcode::PUSHTYPE).U32(tDouble).Op(Opcode::PUSHTYPE).U32(tS32);
+  b.Op(Opcode::ASSIGN).Var(kLocal + 2).Var(gA);
+  CS32(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(CalcOp::Div)).Var(kLocal + 2), by);
+  b.Op(Opcode::ASSIGN).Var(kLocal + 1).Var(kLocal + 2).Op(Opcode::POP);
+  CDbl(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(CalcOp::Mul)).Var(kLocal + 1), 2.5);
+  b.Op(Opcode::ASSIGN).Var(gD).Var(kLocal + 1).Op(Opcode::POP).Op(Opcode::RET);
+  p.Main(b);
+  return p;
+}
+
+TEST(ComputedStore, IntegerAndRealTemporariesEndAsTheInstructionsOneByOne) {
+  for (int32_t by : {2, 0, -1}) {
+    const RunEnd joined = RunProgram(MixedStore(by), false, kDefaultMaxStackBytes);
+    EXPECT_EQ(joined, RunProgram(MixedStore(by), true, kDefaultMaxStackBytes)) << by;
+    EXPECT_EQ(joined.D, by == 2 ? "5" : by == -1 ? "-12.5" : "0") << by;
+  }
 }
 
 TEST(DebugInformation, IgnoredWhileNothingIsLoaded) {
