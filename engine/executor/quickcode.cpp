@@ -536,20 +536,23 @@ struct QuickOps {
         if (d == TPSBaseType::Double) return CalcDoubleFast(dest.Data, src.Data, t, s.Op);
         if (d == TPSBaseType::Extended) return CalcExtendedFast(dest.Data, src.Data, t, s.Op);
         return false;
-      case QuickChainStep::Kind::SetPointer: {
-        // Onto a register, which never owns a copy.
-        if (src.Temp || d != TPSBaseType::Pointer) return false;
-        TPSPointerValue to{src.Data, src.Type, 0};
-        if (IsPointer(src.Type)) {
-          const auto& via = *static_cast<const TPSPointerValue*>(src.Data);
-          to = via.Address != nullptr ? TPSPointerValue{via.Address, via.Type, 0}
-                                      : TPSPointerValue{};
-        }
-        *static_cast<TPSPointerValue*>(dest.Data) = to;
-        return true;
-      }
+      case QuickChainStep::Kind::SetPointer:
+        return d == TPSBaseType::Pointer && PointTo(dest, src);
     }
     return false;
+  }
+
+  // Points Pointer register [dest] (which never owns a copy) at [src], or where [src] is a
+  // Pointer at what it points to; false for a constant.
+  [[gnu::always_inline]] static bool PointTo(const Operand& dest, const Operand& src) {
+    if (src.Temp) return false;
+    TPSPointerValue to{src.Data, src.Type, 0};
+    if (IsPointer(src.Type)) {
+      const auto& via = *static_cast<const TPSPointerValue*>(src.Data);
+      to = via.Address != nullptr ? TPSPointerValue{via.Address, via.Type, 0} : TPSPointerValue{};
+    }
+    *static_cast<TPSPointerValue*>(dest.Data) = to;
+    return true;
   }
 
   using ChainRegs = QuickReg[QuickChain::kMaxRegs];
@@ -558,7 +561,7 @@ struct QuickOps {
 
   // Resolves one side of a chain's step, as Resolve does an operand.
   [[gnu::always_inline]] static bool ChainResolve(TPSExec& e, const QuickChain& c,
-                                                  const QuickChainOperand& o, ChainRegs& regs,
+                                                  const QuickChainOperand& o, QuickReg* regs,
                                                   bool deref, Operand& out) {
     constexpr uint8_t kNone = QuickChainOperand::kNone;
     if (o.Reg != kNone) {
@@ -571,8 +574,8 @@ struct QuickOps {
 
   // A field or element through a register, or indexed by one.
   [[gnu::noinline]] static bool ChainElement(TPSExec& e, const QuickChain& c,
-                                             const QuickChainOperand& o, ChainRegs& regs,
-                                             bool deref, Operand& out) {
+                                             const QuickChainOperand& o, QuickReg* regs, bool deref,
+                                             Operand& out) {
     constexpr uint8_t kNone = QuickChainOperand::kNone;
     // Register [r], or else variable [var] (as operands write it).
     auto valueOf = [&](uint8_t r, uint32_t var, Operand& v) {
@@ -635,15 +638,30 @@ struct QuickOps {
     }
   }
 
-  // Where the inline path of the store declines, the store is left to run as an instruction
-  // of its own: the temporaries live there go onto the stack with their values, so the state
-  // is the one the instructions before it leave one by one.
-  static const QuickInsn* StoreOneByOne(TPSExec& e, const QuickInsn& in, const QuickChain& c,
-                                        const QuickReg* regs) {
+  // Where the inline path of the store declines (a variable of another kind), the store runs
+  // by the instruction's own body, with the temporaries live there on the stack as the
+  // instructions one by one leave them, so a fault unwinds them as it would; the POPs after
+  // the store then take them off again.
+  static const QuickInsn* StoreByBody(TPSExec& e, const QuickInsn& in, const QuickChain& c,
+                                      const QuickChainStep& s, QuickReg* regs) {
+    Operand dest, src;
+    if (!ChainResolve(e, c, s.Dest, regs, true, dest) ||
+        !ChainResolve(e, c, s.Src, regs, true, src))
+      return PushType(e, in);
     PushRegisters(e, c, c.LiveAtStore, regs);
     const QuickInsn& store = in.Owner->Insns[c.Store];
-    e.pos_ = store.Pos;
-    return &store;
+    e.pos_ = store.Next;
+    if (s.StepKind == QuickChainStep::Kind::Calc)
+      e.CalcBody(s.Op, dest, src);
+    else
+      e.AssignBody(dest, src);
+    if (e.status_ != TPSStatus::Running || e.curQuick_ != in.Owner || e.pos_ != store.Next)
+      return nullptr;
+    e.stack_.PopTo(e.stack_.Count() -
+                   static_cast<uint32_t>(c.LiveAtStore.size() - c.Remain.size()));
+    const QuickInsn& last = in.Owner->Insns[c.Last];
+    e.pos_ = last.Next;
+    return &last + 1;
   }
 
   // The end of a chain: the temporaries still live pushed with their values, and the
@@ -656,30 +674,7 @@ struct QuickOps {
     return &last + 1;
   }
 
-  // A chain run as one step. Its temporaries stay in registers here and only the last step
-  // may write outside them, so where the inline paths give up before it nothing has changed
-  // yet, and the instructions run one by one from the PUSHTYPE instead.
-  static const QuickInsn* Chain(TPSExec& e, const QuickInsn& in) {
-    const QuickChain& c = in.Owner->Chains[in.Chain];
-    if (!ChainFits(e, c)) return PushType(e, in);
-    alignas(16) ChainRegs regs;
-    // A store or two a register: a block clear of all of them costs more than most chains.
-    for (size_t r = 0; r < c.RegTypes.size(); ++r)
-      std::memset(regs[r].Bytes, 0, sizeof(regs[r].Bytes));
-    for (const QuickChainStep& s : c.Steps) {
-      // SETPOINTER takes both sides as they are; the others go through Pointers.
-      const bool deref = s.StepKind != QuickChainStep::Kind::SetPointer;
-      Operand dest, src;
-      if (!ChainResolve(e, c, s.Dest, regs, deref, dest) ||
-          !ChainResolve(e, c, s.Src, regs, deref, src))
-        return PushType(e, in);
-      if (!ChainStep(s, dest, src))
-        return s.Stores ? StoreOneByOne(e, in, c, regs) : PushType(e, in);
-    }
-    return ChainEnd(e, in, c, regs);
-  }
-
-  // ---- chains of number registers ----
+  // ---- the steps of chains ----
 
   // The operator of a typed step: a CALC operator, or this for an assignment.
   static constexpr int kAssignStep = -1;
@@ -726,30 +721,41 @@ struct QuickOps {
     }
   }
 
-  // The step routines, by where the source is: a register, a number constant or a global
-  // (their kinds known when decoding), or any other operand outside the registers.
+  // The step routines of a number register, by where the source is: a number register, a
+  // number constant or a global (their kinds known when decoding), or any other side: an
+  // operand outside the chain, a Pointer register, a field or element through one.
   template <TPSBaseType D, TPSBaseType S, int Op>
-  static bool FromRegister(TPSExec&, const QuickChainStep& s, QuickReg* regs) {
+  static bool FromRegister(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, regs[s.Src.Reg].Bytes);
   }
   template <TPSBaseType D, TPSBaseType S, int Op>
-  static bool FromConstant(TPSExec&, const QuickChainStep& s, QuickReg* regs) {
+  static bool FromConstant(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, s.Src.Operand->Value);
   }
   template <TPSBaseType D, TPSBaseType S, int Op>
-  static bool FromGlobal(TPSExec& e, const QuickChainStep& s, QuickReg* regs) {
+  static bool FromGlobal(TPSExec& e, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, e.globalsView_[s.Src.Operand->Var].SlotData);
   }
   template <TPSBaseType D, int Op>
-  static bool FromOperand(TPSExec& e, const QuickChainStep& s, QuickReg* regs) {
+  static bool FromOperand(TPSExec& e, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     Operand src;
     return Resolve(e, *s.Src.Operand, true, src) && StepFrom<D, Op>(regs[s.Dest.Reg].Bytes, src);
   }
-  // The store: a register into a variable, whose kind is known only now.
-  template <TPSBaseType S, int Op>
-  static bool StoreRegister(TPSExec& e, const QuickChainStep& s, QuickReg* regs) {
+  template <TPSBaseType D, int Op>
+  static bool FromSide(TPSExec& e, const QuickChain& c, const QuickChainStep& s, QuickReg* regs) {
+    Operand src;
+    return ChainResolve(e, c, s.Src, regs, true, src) &&
+           StepFrom<D, Op>(regs[s.Dest.Reg].Bytes, src);
+  }
+  // The store: a number register into a variable outside the chain ([Plain]), or into any
+  // other side, whose kind is known only now.
+  template <TPSBaseType S, int Op, bool Plain>
+  static bool StoreRegister(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
+                            QuickReg* regs) {
     Operand dest;
-    if (!Resolve(e, *s.Dest.Operand, true, dest)) return false;
+    if (Plain ? !Resolve(e, *s.Dest.Operand, true, dest)
+              : !ChainResolve(e, c, s.Dest, regs, true, dest))
+      return false;
     const void* src = regs[s.Src.Reg].Bytes;
     switch (dest.Type->BaseType) {
       case TPSBaseType::S32:
@@ -758,43 +764,79 @@ struct QuickOps {
         return TypedStep<TPSBaseType::Double, S, Op>(dest.Data, src);
       case TPSBaseType::Extended:
         return TypedStep<TPSBaseType::Extended, S, Op>(dest.Data, src);
+      case TPSBaseType::S64:
+        // An Integer handed to an Int64 (every IntToStr argument): widened, as the general
+        // rules widen it.
+        if constexpr (S == TPSBaseType::S32 && Op == kAssignStep) {
+          StoreAs(dest.Data, int64_t{LoadAs<int32_t>(src)});
+          return true;
+        }
+        return false;
       default:
         return false;
     }
   }
-  // Any other store: left to the general rules.
-  static bool StoreGenerally(TPSExec&, const QuickChainStep&, QuickReg*) { return false; }
+  // SETPOINTER of a Pointer register to a variable, field or element outside the chain.
+  static bool SetPointerStep(TPSExec& e, const QuickChain&, const QuickChainStep& s,
+                             QuickReg* regs) {
+    Operand src;
+    if (!Resolve(e, *s.Src.Operand, false, src)) return false;
+    const Operand dest{regs[s.Dest.Reg].Bytes, nullptr, false};
+    return PointTo(dest, src);
+  }
+  // Any step: both sides resolved, then the inline path the instruction's own handler would
+  // run.
+  static bool GeneralStep(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
+                          QuickReg* regs) {
+    // SETPOINTER takes both sides as they are; the others go through Pointers.
+    const bool deref = s.StepKind != QuickChainStep::Kind::SetPointer;
+    Operand dest, src;
+    return ChainResolve(e, c, s.Dest, regs, deref, dest) &&
+           ChainResolve(e, c, s.Src, regs, deref, src) && ChainStep(s, dest, src);
+  }
 
-  // The routine for step [s] of a chain of number registers, or nullptr when the chain
-  // cannot run on typed steps.
-  static QuickStepRun TypedStepFor(const QuickChainStep& s, const TPSExec& e) {
+  // The routine for step [s]: one for its kinds where the kinds of its register and of its
+  // source are known now, the general one otherwise.
+  static QuickStepRun StepRoutineFor(const QuickChainStep& s, const TPSExec& e) {
     constexpr uint8_t kNone = QuickChainOperand::kNone;
-    if (s.StepKind == QuickChainStep::Kind::SetPointer || s.Dest.Base != kNone ||
-        s.Dest.Index != kNone || s.Src.Base != kNone || s.Src.Index != kNone ||
-        (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()))
-      return nullptr;
+    if (s.StepKind == QuickChainStep::Kind::SetPointer)
+      return s.Src.Reg == kNone && s.Src.Base == kNone && s.Src.Index == kNone ? SetPointerStep
+                                                                               : GeneralStep;
+    if (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()) return GeneralStep;
     const int op = s.StepKind == QuickChainStep::Kind::Assign ? kAssignStep : s.Op;
-    if (s.Stores)
-      return s.Src.Reg != kNone ? StepRoutine<Form::Store>(TPSBaseType::S32, s.Src.RegBase, op)
-                                : StoreGenerally;
-    const TPSBaseType d = s.Dest.RegBase;
-    if (d != TPSBaseType::S32 && op > static_cast<int>(CalcOp::Div)) return nullptr;
+    const bool numberSource = s.Src.Reg != kNone && IsNumberRegister(s.Src.RegBase);
+    const bool numberDest = s.Dest.Reg != kNone && IsNumberRegister(s.Dest.RegBase);
     const QuickOperand& src = *s.Src.Operand;
-    if (s.Src.Reg != kNone) return StepRoutine<Form::Register>(d, s.Src.RegBase, op);
-    if (src.OperandKind == Kind::Constant)
-      return StepRoutine<Form::Constant>(d, src.ConstType->BaseType, op);
-    if (src.OperandKind == Kind::Global && src.Var < e.globalsView_.Count()) {
-      const TPSBaseType t = e.globalsView_[src.Var].SlotType->BaseType;
-      if (IsNumberRegister(t)) return StepRoutine<Form::Global>(d, t, op);
+    const TPSBaseType d = s.Dest.RegBase;
+    QuickStepRun run = nullptr;
+    const bool plainDest = s.Dest.Reg == kNone && s.Dest.Base == kNone && s.Dest.Index == kNone;
+    if (s.Stores) {
+      if (numberSource && plainDest)
+        run = StepRoutine<Form::Store>(TPSBaseType::S32, s.Src.RegBase, op);
+      else if (numberSource)
+        run = StepRoutine<Form::StoreSide>(TPSBaseType::S32, s.Src.RegBase, op);
+    } else if (!numberDest || (d != TPSBaseType::S32 && op > static_cast<int>(CalcOp::Div))) {
+      run = nullptr;
+    } else if (numberSource) {
+      run = StepRoutine<Form::Register>(d, s.Src.RegBase, op);
+    } else if (s.Src.Reg != kNone || s.Src.Base != kNone || s.Src.Index != kNone) {
+      run = StepRoutine<Form::Side>(d, d, op);
+    } else if (src.OperandKind == Kind::Constant) {
+      run = StepRoutine<Form::Constant>(d, src.ConstType->BaseType, op);
+    } else if (src.OperandKind == Kind::Global && src.Var < e.globalsView_.Count() &&
+               IsNumberRegister(e.globalsView_[src.Var].SlotType->BaseType)) {
+      run = StepRoutine<Form::Global>(d, e.globalsView_[src.Var].SlotType->BaseType, op);
+    } else {
+      run = StepRoutine<Form::Operand>(d, d, op);
     }
-    return StepRoutine<Form::Operand>(d, d, op);
+    return run != nullptr ? run : GeneralStep;
   }
 
   static bool IsNumberRegister(TPSBaseType t) {
     return t == TPSBaseType::S32 || t == TPSBaseType::Double || t == TPSBaseType::Extended;
   }
 
-  enum class Form : uint8_t { Register, Constant, Global, Operand, Store };
+  enum class Form : uint8_t { Register, Constant, Global, Operand, Side, Store, StoreSide };
   // The routine of form F for the kinds [d] and [s] and operator [op]; nullptr for kinds
   // that are not numbers. (A Store's [d] is unused: the variable's kind is looked at when
   // it runs.)
@@ -838,21 +880,23 @@ struct QuickOps {
       return FromGlobal<D, S, Op>;
     else if constexpr (F == Form::Operand)
       return FromOperand<D, Op>;
+    else if constexpr (F == Form::Side)
+      return FromSide<D, Op>;
     else
-      return StoreRegister<S, Op>;
+      return StoreRegister<S, Op, F == Form::Store>;
   }
 
-  // A chain whose temporaries are all numbers: each step runs the routine picked for it
-  // when decoding, which knows the kinds of the registers, and looks at the kind only of an
-  // operand outside them.
-  static const QuickInsn* ChainNumbers(TPSExec& e, const QuickInsn& in) {
+  // A chain run as one step. Its temporaries stay in registers here and only the last step
+  // may write outside them, so where a step gives up before it nothing has changed yet, and
+  // the instructions run one by one from the PUSHTYPE instead.
+  static const QuickInsn* Chain(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
     ChainRegs regs;
     for (size_t r = 0; r < c.RegTypes.size(); ++r)
       std::memset(regs[r].Bytes, 0, sizeof(regs[r].Bytes));
     for (const QuickChainStep& s : c.Steps)
-      if (!s.Run(e, s, regs)) return s.Stores ? StoreOneByOne(e, in, c, regs) : PushType(e, in);
+      if (!s.Run(e, c, s, regs)) return s.Stores ? StoreByBody(e, in, c, s, regs) : PushType(e, in);
     return ChainEnd(e, in, c, regs);
   }
 
@@ -1322,11 +1366,9 @@ void QuickOps::JoinChains(const TPSExec& e, QuickProc& q) {
       for (QuickChainOperand* o : {&s.Dest, &s.Src})
         if (o->Reg != QuickChainOperand::kNone) o->RegBase = c.RegTypes[o->Reg]->BaseType;
     }
-    bool typed = std::all_of(c.RegTypes.begin(), c.RegTypes.end(),
-                             [](auto* t) { return IsNumberRegister(t->BaseType); });
     for (QuickChainStep& s : c.Steps)
-      typed = typed && (s.Run = TypedStepFor(s, e)) != nullptr;
-    in.Run = typed ? ChainNumbers : Chain;
+      s.Run = StepRoutineFor(s, e);
+    in.Run = Chain;
     q.Chains.push_back(std::move(c));
   }
 }

@@ -65,14 +65,15 @@ struct QuickChainOperand {
 struct alignas(16) QuickReg {
   unsigned char Bytes[32];
 };
+struct QuickChain;
 struct QuickChainStep;
-// Runs one step of a chain whose registers are all numbers, picked for the step's kinds when
+// Runs one step of a chain, a routine picked for the step's kinds where they are known when
 // the procedure is decoded; false, with nothing changed, where the general rules must judge.
-using QuickStepRun = bool (*)(TPSExec& exec, const QuickChainStep& step, QuickReg* regs);
+using QuickStepRun = bool (*)(TPSExec& exec, const QuickChain& chain, const QuickChainStep& step,
+                              QuickReg* regs);
 
 struct QuickChainStep {
   enum class Kind : uint8_t { Assign, Calc, SetPointer };
-  // In a chain of number registers (ChainNumbers), the step's own routine.
   QuickStepRun Run = nullptr;
   Kind StepKind = Kind::Assign;
   uint8_t Op = 0;  // CALC operator

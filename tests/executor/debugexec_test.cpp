@@ -348,13 +348,14 @@ struct RunEnd {
   uint32_t Position;
   std::string B;
   std::string D;
+  std::string L;
   uint64_t StackLeft;
   bool operator==(const RunEnd&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const RunEnd& r) {
   return out << "{ok " << r.Ok << ", error " << static_cast<int>(r.Error) << " at " << r.Position
-             << ", B " << r.B << ", D " << r.D << ", stack " << r.StackLeft << "}";
+             << ", B " << r.B << ", D " << r.D << ", L " << r.L << ", stack " << r.StackLeft << "}";
 }
 
 // Runs [p] with the stack bounded by [stackBytes], one instruction at a time when [stepped].
@@ -369,6 +370,7 @@ RunEnd RunProgram(const Program& p, bool stepped, uint64_t stackBytes) {
           exec.ErrorPos(),
           ValueText(exec, "B"),
           ValueText(exec, "D"),
+          ValueText(exec, "L"),
           exec.Stack().UsedBytes()};
 }
 
@@ -527,17 +529,26 @@ TEST(ComputedStore, RealArithmeticEndsAsTheInstructionsOneByOne) {
       "4.75");
 }
 
-// The store into a variable of another kind than the temporary's goes by the general rules
-// (a real into an Integer variable fails there), with the temporary on the stack as the
-// instructions one by one leave it.
+// The store into a variable of another kind than the temporary's: an Integer widened into
+// an Int64 (sign and all) or turned into a Double, a real into an Integer variable (which
+// fails), each ending with the temporary on the stack as the instructions one by one leave it.
 TEST(ComputedStore, IntoAnotherKindEndsAsTheInstructionsOneByOne) {
-  for (uint32_t temp : {tS32, tDouble, tExtended}) {
-    const Program p = ComputedStore(temp, gA, CalcOp::Add, 1, temp == tS32 ? gD : gB);
+  const struct {
+    uint32_t Temp, Dest;
+    double By;
+    const char* D;
+    const char* L;
+  } cases[] = {{tS32, gL, -100, "1.5", "-85"},
+               {tS32, gD, 1, "16", "0"},
+               {tDouble, gB, 1, "1.5", "0"},
+               {tExtended, gB, 1, "1.5", "0"},
+               {tDouble, gL, 1, "1.5", "0"}};
+  for (const auto& c : cases) {
+    const Program p = ComputedStore(c.Temp, gA, CalcOp::Add, c.By, c.Dest);
     const RunEnd joined = RunProgram(p, false, kDefaultMaxStackBytes);
-    EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes)) << temp;
-    if (temp == tS32) {
-      EXPECT_EQ(joined.D, "16");
-    }
+    EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes)) << c.Temp << " " << c.Dest;
+    EXPECT_EQ(joined.D, c.D) << c.Temp << " " << c.Dest;
+    EXPECT_EQ(joined.L, c.L) << c.Temp << " " << c.Dest;
   }
 }
 
