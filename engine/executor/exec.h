@@ -281,8 +281,10 @@ class TPSExec {
   bool ReadElement(Operand& base, uint8_t kind, bool deref);
   bool ReadDestination(Operand& out);
   void Jump(int32_t offset) { pos_ += static_cast<uint32_t>(offset); }
-  void CallProc(uint32_t procNo);
-  void EnterProc(const TPSInternalProcRec* proc);
+  // Calls procedure [procNo]; true when a procedure of the script was entered (its first
+  // instruction runs next), false for a routine of the host or a failure.
+  bool CallProc(uint32_t procNo);
+  bool EnterProc(const TPSInternalProcRec* proc);
   // Each instruction reads its operands and hands them to its body (the part after the
   // operands), which the decoded form of a procedure calls directly.
   void DoAssign();

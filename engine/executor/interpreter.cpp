@@ -492,7 +492,8 @@ void TPSExec::ExecuteOne(uint8_t op) {
     case Opcode::CALL: {
       uint32_t procNo;
       if (!ReadU32(procNo)) return Fail(ErOutOfRange);
-      return CallProc(procNo);
+      CallProc(procNo);
+      return;
     }
     case Opcode::GOTO:
       return DoGoto();
@@ -918,20 +919,30 @@ void TPSExec::CondGotoBody(bool whenNonZero, uint32_t off, const Operand& cond) 
   if ((v != 0) == whenNonZero) Jump(static_cast<int32_t>(off));
 }
 
-void TPSExec::CallProc(uint32_t procNo) {
-  if (procNo >= procs_.size()) return Fail(erOutOfProcRange);
+bool TPSExec::CallProc(uint32_t procNo) {
+  if (procNo >= procs_.size()) {
+    Fail(erOutOfProcRange);
+    return false;
+  }
   TPSProcRec* proc = procs_[procNo].get();
-  if (proc->IsExternal()) return CallExternal(*static_cast<TPSExternalProcRec*>(proc));
-  EnterProc(static_cast<const TPSInternalProcRec*>(proc));
+  if (proc->IsExternal()) {
+    CallExternal(*static_cast<TPSExternalProcRec*>(proc));
+    return false;
+  }
+  return EnterProc(static_cast<const TPSInternalProcRec*>(proc));
 }
 
-void TPSExec::EnterProc(const TPSInternalProcRec* proc) {
+bool TPSExec::EnterProc(const TPSInternalProcRec* proc) {
   auto* ret = static_cast<TPSReturnAddress*>(stack_.Push(returnAddressType_));
-  if (ret == nullptr) return Fail(erOutOfStackRange);
+  if (ret == nullptr) {
+    Fail(erOutOfStackRange);
+    return false;
+  }
   *ret = TPSReturnAddress{curProc_, pos_, frameBase_};
   frameBase_ = stack_.Count() - 1;
   SetCurrentProc(proc);
   pos_ = 0;
+  return true;
 }
 
 void TPSExec::CallExternal(TPSExternalProcRec& proc) {

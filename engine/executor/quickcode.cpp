@@ -489,12 +489,7 @@ struct QuickOps {
   // checkpoint (another procedure may run now).
   static const QuickInsn* Call(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
-    if (in.Word >= e.procs_.size() || e.procs_[in.Word]->IsExternal()) {
-      e.CallProc(in.Word);
-      return nullptr;
-    }
-    e.EnterProc(static_cast<const TPSInternalProcRec*>(e.procs_[in.Word].get()));
-    return e.pos_ == 0 ? e.LocateInsn() : nullptr;
+    return e.CallProc(in.Word) ? e.LocateInsn() : nullptr;
   }
 
   static const QuickInsn* CallVar(TPSExec& e, const QuickInsn& in) {

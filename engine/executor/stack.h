@@ -64,10 +64,13 @@ class TPSStack {
       top_ += bytes;
     else
       data = Allocate(bytes);
-    // Every kind's initial value is all-zero bytes. Most slots take one alignment unit,
-    // cleared without a library call.
+    // Every kind's initial value is all-zero bytes. Most slots take one or two alignment
+    // units (numbers; Pointers, which every argument by reference is), cleared without a
+    // library call.
     if (bytes == kSlotAlign)
       std::memset(data, 0, kSlotAlign);
+    else if (bytes == 2 * kSlotAlign)
+      std::memset(data, 0, 2 * kSlotAlign);
     else
       std::memset(data, 0, bytes);
     slots_.push_back({type, data, true});
@@ -89,8 +92,9 @@ class TPSStack {
                        (slot.SlotType->BaseType == TPSBaseType::Pointer &&
                         !static_cast<const TPSPointerValue*>(slot.SlotData)->OwnsCopy);
     if (plain && at >= base_ && at < top_) {
+      // The top slot's value is the last one in the chunk: it takes the bytes up to top_.
+      usedBytes_ -= static_cast<uint64_t>(top_ - at);
       top_ = at;
-      usedBytes_ -= SlotBytes(slot.SlotType);
       return;
     }
     Release(slot);
