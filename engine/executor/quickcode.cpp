@@ -62,6 +62,7 @@ struct QuickOps {
   static bool ReadChain(const QuickProc& q, size_t first, QuickChain& c);
   static void JoinChains(const TPSExec& e, QuickProc& q);
   static void JoinBranches(QuickProc& q);
+  static void JoinPops(QuickProc& q);
   static bool StartsBranch(const QuickInsn* in);
 
   // ---- resolving operands ----
@@ -895,12 +896,30 @@ struct QuickOps {
     return ChainEnd(e, in, c, regs);
   }
 
+  // Whether POP may take the top slot as it is (the byte decoder reports popping an empty
+  // stack or a return address).
+  static bool PopsPlainly(const TPSExec& e) {
+    return !e.stack_.CountIs(0) && e.stack_.Top().SlotType->BaseType != TPSBaseType::ReturnAddress;
+  }
+
   [[gnu::flatten]] static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
-    if (e.stack_.CountIs(0) || e.stack_.Top().SlotType->BaseType == TPSBaseType::ReturnAddress)
-      return Generic(e, in);
+    if (!PopsPlainly(e)) return Generic(e, in);
     e.pos_ = in.Next;
     e.stack_.Pop();
     return &in + 1;
+  }
+
+  // [in] and the POPs after it, Word of them in all (see JoinPops), in one step while nobody
+  // steps instruction by instruction; from a POP that cannot pop plainly on, they run one by
+  // one.
+  [[gnu::flatten]] static const QuickInsn* Pops(TPSExec& e, const QuickInsn& in) {
+    if (e.StepEveryInstruction || e.OnStep != nullptr) return Pop(e, in);
+    const QuickInsn* at = &in;
+    for (const QuickInsn* end = &in + in.Word; at != end && PopsPlainly(e); ++at)
+      e.stack_.Pop();
+    if (at == &in) return Generic(e, in);
+    e.pos_ = (at - 1)->Next;
+    return at;
   }
 };
 
@@ -1157,6 +1176,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   JoinBranches(*q);
   FuseCompareJumps(*q);
   JoinChains(e, *q);
+  JoinPops(*q);
   return q;
 }
 
@@ -1365,6 +1385,22 @@ void QuickOps::JoinChains(const TPSExec& e, QuickProc& q) {
       s.Run = StepRoutineFor(s, e);
     in.Run = Chain;
     q.Chains.push_back(std::move(c));
+  }
+}
+
+// POPs in a row (after a call, one for each argument), none but the first starting a line
+// or being a checkpoint: the first pops them all. Runs after the joins that look for POPs.
+void QuickOps::JoinPops(QuickProc& q) {
+  for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
+    if (q.Insns[i].Run != Pop) continue;
+    uint32_t n = 1;
+    while (i + n + 1 < q.Insns.size() && q.Insns[i + n].Run == Pop && !q.Insns[i + n].LineStart &&
+           !q.Insns[i + n].Checkpoint)
+      ++n;
+    if (n < 2) continue;
+    q.Insns[i].Run = Pops;
+    q.Insns[i].Word = n;
+    i += n - 1;
   }
 }
 

@@ -105,7 +105,7 @@ struct QuickInsn {
   uint32_t Pos = 0;   // of the opcode
   uint32_t Next = 0;  // the position after the operands
   // The instruction's word operand: a jump's target position (already resolved), a
-  // procedure or a type number.
+  // procedure or a type number; for the first of POPs in a row, how many (see JoinPops).
   uint32_t Word = 0;
   // The index in Owner->Insns of a jump's target, or kNoTarget.
   uint32_t TargetIndex = kNoTarget;

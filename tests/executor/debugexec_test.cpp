@@ -577,6 +577,32 @@ TEST(ComputedStore, IntegerAndRealTemporariesEndAsTheInstructionsOneByOne) {
   }
 }
 
+// POPs in a row after <pushes> temporaries: they pop in one step, and where one of them finds
+// nothing left to pop, the fault is the one the instructions one by one report.
+//   PUSHTYPE S32 (<pushes> times); POP; POP; POP; B := 1; RET
+Program ThreePops(int pushes) {
+  Program p;
+  Bytes b;
+  for (int i = 0; i < pushes; ++i)
+    b.Op(Opcode::PUSHTYPE).U32(tS32);
+  b.Op(Opcode::POP).Op(Opcode::POP).Op(Opcode::POP);
+  SetInt(b, gB, 1).Op(Opcode::RET);
+  p.Main(b);
+  return p;
+}
+
+TEST(PopsInARow, EndAsTheInstructionsOneByOne) {
+  for (int pushes : {4, 3, 2, 0}) {
+    const RunEnd joined = RunProgram(ThreePops(pushes), false, kDefaultMaxStackBytes);
+    EXPECT_EQ(joined, RunProgram(ThreePops(pushes), true, kDefaultMaxStackBytes)) << pushes;
+    EXPECT_EQ(joined.B, pushes >= 3 ? "1" : "0") << pushes;
+    if (pushes < 3) {
+      // After the POP that failed: the PUSHTYPEs take 5 bytes each, each POP one.
+      EXPECT_EQ(joined.Position, 5u * pushes + pushes + 1);
+    }
+  }
+}
+
 TEST(DebugInformation, IgnoredWhileNothingIsLoaded) {
   TPSDebugExec exec;
   exec.LoadDebugData(DebugInfo(1, 0));
