@@ -60,7 +60,7 @@ struct QuickOps {
   static bool IsBelow(uint32_t n, uint32_t base);
   static bool IsBelowChain(const QuickOperand& o, uint32_t base);
   static bool ReadChain(const QuickProc& q, size_t first, QuickChain& c);
-  static void JoinChains(const TPSExec& e, QuickProc& q);
+  static void JoinChains(QuickProc& q);
   static void JoinBranches(QuickProc& q);
   static void JoinPops(QuickProc& q);
   static bool StartsBranch(const QuickInsn* in);
@@ -94,8 +94,8 @@ struct QuickOps {
         out = {const_cast<unsigned char*>(q.Value), q.ConstType, true};
         return true;
       case Kind::Global:
-        slot = &e.globalsView_[q.Var];
-        break;
+        out = {q.Data, q.ConstType, false};
+        return !deref || !IsPointer(out.Type) || Follow(out);
       case Kind::Frame: {
         const uint32_t index = e.frameBase_ + q.Var;
         if (!e.stack_.Holds(index)) return false;
@@ -112,17 +112,17 @@ struct QuickOps {
   // An element of a global dynamic array indexed by an Integer (the operand kinds made for
   // them), or false for the general rules.
   static bool GlobalArrayItem(TPSExec& e, const QuickOperand& q, Operand& out) {
-    const TPSSlot* at;
+    const void* at;
     if (q.OperandKind == Kind::GlobalArrayByGlobal) {
-      at = &e.globalsView_[q.Sub];
+      at = LoadAs<const void*>(q.Value);
     } else {
-      const uint32_t index = e.frameBase_ + (q.Sub - kFrameSlotBias);
-      if (!e.stack_.Holds(index)) return false;
-      at = &e.stack_[index];
-      if (at->SlotType->BaseType != TPSBaseType::S32) return false;
+      const uint32_t slot = e.frameBase_ + (q.Sub - kFrameSlotBias);
+      if (!e.stack_.Holds(slot) || e.stack_[slot].SlotType->BaseType != TPSBaseType::S32)
+        return false;
+      at = e.stack_[slot].SlotData;
     }
-    const void* array = e.globalsView_[q.Var].SlotData;
-    const uint32_t index = LoadAs<uint32_t>(at->SlotData);
+    const void* array = q.Data;
+    const uint32_t index = LoadAs<uint32_t>(at);
     if (index >= DynArrayLength(array)) return false;
     out = {DynArrayElement(array, q.ConstType, index), q.ConstType, false};
     return true;
@@ -293,34 +293,39 @@ struct QuickOps {
     return &in + 1;
   }
 
-  // A global variable's or frame slot's slot (operand kinds Global and Frame), or nullptr
-  // when the frame has no such slot.
-  [[gnu::always_inline]] static const TPSSlot* VarSlot(const TPSExec& e, const QuickOperand& q) {
-    if (q.OperandKind == Kind::Global) return &e.globalsView_[q.Var];
+  // A global variable or frame slot as it is (operand kinds Global and Frame); false when
+  // the frame has no such slot.
+  [[gnu::always_inline]] static bool VarValue(const TPSExec& e, const QuickOperand& q,
+                                              Operand& out) {
+    if (q.OperandKind == Kind::Global) {
+      out = {q.Data, q.ConstType, false};
+      return true;
+    }
     const uint32_t index = e.frameBase_ + q.Var;
-    return e.stack_.Holds(index) ? &e.stack_[index] : nullptr;
+    if (!e.stack_.Holds(index)) return false;
+    out = {e.stack_[index].SlotData, e.stack_[index].SlotType, false};
+    return true;
   }
 
   // CompareBy for operands that are variables or (the last) an Integer constant, when the
   // variables hold a Boolean and Integers; anything else takes CompareBy.
   template <uint8_t Op, Tail With>
   static const QuickInsn* CompareVars(TPSExec& e, const QuickInsn& in) {
-    const TPSSlot* dest = VarSlot(e, in.A);
-    const TPSSlot* a = VarSlot(e, in.B);
-    if (dest == nullptr || a == nullptr || dest->SlotType->BaseType != TPSBaseType::U8 ||
-        a->SlotType->BaseType != TPSBaseType::S32)
+    Operand dest, a;
+    if (!VarValue(e, in.A, dest) || !VarValue(e, in.B, a) ||
+        dest.Type->BaseType != TPSBaseType::U8 || a.Type->BaseType != TPSBaseType::S32)
       return CompareBy<Op, With>(e, in);
     int32_t y;
     if (in.C.OperandKind == Kind::Constant) {
       y = LoadAs<int32_t>(in.C.Value);
     } else {
-      const TPSSlot* b = VarSlot(e, in.C);
-      if (b == nullptr || b->SlotType->BaseType != TPSBaseType::S32)
+      Operand b;
+      if (!VarValue(e, in.C, b) || b.Type->BaseType != TPSBaseType::S32)
         return CompareBy<Op, With>(e, in);
-      y = LoadAs<int32_t>(b->SlotData);
+      y = LoadAs<int32_t>(b.Data);
     }
     e.pos_ = in.Next;
-    return CompareTail<Op, With>(e, in, dest->SlotData, LoadAs<int32_t>(a->SlotData), y);
+    return CompareTail<Op, With>(e, in, dest.Data, LoadAs<int32_t>(a.Data), y);
   }
 
   // Whether CompareVars may take COMPARE [in] (its destination already a variable).
@@ -729,8 +734,8 @@ struct QuickOps {
     return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, s.Src.Operand->Value);
   }
   template <TPSBaseType D, TPSBaseType S, int Op>
-  static bool FromGlobal(TPSExec& e, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
-    return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, e.globalsView_[s.Src.Operand->Var].SlotData);
+  static bool FromGlobal(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
+    return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, s.Src.Operand->Data);
   }
   template <TPSBaseType D, int Op>
   static bool FromOperand(TPSExec& e, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
@@ -793,7 +798,7 @@ struct QuickOps {
 
   // The routine for step [s]: one for its kinds where the kinds of its register and of its
   // source are known now, the general one otherwise.
-  static QuickStepRun StepRoutineFor(const QuickChainStep& s, const TPSExec& e) {
+  static QuickStepRun StepRoutineFor(const QuickChainStep& s) {
     constexpr uint8_t kNone = QuickChainOperand::kNone;
     if (s.StepKind == QuickChainStep::Kind::SetPointer)
       return s.Src.Reg == kNone && s.Src.Base == kNone && s.Src.Index == kNone ? SetPointerStep
@@ -819,9 +824,9 @@ struct QuickOps {
       run = StepRoutine<Form::Side>(d, d, op);
     } else if (src.OperandKind == Kind::Constant) {
       run = StepRoutine<Form::Constant>(d, src.ConstType->BaseType, op);
-    } else if (src.OperandKind == Kind::Global && src.Var < e.globalsView_.Count() &&
-               IsNumberRegister(e.globalsView_[src.Var].SlotType->BaseType)) {
-      run = StepRoutine<Form::Global>(d, e.globalsView_[src.Var].SlotType->BaseType, op);
+    } else if (src.OperandKind == Kind::Global && src.Data != nullptr &&
+               IsNumberRegister(src.ConstType->BaseType)) {
+      run = StepRoutine<Form::Global>(d, src.ConstType->BaseType, op);
     } else {
       run = StepRoutine<Form::Operand>(d, d, op);
     }
@@ -955,10 +960,12 @@ void QuickOps::SpecialiseIndexedElement(const TPSExec& e, QuickOperand& o) {
     o.OperandKind = Kind::GlobalArrayByFrame;
   } else if (o.Sub < globals && e.globalsView_[o.Sub].SlotType->BaseType == TPSBaseType::S32) {
     o.OperandKind = Kind::GlobalArrayByGlobal;
+    StoreAs<const void*>(o.Value, e.globalsView_[o.Sub].SlotData);
   } else {
     return;
   }
   o.ConstType = item;
+  o.Data = e.globalsView_[o.Var].SlotData;
 }
 
 // Decodes one variable operand. False when its length cannot be known (decoding stops
@@ -972,7 +979,12 @@ bool QuickOps::ReadOperand(const TPSExec& e, ByteReader& r, QuickOperand& o, boo
       if (n <= kMaxGlobalVarNumber) {
         o.OperandKind = Kind::Global;
         o.Var = n;
-        if (n >= e.globalsView_.Count()) handled = false;
+        if (n >= e.globalsView_.Count()) {
+          handled = false;
+        } else {
+          o.Data = e.globalsView_[n].SlotData;
+          o.ConstType = e.globalsView_[n].SlotType;
+        }
       } else {
         o.OperandKind = Kind::Frame;
         o.Var = n - kFrameSlotBias;
@@ -1175,7 +1187,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   }
   JoinBranches(*q);
   FuseCompareJumps(*q);
-  JoinChains(e, *q);
+  JoinChains(*q);
   JoinPops(*q);
   return q;
 }
@@ -1371,7 +1383,7 @@ bool QuickOps::StartsBranch(const QuickInsn* in) {
          jump.Run == FlagGoto && oneLine;
 }
 
-void QuickOps::JoinChains(const TPSExec& e, QuickProc& q) {
+void QuickOps::JoinChains(QuickProc& q) {
   for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
     QuickInsn& in = q.Insns[i];
     QuickChain c;
@@ -1382,7 +1394,7 @@ void QuickOps::JoinChains(const TPSExec& e, QuickProc& q) {
         if (o->Reg != QuickChainOperand::kNone) o->RegBase = c.RegTypes[o->Reg]->BaseType;
     }
     for (QuickChainStep& s : c.Steps)
-      s.Run = StepRoutineFor(s, e);
+      s.Run = StepRoutineFor(s);
     in.Run = Chain;
     q.Chains.push_back(std::move(c));
   }

@@ -42,8 +42,13 @@ struct QuickOperand {
   Kind OperandKind = Kind::Constant;
   uint32_t Var = 0;
   uint32_t Sub = 0;
-  // A constant's type; the element type of GlobalArrayByGlobal and GlobalArrayByFrame.
+  // A global's value; the array of GlobalArrayByGlobal and GlobalArrayByFrame. Globals keep
+  // their place and type while the decoded form lives.
+  void* Data = nullptr;
+  // A constant's or a global's type; the element type of GlobalArrayByGlobal and
+  // GlobalArrayByFrame.
   const TPSTypeRec* ConstType = nullptr;
+  // A constant's value; the place of the index of GlobalArrayByGlobal.
   alignas(16) unsigned char Value[16] = {};
 };
 
