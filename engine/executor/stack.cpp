@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/executor/valuemem.h"
 
@@ -41,8 +42,30 @@ void TPSStack::EnterChunk() {
   limit_ = base_ + chunks_[current_].Capacity;
 }
 
+void* TPSStack::PushElsewhere(const TPSTypeRec* type) {
+  const size_t bytes = SlotBytes(type);
+  if (slotsEnd_ == slotsCap_) GrowSlots();
+  char* data = static_cast<size_t>(limit_ - top_) >= bytes ? std::exchange(top_, top_ + bytes)
+                                                           : Allocate(bytes);
+  std::memset(data, 0, bytes);
+  *slotsEnd_++ = {type, data, true};
+  usedBytes_ += bytes + sizeof(TPSSlot);
+  return data;
+}
+
+void TPSStack::GrowSlots() {
+  const size_t count = Count();
+  const size_t capacity = std::max<size_t>(64, count * 2);
+  auto grown = std::make_unique<TPSSlot[]>(capacity);
+  std::copy(slots_.get(), slotsEnd_, grown.get());
+  slots_ = std::move(grown);
+  slotsEnd_ = slots_.get() + count;
+  slotsCap_ = slots_.get() + capacity;
+}
+
 void TPSStack::PushView(const TPSTypeRec* type, void* data) {
-  slots_.push_back({type, data, false});
+  if (slotsEnd_ == slotsCap_) GrowSlots();
+  *slotsEnd_++ = {type, data, false};
   usedBytes_ += sizeof(TPSSlot);
 }
 

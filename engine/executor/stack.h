@@ -40,7 +40,7 @@ class TPSStack {
   TPSStack(const TPSStack&) = delete;
   TPSStack& operator=(const TPSStack&) = delete;
 
-  uint32_t Count() const { return static_cast<uint32_t>(slots_.size()); }
+  uint32_t Count() const { return static_cast<uint32_t>(slotsEnd_ - slots_.get()); }
   // Count() == [n] and Count() > [index], without the division a slot count costs: the run
   // loop asks before every instruction and operand.
   bool CountIs(uint32_t n) const { return SlotTableBytes() == uint64_t{n} * sizeof(TPSSlot); }
@@ -48,32 +48,31 @@ class TPSStack {
   // Slot [index]; a negative index counts from the top (-1 is the top slot). The index must
   // be valid.
   const TPSSlot& operator[](int64_t index) const {
-    return slots_[index < 0 ? slots_.size() + index : static_cast<size_t>(index)];
+    return index < 0 ? slotsEnd_[index] : slots_[static_cast<size_t>(index)];
   }
-  const TPSSlot& Top() const { return slots_.back(); }
+  const TPSSlot& Top() const { return slotsEnd_[-1]; }
 
   // Pushes an initialised value of [type] and returns its storage, or nullptr when the
   // stack would pass its bound (nothing is pushed then). Inline: every call, every
   // temporary and every argument passes here.
   void* Push(const TPSTypeRec* type) {
-    const size_t bytes = SlotBytes(type);
+    const uint64_t bytes = type->SlotSize;
     const uint64_t cost = bytes + sizeof(TPSSlot);
     if (usedBytes_ + cost > maxBytes_) return nullptr;
+    if (static_cast<uint64_t>(limit_ - top_) < bytes || slotsEnd_ == slotsCap_)
+      return PushElsewhere(type);
     char* data = top_;
-    if (static_cast<size_t>(limit_ - top_) >= bytes)
-      top_ += bytes;
-    else
-      data = Allocate(bytes);
+    top_ += bytes;
     // Every kind's initial value is all-zero bytes. Most slots take one or two alignment
     // units (numbers; Pointers, which every argument by reference is), cleared without a
     // library call.
-    if (bytes == kSlotAlign)
-      std::memset(data, 0, kSlotAlign);
-    else if (bytes == 2 * kSlotAlign)
-      std::memset(data, 0, 2 * kSlotAlign);
+    if (bytes == TPSTypeRec::kSlotAlign)
+      std::memset(data, 0, TPSTypeRec::kSlotAlign);
+    else if (bytes == 2 * TPSTypeRec::kSlotAlign)
+      std::memset(data, 0, 2 * TPSTypeRec::kSlotAlign);
     else
       std::memset(data, 0, bytes);
-    slots_.push_back({type, data, true});
+    *slotsEnd_++ = {type, data, true};
     usedBytes_ += cost;
     return data;
   }
@@ -81,8 +80,7 @@ class TPSStack {
   void PushView(const TPSTypeRec* type, void* data);
   // Releases and removes the top slot.
   void Pop() {
-    const TPSSlot slot = slots_.back();
-    slots_.pop_back();
+    const TPSSlot slot = *--slotsEnd_;
     usedBytes_ -= sizeof(TPSSlot);
     if (!slot.Owned) return;
     // The common case: a value without release work (also a Pointer owning no copy, such
@@ -101,7 +99,7 @@ class TPSStack {
   }
   // Pops until [count] slots remain.
   void PopTo(uint32_t count) {
-    while (slots_.size() > count)
+    while (Count() > count)
       Pop();
   }
   void Clear() { PopTo(0); }
@@ -133,29 +131,31 @@ class TPSStack {
   void SetWideString(int64_t index, const PSWideString& value) const;
 
  private:
-  // Every slot starts on this boundary, which suits every native value kind (long double).
-  static constexpr size_t kSlotAlign = 16;
-  static size_t SlotBytes(const TPSTypeRec* type) {
-    const size_t n = type->NativeSize > 1 ? static_cast<size_t>(type->NativeSize) : 1;
-    return (n + kSlotAlign - 1) & ~(kSlotAlign - 1);
-  }
+  static size_t SlotBytes(const TPSTypeRec* type) { return type->SlotSize; }
 
   uint64_t SlotTableBytes() const {
-    return static_cast<uint64_t>(reinterpret_cast<const char*>(std::to_address(slots_.end())) -
-                                 reinterpret_cast<const char*>(slots_.data()));
+    return static_cast<uint64_t>(reinterpret_cast<const char*>(slotsEnd_) -
+                                 reinterpret_cast<const char*>(slots_.get()));
   }
 
   struct Chunk {
     std::unique_ptr<char[]> Memory;
     size_t Capacity;
   };
+  // Push when the current chunk or the slot table has no room left.
+  void* PushElsewhere(const TPSTypeRec* type);
+  // Room for one more slot in the table.
+  void GrowSlots();
   // Storage for a slot of [bytes] when the current chunk has no room for it.
   char* Allocate(size_t bytes);
   // Makes chunk current_ the current one for base_ and limit_.
   void EnterChunk();
   void Release(const TPSSlot& slot);
 
-  std::vector<TPSSlot> slots_;
+  // The slots, bottom first: [slots_, slotsEnd_) in use, room up to slotsCap_.
+  std::unique_ptr<TPSSlot[]> slots_;
+  TPSSlot* slotsEnd_ = nullptr;
+  TPSSlot* slotsCap_ = nullptr;
   // Chunks after the current one are empty spares. In the current chunk, values take
   // [base_, top_) and [top_, limit_) is free; all three are null before the first push.
   std::vector<Chunk> chunks_;

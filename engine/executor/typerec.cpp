@@ -149,6 +149,7 @@ void TPSTypeRec::SetSizes(uint64_t storageSize, uint64_t nativeSize, uint32_t na
   StorageSize = storageSize;
   NativeSize = nativeSize;
   NativeAlign = nativeAlign;
+  SlotSize = ((nativeSize > 1 ? nativeSize : 1) + kSlotAlign - 1) & ~(kSlotAlign - 1);
 }
 
 TPSTypeRec_Record::TPSTypeRec_Record(std::vector<const TPSTypeRec*> fields)

@@ -114,6 +114,10 @@ class TPSTypeRec {
   // Our in-memory layout: bytes one value occupies and its alignment.
   uint64_t NativeSize = 0;
   uint32_t NativeAlign = 1;
+  // Bytes a value takes on the value stack, whose slots all start on a 16-byte boundary
+  // (which suits every native value kind).
+  uint64_t SlotSize = 16;
+  static constexpr uint64_t kSlotAlign = 16;
   // True when values of this type hold something that must be released: texts, dynamic
   // arrays, variants, interfaces, pointers owning a copy, and records or static arrays
   // containing any of those.
