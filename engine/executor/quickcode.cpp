@@ -63,6 +63,7 @@ struct QuickOps {
   static void JoinChains(QuickProc& q);
   static void JoinBranches(QuickProc& q);
   static void JoinPops(QuickProc& q);
+  static std::vector<uint8_t> ZeroedRegisters(const QuickChain& c);
   static bool StartsBranch(const QuickInsn* in);
 
   // ---- resolving operands ----
@@ -894,7 +895,7 @@ struct QuickOps {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
     ChainRegs regs;
-    for (size_t r = 0; r < c.RegTypes.size(); ++r)
+    for (uint8_t r : c.Zeroed)
       std::memset(regs[r].Bytes, 0, sizeof(regs[r].Bytes));
     for (const QuickChainStep& s : c.Steps)
       if (!s.Run(e, c, s, regs)) return s.Stores ? StoreByBody(e, in, c, s, regs) : PushType(e, in);
@@ -1395,9 +1396,41 @@ void QuickOps::JoinChains(QuickProc& q) {
     }
     for (QuickChainStep& s : c.Steps)
       s.Run = StepRoutineFor(s);
+    c.Zeroed = ZeroedRegisters(c);
     in.Run = Chain;
     q.Chains.push_back(std::move(c));
   }
+}
+
+// The registers of [c] that are read, or pushed, before a step writes them whole:
+// an assignment onto a number register (which copies or converts the whole value) or a
+// SETPOINTER onto a Pointer register, from anything but the register itself.
+std::vector<uint8_t> QuickOps::ZeroedRegisters(const QuickChain& c) {
+  constexpr uint8_t kNone = QuickChainOperand::kNone;
+  std::vector<bool> written(c.RegTypes.size(), false), zeroed(c.RegTypes.size(), false);
+  auto read = [&](uint8_t r) {
+    if (r != kNone && !written[r]) zeroed[r] = true;
+  };
+  for (const QuickChainStep& s : c.Steps) {
+    for (uint8_t r : {s.Src.Reg, s.Src.Base, s.Src.Index, s.Dest.Base, s.Dest.Index})
+      read(r);
+    // An assignment onto a Pointer register stores through it.
+    const bool whole =
+        s.Dest.Reg != kNone && (s.StepKind == QuickChainStep::Kind::SetPointer ||
+                                (s.StepKind == QuickChainStep::Kind::Assign && !s.Stores));
+    if (whole)
+      written[s.Dest.Reg] = true;
+    else
+      read(s.Dest.Reg);
+  }
+  // What the chain pushes: where the store runs by the general rules, and at its end.
+  for (const std::vector<uint8_t>* pushed : {&c.LiveAtStore, &c.Remain})
+    for (uint8_t r : *pushed)
+      read(r);
+  std::vector<uint8_t> out;
+  for (size_t r = 0; r < zeroed.size(); ++r)
+    if (zeroed[r]) out.push_back(static_cast<uint8_t>(r));
+  return out;
 }
 
 // POPs in a row (after a call, one for each argument), none but the first starting a line

@@ -103,6 +103,9 @@ struct QuickChain {
   std::vector<QuickChainStep> Steps;
   std::vector<uint8_t> Remain;       // the registers still live at the end, bottom first
   std::vector<uint8_t> LiveAtStore;  // the registers live at the store, bottom first
+  // The registers that must start out zero, as their temporaries do: those read, or pushed
+  // at the end, before any step writes them whole.
+  std::vector<uint8_t> Zeroed;
 };
 
 struct QuickInsn {

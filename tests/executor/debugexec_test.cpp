@@ -577,6 +577,26 @@ TEST(ComputedStore, IntegerAndRealTemporariesEndAsTheInstructionsOneByOne) {
   }
 }
 
+// A temporary that a chain reads before writing it starts at zero, as pushed, also where
+// an earlier chain left another value behind.
+//   A := 5; PUSHTYPE S32; t := A; t := t * 3; B := t; POP;
+//   PUSHTYPE S32; t := t + 7; D := t; POP; RET
+TEST(ComputedStore, TemporaryReadFirstStartsAtZero) {
+  Program p;
+  Bytes b;
+  SetInt(b, gA, 5).Op(Opcode::PUSHTYPE).U32(tS32);
+  b.Op(Opcode::ASSIGN).Var(kLocal + 1).Var(gA);
+  CS32(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(CalcOp::Mul)).Var(kLocal + 1), 3);
+  b.Op(Opcode::ASSIGN).Var(gB).Var(kLocal + 1).Op(Opcode::POP).Op(Opcode::PUSHTYPE).U32(tS32);
+  CS32(b.Op(Opcode::CALC).U8(static_cast<uint8_t>(CalcOp::Add)).Var(kLocal + 1), 7);
+  b.Op(Opcode::ASSIGN).Var(gD).Var(kLocal + 1).Op(Opcode::POP).Op(Opcode::RET);
+  p.Main(b);
+  const RunEnd joined = RunProgram(p, false, kDefaultMaxStackBytes);
+  EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes));
+  EXPECT_EQ(joined.B, "15");
+  EXPECT_EQ(joined.D, "7");
+}
+
 // POPs in a row after <pushes> temporaries: they pop in one step, and where one of them finds
 // nothing left to pop, the fault is the one the instructions one by one report.
 //   PUSHTYPE S32 (<pushes> times); POP; POP; POP; B := 1; RET
