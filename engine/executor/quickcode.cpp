@@ -63,6 +63,7 @@ struct QuickOps {
   static void JoinChains(QuickProc& q);
   static void JoinBranches(QuickProc& q);
   static void JoinPops(QuickProc& q);
+  static void JoinCases(QuickProc& q);
   static std::vector<uint8_t> ZeroedRegisters(const QuickChain& c);
   static bool StartsBranch(const QuickInsn* in);
 
@@ -327,6 +328,32 @@ struct QuickOps {
     }
     e.pos_ = in.Next;
     return CompareTail<Op, With>(e, in, dest.Data, LoadAs<int32_t>(a.Data), y);
+  }
+
+  // The tests of a case statement, [in] the first (see JoinCases), in one step: the arm
+  // whose constant the Integer equals first is taken, or the jump past them all, with the
+  // Boolean holding the last test's result and the position where the tests one by one
+  // leave it. Anything but an Integer and a Boolean takes the first test alone.
+  static const QuickInsn* Case(TPSExec& e, const QuickInsn& in) {
+    constexpr auto kEqual = static_cast<uint8_t>(CompareOp::Equal);
+    Operand flag, x;
+    if (e.StepEveryInstruction || e.OnStep != nullptr || !VarValue(e, in.A, flag) ||
+        !VarValue(e, in.B, x) || flag.Type->BaseType != TPSBaseType::U8 ||
+        x.Type->BaseType != TPSBaseType::S32)
+      return CompareVars<kEqual, Tail::JumpIfFalse>(e, in);
+    const int32_t value = LoadAs<int32_t>(x.Data);
+    const QuickInsn* insns = in.Owner->Insns.data();
+    const std::vector<QuickCase::Arm>& arms = in.Owner->Cases[in.Case].Arms;
+    for (const QuickCase::Arm& arm : arms) {
+      if (arm.Value != value) continue;
+      StoreAs<uint8_t>(flag.Data, 1);
+      e.pos_ = insns[arm.Jump].Next;
+      return &insns[arm.Jump] + 1;
+    }
+    StoreAs<uint8_t>(flag.Data, 0);
+    const QuickInsn& jump = insns[arms.back().Jump];
+    e.pos_ = jump.Next + jump.Word;
+    return &insns[jump.TargetIndex];
   }
 
   // Whether CompareVars may take COMPARE [in] (its destination already a variable).
@@ -1190,6 +1217,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   FuseCompareJumps(*q);
   JoinChains(*q);
   JoinPops(*q);
+  JoinCases(*q);
   return q;
 }
 
@@ -1433,6 +1461,39 @@ std::vector<uint8_t> QuickOps::ZeroedRegisters(const QuickChain& c) {
   return out;
 }
 
+// A case statement over an Integer variable X as the compiler writes it: COMPARE into a
+// Boolean T: X = <constant>; COND_NOT_GOTO T to the next such test; the arm; and so on, the
+// last test's jump going past them all. Three tests or more, none but the first starting a
+// line or being a checkpoint, make one step (Case) at the first.
+void QuickOps::JoinCases(QuickProc& q) {
+  constexpr auto kEqual = static_cast<uint8_t>(CompareOp::Equal);
+  auto sameVar = [](const QuickOperand& a, const QuickOperand& b) {
+    return a.OperandKind == b.OperandKind && a.Var == b.Var;
+  };
+  // Whether Insns[i] tests X against a constant into T as the first test [first] does.
+  auto isTest = [&](size_t i, const QuickInsn& first) {
+    if (i + 1 >= q.Insns.size()) return false;
+    const QuickInsn &test = q.Insns[i], &jump = q.Insns[i + 1];
+    return test.Run == CompareVars<kEqual, Tail::JumpIfFalse> &&
+           test.C.OperandKind == Kind::Constant && sameVar(test.A, first.A) &&
+           sameVar(test.B, first.B) && jump.TargetIndex != kNoTarget && jump.TargetIndex > i + 1 &&
+           !jump.LineStart;
+  };
+  for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
+    const QuickInsn& first = q.Insns[i];
+    if (!isTest(i, first)) continue;
+    QuickCase c;
+    for (size_t at = i;
+         isTest(at, first) && (at == i || (!q.Insns[at].LineStart && !q.Insns[at].Checkpoint));
+         at = q.Insns[at + 1].TargetIndex)
+      c.Arms.push_back({LoadAs<int32_t>(q.Insns[at].C.Value), static_cast<uint32_t>(at + 1)});
+    if (c.Arms.size() < 3) continue;
+    q.Insns[i].Run = Case;
+    q.Insns[i].Case = static_cast<uint32_t>(q.Cases.size());
+    q.Cases.push_back(std::move(c));
+  }
+}
+
 // POPs in a row (after a call, one for each argument), none but the first starting a line
 // or being a checkpoint: the first pops them all. Runs after the joins that look for POPs.
 void QuickOps::JoinPops(QuickProc& q) {
@@ -1452,7 +1513,8 @@ void QuickOps::JoinPops(QuickProc& q) {
 // ---- the executor's side ----
 
 const QuickInsn kOutsideCode{
-    QuickOps::Outside, kNoPosition, 0, 0, kNoTarget, kNoTarget, nullptr, 0, true, true, {}, {}, {}};
+    QuickOps::Outside, kNoPosition, 0,    0,    kNoTarget, kNoTarget, kNoTarget,
+    nullptr,           0,           true, true, {},        {},        {}};
 const QuickInsn kNoLine{};
 
 const QuickProc* TPSExec::QuickFor(const TPSInternalProcRec& proc) {

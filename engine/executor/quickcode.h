@@ -108,6 +108,17 @@ struct QuickChain {
   std::vector<uint8_t> Zeroed;
 };
 
+// The tests of a case statement over an Integer against Integer constants (see JoinCases):
+// the constants in the order the tests take them, each with the index in Insns of its test's
+// conditional jump.
+struct QuickCase {
+  struct Arm {
+    int32_t Value;
+    uint32_t Jump;
+  };
+  std::vector<Arm> Arms;
+};
+
 struct QuickInsn {
   QuickHandler Run = nullptr;
   uint32_t Pos = 0;   // of the opcode
@@ -119,6 +130,9 @@ struct QuickInsn {
   uint32_t TargetIndex = kNoTarget;
   // The index in Owner->Chains of the chain this PUSHTYPE starts, or kNoTarget.
   uint32_t Chain = kNoTarget;
+  // The index in Owner->Cases of the case statement whose first test this COMPARE is, or
+  // kNoTarget.
+  uint32_t Case = kNoTarget;
   const QuickProc* Owner = nullptr;
   uint8_t Op = 0;  // CALC and COMPARE operator
   // True when a step routine may have to see this instruction (it starts a source line).
@@ -142,6 +156,7 @@ struct QuickProc {
   // The procedure has line information (its line marks).
   bool HasLines = false;
   std::vector<QuickChain> Chains;
+  std::vector<QuickCase> Cases;
 };
 
 // Stands for any position outside the current procedure's code: reports it.

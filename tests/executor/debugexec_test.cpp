@@ -597,6 +597,52 @@ TEST(ComputedStore, TemporaryReadFirstStartsAtZero) {
   EXPECT_EQ(joined.D, "7");
 }
 
+// case <x> of 1: B := 10; 2: B := 20; 1: B := 30; 3: B := 40 else B := 99 end, as the
+// compiler writes it, then L := the test's Boolean: the tests may run as one step, and must
+// end as they do one by one: the first arm of an equal constant wins, the Boolean holds the
+// last test's result, and a Double takes the tests one by one.
+//   <x> := <value>; PUSHTYPE U8; per arm: COMPARE t := <x> = k; COND_NOT_GOTO t to the next
+//   arm; B := b; GOTO end; then B := 99; end: L := t; POP; RET
+Program CaseOf(uint32_t x, int32_t value) {
+  const std::pair<int32_t, int32_t> arms[] = {{1, 10}, {2, 20}, {1, 30}, {3, 40}};
+  constexpr uint32_t kArmBytes = 21 + 10 + 15 + 5, kElseBytes = 15;
+  Program p;
+  Bytes b;
+  if (x == gD)
+    CDbl(b.Op(Opcode::ASSIGN).Var(gD), value);
+  else
+    SetInt(b, x, value);
+  b.Op(Opcode::PUSHTYPE).U32(tU8);
+  for (size_t k = 0; k < std::size(arms); ++k) {
+    b.Op(Opcode::COMPARE).U8(static_cast<uint8_t>(CompareOp::Equal)).Var(kLocal + 1).Var(x);
+    CS32(b, arms[k].first).Op(Opcode::COND_NOT_GOTO).U32(20).Var(kLocal + 1);
+    const auto rest = static_cast<uint32_t>(std::size(arms) - 1 - k);
+    SetInt(b, gB, arms[k].second).Op(Opcode::GOTO).U32(rest * kArmBytes + kElseBytes);
+  }
+  SetInt(b, gB, 99).Op(Opcode::ASSIGN).Var(gL).Var(kLocal + 1);
+  b.Op(Opcode::POP).Op(Opcode::RET);
+  p.Main(b);
+  return p;
+}
+
+TEST(JoinedCase, TakesTheArmTheTestsOneByOneTake) {
+  const struct {
+    uint32_t X;
+    int32_t Value;
+    const char* B;
+    const char* L;
+  } cases[] = {{gA, 1, "10", "1"}, {gA, 2, "20", "1"}, {gA, 3, "40", "1"},
+               {gA, 7, "99", "0"}, {gD, 3, "40", "1"}, {gD, 5, "99", "0"}};
+  for (const auto& c : cases) {
+    const Program p = CaseOf(c.X, c.Value);
+    const RunEnd joined = RunProgram(p, false, kDefaultMaxStackBytes);
+    EXPECT_EQ(joined, RunProgram(p, true, kDefaultMaxStackBytes)) << c.X << " " << c.Value;
+    EXPECT_EQ(joined.B, c.B) << c.X << " " << c.Value;
+    EXPECT_EQ(joined.L, c.L) << c.X << " " << c.Value;
+    EXPECT_TRUE(joined.Ok) << c.X << " " << c.Value;
+  }
+}
+
 // POPs in a row after <pushes> temporaries: they pop in one step, and where one of them finds
 // nothing left to pop, the fault is the one the instructions one by one report.
 //   PUSHTYPE S32 (<pushes> times); POP; POP; POP; B := 1; RET
