@@ -1308,24 +1308,13 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
         return false;
     }
   };
-  // Ends the chain before Insns[i], the temporaries still live staying on the stack. Only
-  // chains that compute pay, and a Pointer temporary only when they work through it: one
-  // merely set and passed on costs no more one instruction at a time.
+  // Ends the chain before Insns[i], the temporaries still live staying on the stack; a chain
+  // takes at least one step (pointing the Pointer temporaries of arguments by reference at
+  // their variables is one).
   auto endBefore = [&](size_t i) {
     c.Last = static_cast<uint32_t>(i - 1);
     c.Remain = live;
-    std::vector<bool> workedOn(c.RegTypes.size(), false);
-    bool computes = false;
-    for (const QuickChainStep& s : c.Steps) {
-      if (s.StepKind == QuickChainStep::Kind::SetPointer) continue;
-      computes = true;
-      for (const QuickChainOperand* o : {&s.Dest, &s.Src})
-        for (uint8_t r : {o->Reg, o->Base, o->Index})
-          if (r != kNone) workedOn[r] = true;
-    }
-    for (size_t r = 0; r < c.RegTypes.size(); ++r)
-      if (isPointer(static_cast<uint8_t>(r)) && !workedOn[r]) return false;
-    return computes;
+    return !c.Steps.empty();
   };
   for (size_t i = first; i + 1 < q.Insns.size(); ++i) {
     const QuickInsn& in = q.Insns[i];
