@@ -461,6 +461,11 @@ struct QuickOps {
     Operand var;
     if (!Resolve(e, in.A, true, var)) return Generic(e, in);
     e.pos_ = in.Next;
+    // An Integer (every for loop's counter) wraps inline, as the general rules wrap it.
+    if (var.Type->BaseType == TPSBaseType::S32) {
+      StoreAs(var.Data, LoadAs<uint32_t>(var.Data) + static_cast<uint32_t>(Delta));
+      return &in + 1;
+    }
     e.IncDecBody(Delta, var);
     return Then(e, in);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "tests/executor/exec_test_util.h"
@@ -218,6 +219,9 @@ const InstructionCase kInstructions[] = {
      "A", "0"},
     {"inc", [](Bytes& b) { b.Op(Opcode::INC).Var(gA); }, "A", "1"},
     {"dec wraps U8", [](Bytes& b) { b.Op(Opcode::DEC).Var(gF); }, "F", "255"},
+    {"dec wraps Integer",
+     [](Bytes& b) { SetInt(b, gA, std::numeric_limits<int32_t>::min()).Op(Opcode::DEC).Var(gA); },
+     "A", "2147483647"},
     {"inc S64 carries",
      [](Bytes& b) {
        b.Op(Opcode::ASSIGN).Var(gL).Const(tS64, Le64(0xFFFFFFFF));
