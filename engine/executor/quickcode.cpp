@@ -872,8 +872,8 @@ struct QuickOps {
 
   enum class Form : uint8_t { Register, Constant, Global, Operand, Side, Store, StoreSide };
   // The routine of form F for the kinds [d] and [s] and operator [op]; nullptr for kinds
-  // that are not numbers. (A Store's [d] is unused: the variable's kind is looked at when
-  // it runs.)
+  // that are not numbers. Forms whose other side's kind is looked at only when they run
+  // ignore that side's argument: a Store's [d], an Operand's or Side's [s].
   template <Form F>
   static QuickStepRun StepRoutine(TPSBaseType d, TPSBaseType s, int op) {
     if (!IsNumberRegister(d) || !IsNumberRegister(s)) return nullptr;
