@@ -453,12 +453,20 @@ void TPSExec::RunLoop() {
             continue;
           }
         }
-        // Up to the next checkpoint nothing above can change unless a handler hands back
-        // nullptr (a call, a return, the byte decoder), so handlers run straight on there,
-        // noting the lines they start while lines are quiet.
+        // Nothing above can change unless a handler hands back nullptr (a host call, the
+        // byte decoder), so handlers run straight on, noting the lines they start while
+        // lines are quiet. At a checkpoint only a stop request and another procedure need
+        // the loop above; while lines are quiet the change of procedure is noted here.
         for (;;) {
           in = in->Run(*this, *in);
-          if (in == nullptr || in->Checkpoint || status_ != TPSStatus::Running) break;
+          if (in == nullptr || status_ != TPSStatus::Running) break;
+          if (in->Checkpoint) {
+            if (!quiet || in->Pos != pos_ || stopSignal_->load(std::memory_order_relaxed)) break;
+            if (step && curProc_ != StepProc) {
+              StepProc = curProc_;
+              if (!curQuick_->HasLines) quietLine_ = &kNoLine;
+            }
+          }
           if (in->LineStart) {
             if (!quiet) break;
             quietLine_ = in;
