@@ -781,6 +781,12 @@ struct QuickOps {
     return ChainResolve(e, c, s.Src, regs, true, src) &&
            StepFrom<D, Op>(regs[s.Dest.Reg].Bytes, src);
   }
+  // The store of a number register into a global number variable, whose kind is known when
+  // decoding.
+  template <TPSBaseType D, TPSBaseType S, int Op>
+  static bool StoreGlobal(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
+    return TypedStep<D, S, Op>(s.Dest.Operand->Data, regs[s.Src.Reg].Bytes);
+  }
   // The store: a number register into a variable outside the chain ([Plain]), or into any
   // other side, whose kind is known only now.
   template <TPSBaseType S, int Op, bool Plain>
@@ -845,7 +851,10 @@ struct QuickOps {
     QuickStepRun run = nullptr;
     const bool plainDest = s.Dest.Reg == kNone && s.Dest.Base == kNone && s.Dest.Index == kNone;
     if (s.Stores) {
-      if (numberSource && plainDest)
+      const QuickOperand& dest = *s.Dest.Operand;
+      if (numberSource && plainDest && IsNumberGlobal(dest))
+        run = StepRoutine<Form::StoreGlobal>(dest.ConstType->BaseType, s.Src.RegBase, op);
+      else if (numberSource && plainDest)
         run = StepRoutine<Form::Store>(TPSBaseType::S32, s.Src.RegBase, op);
       else if (numberSource)
         run = StepRoutine<Form::StoreSide>(TPSBaseType::S32, s.Src.RegBase, op);
@@ -857,8 +866,7 @@ struct QuickOps {
       run = StepRoutine<Form::Side>(d, d, op);
     } else if (src.OperandKind == Kind::Constant) {
       run = StepRoutine<Form::Constant>(d, src.ConstType->BaseType, op);
-    } else if (src.OperandKind == Kind::Global && src.Data != nullptr &&
-               IsNumberRegister(src.ConstType->BaseType)) {
+    } else if (IsNumberGlobal(src)) {
       run = StepRoutine<Form::Global>(d, src.ConstType->BaseType, op);
     } else {
       run = StepRoutine<Form::Operand>(d, d, op);
@@ -869,8 +877,22 @@ struct QuickOps {
   static bool IsNumberRegister(TPSBaseType t) {
     return t == TPSBaseType::S32 || t == TPSBaseType::Double || t == TPSBaseType::Extended;
   }
+  // A global variable of a kind a number register may have.
+  static bool IsNumberGlobal(const QuickOperand& o) {
+    return o.OperandKind == Kind::Global && o.Data != nullptr &&
+           IsNumberRegister(o.ConstType->BaseType);
+  }
 
-  enum class Form : uint8_t { Register, Constant, Global, Operand, Side, Store, StoreSide };
+  enum class Form : uint8_t {
+    Register,
+    Constant,
+    Global,
+    Operand,
+    Side,
+    StoreGlobal,
+    Store,
+    StoreSide
+  };
   // The routine of form F for the kinds [d] and [s] and operator [op]; nullptr for kinds
   // that are not numbers. Forms whose other side's kind is looked at only when they run
   // ignore that side's argument: a Store's [d], an Operand's or Side's [s].
@@ -916,6 +938,8 @@ struct QuickOps {
       return FromOperand<D, Op>;
     else if constexpr (F == Form::Side)
       return FromSide<D, Op>;
+    else if constexpr (F == Form::StoreGlobal)
+      return StoreGlobal<D, S, Op>;
     else
       return StoreRegister<S, Op, F == Form::Store>;
   }
