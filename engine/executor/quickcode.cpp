@@ -635,8 +635,7 @@ struct QuickOps {
   // first temporary would take the slot the chain names, and all of them would fit.
   static bool ChainFits(const TPSExec& e, const QuickChain& c) {
     return !e.StepEveryInstruction && e.OnStep == nullptr &&
-           e.stack_.CountIs(e.frameBase_ + c.Base) &&
-           e.stack_.UsedBytes() + c.Peak <= e.stack_.MaxBytes();
+           e.stack_.CountIs(e.frameBase_ + c.Base) && e.stack_.Fits(c.Peak);
   }
 
   // An Integer comparison decided in one step, from the PUSHTYPE of its Boolean temporary
@@ -650,9 +649,9 @@ struct QuickOps {
     Operand a, b;
     if (e.StepEveryInstruction || e.OnStep != nullptr ||
         !e.stack_.CountIs(e.frameBase_ + compare.A.Var) ||
-        e.stack_.UsedBytes() + TPSStack::SlotCost(in.A.ConstType) > e.stack_.MaxBytes() ||
-        !Resolve(e, compare.B, true, a) || !Resolve(e, compare.C, true, b) ||
-        a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32)
+        !e.stack_.Fits(TPSStack::SlotCost(in.A.ConstType)) || !Resolve(e, compare.B, true, a) ||
+        !Resolve(e, compare.C, true, b) || a.Type->BaseType != TPSBaseType::S32 ||
+        b.Type->BaseType != TPSBaseType::S32)
       return PushType(e, in);
     const bool r = CompareS32(Op, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data));
     e.conditionFlag_ = r != (flag.Op != 0);

@@ -22,6 +22,10 @@ TPSStack::~TPSStack() {
 
 // Push found no room in the current chunk (or no chunk at all).
 char* TPSStack::Allocate(size_t bytes) {
+  if (!chunks_.empty()) {
+    chunks_[current_].Used = static_cast<size_t>(top_ - base_);
+    earlierBytes_ += chunks_[current_].Used;
+  }
   if (!chunks_.empty() && current_ + 1 < chunks_.size() &&
       chunks_[current_ + 1].Capacity >= bytes) {
     // The next chunk is an empty spare big enough.
@@ -44,13 +48,24 @@ void TPSStack::EnterChunk() {
 
 void* TPSStack::PushElsewhere(const TPSTypeRec* type) {
   const size_t bytes = SlotBytes(type);
+  if (UsedBytes() + bytes + sizeof(TPSSlot) > maxBytes_) return nullptr;
   if (slotsEnd_ == slotsCap_) GrowSlots();
   char* data = static_cast<size_t>(limit_ - top_) >= bytes ? std::exchange(top_, top_ + bytes)
                                                            : Allocate(bytes);
   std::memset(data, 0, bytes);
   *slotsEnd_++ = {type, data, true};
-  usedBytes_ += bytes + sizeof(TPSSlot);
+  Share();
   return data;
+}
+
+void TPSStack::Share() {
+  const uint64_t used = UsedBytes();
+  const uint64_t left = used < maxBytes_ ? maxBytes_ - used : 0;
+  const uint64_t values = std::min<uint64_t>(static_cast<uint64_t>(limit_ - top_), left / 2);
+  room_ = top_ + values;
+  const uint64_t entries = std::min<uint64_t>(static_cast<uint64_t>(slotsCap_ - slotsEnd_),
+                                              (left - values) / sizeof(TPSSlot));
+  slotsRoom_ = slotsEnd_ + entries;
 }
 
 void TPSStack::GrowSlots() {
@@ -61,12 +76,16 @@ void TPSStack::GrowSlots() {
   slots_ = std::move(grown);
   slotsEnd_ = slots_.get() + count;
   slotsCap_ = slots_.get() + capacity;
+  Share();
 }
 
 void TPSStack::PushView(const TPSTypeRec* type, void* data) {
+  // A view is pushed whatever the bound: past the fast path's share, what is left is
+  // shared anew.
   if (slotsEnd_ == slotsCap_) GrowSlots();
+  const bool past = slotsEnd_ == slotsRoom_;
   *slotsEnd_++ = {type, data, false};
-  usedBytes_ += sizeof(TPSSlot);
+  if (past) Share();
 }
 
 void TPSStack::Release(const TPSSlot& slot) {
@@ -74,12 +93,14 @@ void TPSStack::Release(const TPSSlot& slot) {
   auto* at = static_cast<char*>(slot.SlotData);
   // Slots are released in reverse order of allocation, so the slot is the last thing in its
   // chunk: in the current one, or at the end of an earlier one when the current one is empty.
+  const bool elsewhere = at < base_ || at >= limit_;
   while (current_ > 0 && (at < base_ || at >= limit_)) {
     --current_;
+    earlierBytes_ -= chunks_[current_].Used;
     EnterChunk();
   }
   top_ = at;
-  usedBytes_ -= SlotBytes(slot.SlotType);
+  if (elsewhere) Share();
 }
 
 int32_t TPSStack::GetInt(int64_t index) const {

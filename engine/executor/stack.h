@@ -33,6 +33,12 @@ inline constexpr uint64_t kDefaultMaxStackBytes = uint64_t{256} << 20;
 // Values live in chunks that never move once allocated, so a Pointer value referring to a
 // slot stays valid however far the stack grows; popped chunks are kept for reuse and the
 // stack never shrinks during a run.
+//
+// What the slots take counts against the bound: their values and their entries in the slot
+// table. The push's fast path does not count: it pushes while the value fits below room_
+// and the entry below slotsRoom_, two marks set (by Share) so that what fits below both
+// stays within the bound. Where either is reached the slow path counts exactly, and sets
+// them again.
 class TPSStack {
  public:
   TPSStack() = default;
@@ -57,9 +63,7 @@ class TPSStack {
   // temporary and every argument passes here.
   void* Push(const TPSTypeRec* type) {
     const uint64_t bytes = type->SlotSize;
-    const uint64_t cost = bytes + sizeof(TPSSlot);
-    if (usedBytes_ + cost > maxBytes_) return nullptr;
-    if (static_cast<uint64_t>(limit_ - top_) < bytes || slotsEnd_ == slotsCap_)
+    if (static_cast<uint64_t>(room_ - top_) < bytes || slotsEnd_ == slotsRoom_)
       return PushElsewhere(type);
     char* data = top_;
     top_ += bytes;
@@ -73,7 +77,6 @@ class TPSStack {
     else
       std::memset(data, 0, bytes);
     *slotsEnd_++ = {type, data, true};
-    usedBytes_ += cost;
     return data;
   }
   // Pushes a slot showing [data], which someone else owns and releases.
@@ -81,7 +84,6 @@ class TPSStack {
   // Releases and removes the top slot.
   void Pop() {
     const TPSSlot slot = *--slotsEnd_;
-    usedBytes_ -= sizeof(TPSSlot);
     if (!slot.Owned) return;
     // The common case: a value without release work (also a Pointer owning no copy, such
     // as every argument passed by reference), the last thing in the current chunk.
@@ -91,7 +93,6 @@ class TPSStack {
                         !static_cast<const TPSPointerValue*>(slot.SlotData)->OwnsCopy);
     if (plain && at >= base_ && at < top_) {
       // The top slot's value is the last one in the chunk: it takes the bytes up to top_.
-      usedBytes_ -= static_cast<uint64_t>(top_ - at);
       top_ = at;
       return;
     }
@@ -105,9 +106,18 @@ class TPSStack {
   void Clear() { PopTo(0); }
 
   // The most bytes slots may take together (values and bookkeeping).
-  void SetMaxBytes(uint64_t bytes) { maxBytes_ = bytes; }
+  void SetMaxBytes(uint64_t bytes) {
+    maxBytes_ = bytes;
+    Share();
+  }
   uint64_t MaxBytes() const { return maxBytes_; }
-  uint64_t UsedBytes() const { return usedBytes_; }
+  uint64_t UsedBytes() const {
+    return earlierBytes_ + static_cast<uint64_t>(top_ - base_) + SlotTableBytes();
+  }
+  // Whether slots costing [bytes] together may still be pushed.
+  bool Fits(uint64_t bytes) const {
+    return static_cast<uint64_t>(room_ - top_) >= bytes || UsedBytes() + bytes <= maxBytes_;
+  }
   // What a slot of [type] adds to UsedBytes().
   static uint64_t SlotCost(const TPSTypeRec* type) { return SlotBytes(type) + sizeof(TPSSlot); }
 
@@ -141,6 +151,8 @@ class TPSStack {
   struct Chunk {
     std::unique_ptr<char[]> Memory;
     size_t Capacity;
+    // The bytes values take in the chunk, while a later one is current.
+    size_t Used = 0;
   };
   // Push when the current chunk or the slot table has no room left.
   void* PushElsewhere(const TPSTypeRec* type);
@@ -151,11 +163,15 @@ class TPSStack {
   // Makes chunk current_ the current one for base_ and limit_.
   void EnterChunk();
   void Release(const TPSSlot& slot);
+  // Sets room_ and slotsRoom_ for what the bound leaves: half of it, at most, to each.
+  void Share();
 
   // The slots, bottom first: [slots_, slotsEnd_) in use, room up to slotsCap_.
   std::unique_ptr<TPSSlot[]> slots_;
   TPSSlot* slotsEnd_ = nullptr;
   TPSSlot* slotsCap_ = nullptr;
+  // The fast path's mark in the slot table: slotsEnd_ <= slotsRoom_ <= slotsCap_.
+  TPSSlot* slotsRoom_ = nullptr;
   // Chunks after the current one are empty spares. In the current chunk, values take
   // [base_, top_) and [top_, limit_) is free; all three are null before the first push.
   std::vector<Chunk> chunks_;
@@ -163,7 +179,10 @@ class TPSStack {
   char* base_ = nullptr;
   char* top_ = nullptr;
   char* limit_ = nullptr;
-  uint64_t usedBytes_ = 0;
+  // The fast path's mark in the current chunk: top_ <= room_ <= limit_.
+  char* room_ = nullptr;
+  // The bytes values take in the chunks before the current one.
+  uint64_t earlierBytes_ = 0;
   uint64_t maxBytes_ = kDefaultMaxStackBytes;
 };
 

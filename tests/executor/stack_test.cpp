@@ -1,0 +1,144 @@
+// The value stack's bound: what its slots take is counted exactly, across chunks, views and
+// pops, whichever path a push takes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/executor/stack.h"
+#include "engine/executor/typerec.h"
+
+namespace tarvo::executor {
+namespace {
+
+struct Types {
+  TPSTypeRec Int{TPSBaseType::S32};
+  // 4,000 bytes: several fit in a chunk.
+  TPSTypeRec_StaticArray Block{&Int, 1000, 0};
+  // 400,000 bytes: more than a chunk holds, so each opens one of its own.
+  TPSTypeRec_StaticArray Huge{&Int, 100000, 0};
+};
+
+// Pushes slots until the stack refuses one, slot n of type types[n % types.size()], marking
+// each value with its number; checks every push's cost on the way. Returns how many slots
+// the stack holds then.
+uint32_t Fill(TPSStack& stack, const std::vector<const TPSTypeRec*>& types) {
+  for (uint32_t n = stack.Count();; ++n) {
+    const TPSTypeRec* type = types[n % types.size()];
+    const uint64_t before = stack.UsedBytes();
+    void* data = stack.Push(type);
+    if (data == nullptr) {
+      EXPECT_GT(before + TPSStack::SlotCost(type), stack.MaxBytes()) << "refused slot " << n;
+      EXPECT_EQ(stack.UsedBytes(), before);
+      return n;
+    }
+    EXPECT_EQ(stack.UsedBytes(), before + TPSStack::SlotCost(type)) << "slot " << n;
+    if (stack.UsedBytes() > stack.MaxBytes()) {
+      ADD_FAILURE() << "slot " << n << " pushed past the bound";
+      return n + 1;
+    }
+    std::memcpy(data, &n, sizeof n);
+  }
+}
+
+// Every value still holds its number: no slot moved or was overwritten.
+void ExpectMarks(const TPSStack& stack) {
+  for (uint32_t n = 0; n < stack.Count(); ++n) {
+    uint32_t mark;
+    std::memcpy(&mark, stack[n].Data(), sizeof mark);
+    EXPECT_EQ(mark, n);
+  }
+}
+
+struct BoundCase {
+  const char* Name;
+  uint64_t MaxBytes;
+  std::vector<int> Kinds;  // 0 Int, 1 Block, 2 Huge, pushed in turn
+};
+
+class StackCount : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(StackCount, TakesSlotsUpToTheBoundAndAgainAfterPopping) {
+  Types t;
+  const TPSTypeRec* kinds[] = {&t.Int, &t.Block, &t.Huge};
+  std::vector<const TPSTypeRec*> types;
+  for (int k : GetParam().Kinds)
+    types.push_back(kinds[k]);
+  TPSStack stack;
+  stack.SetMaxBytes(GetParam().MaxBytes);
+
+  const uint32_t full = Fill(stack, types);
+  EXPECT_GT(full, 0u);
+  ExpectMarks(stack);
+
+  // Back across chunks to half, and up again: the bound is where it was.
+  const uint32_t half = full / 2;
+  stack.PopTo(half);
+  uint64_t expected = 0;
+  for (uint32_t n = 0; n < half; ++n)
+    expected += TPSStack::SlotCost(types[n % types.size()]);
+  EXPECT_EQ(stack.UsedBytes(), expected);
+  EXPECT_EQ(Fill(stack, types), full);
+  ExpectMarks(stack);
+
+  stack.Clear();
+  EXPECT_EQ(stack.UsedBytes(), 0u);
+  EXPECT_EQ(Fill(stack, types), full);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StackCount,
+    ::testing::Values(BoundCase{"SmallValuesTightBound", 1000, {0}},
+                      BoundCase{"SmallValuesManyChunksOfTable", 3'000'000, {0}},
+                      BoundCase{"BlocksAcrossChunks", 1'000'000, {1}},
+                      BoundCase{"HugeValuesEachInAChunk", 2'000'000, {2}},
+                      BoundCase{"MixedSizesLeaveChunkTails", 3'000'000, {0, 1, 2, 1}}),
+    [](const ::testing::TestParamInfo<BoundCase>& c) { return std::string(c.param.Name); });
+
+TEST(StackViews, CountAgainstTheBoundButAreNeverRefused) {
+  Types t;
+  TPSStack stack;
+  const uint64_t max = 64 * TPSStack::SlotCost(&t.Int);
+  stack.SetMaxBytes(max);
+  const uint32_t full = Fill(stack, {&t.Int});
+  EXPECT_EQ(full, 64u);
+  stack.PopTo(60);
+
+  // Eight views where four slots were: past the bound.
+  int32_t owned[8] = {};
+  for (int32_t& v : owned)
+    stack.PushView(&t.Int, &v);
+  EXPECT_EQ(stack.UsedBytes(), 60 * TPSStack::SlotCost(&t.Int) + 8 * sizeof(TPSSlot));
+  EXPECT_EQ(stack.Push(&t.Int), nullptr);
+  EXPECT_FALSE(stack.Fits(1));
+
+  // Off again, the room they took is back.
+  stack.PopTo(60);
+  EXPECT_TRUE(stack.Fits(4 * TPSStack::SlotCost(&t.Int)));
+  EXPECT_FALSE(stack.Fits(4 * TPSStack::SlotCost(&t.Int) + 1));
+  EXPECT_EQ(Fill(stack, {&t.Int}), 64u);
+}
+
+TEST(StackFits, AnswersAsTheExactCountWould) {
+  Types t;
+  TPSStack stack;
+  const uint64_t max = 50'000;
+  stack.SetMaxBytes(max);
+  const TPSTypeRec* const types[] = {&t.Int, &t.Block, &t.Int, &t.Block, &t.Int};
+  for (const TPSTypeRec* type : types) {
+    ASSERT_NE(stack.Push(type), nullptr);
+    const uint64_t left = max - stack.UsedBytes();
+    for (uint64_t ask : {uint64_t{0}, left / 2, left - 1, left, left + 1, left + 4000}) {
+      EXPECT_EQ(stack.Fits(ask), ask <= left) << "asking " << ask << " with " << left << " left";
+    }
+  }
+  // A smaller bound set while slots stand: nothing more fits.
+  stack.SetMaxBytes(stack.UsedBytes() - 1);
+  EXPECT_FALSE(stack.Fits(1));
+  EXPECT_EQ(stack.Push(&t.Int), nullptr);
+}
+
+}  // namespace
+}  // namespace tarvo::executor
