@@ -261,7 +261,17 @@ class TPSExec {
   void Unwind();
   void Reraise(TPSExceptionHandler& h);
   void Fail(TIFException code, std::string_view param = {});
-  void SetCurrentProc(const TPSInternalProcRec* proc);
+  // Inline: every call and every return passes here.
+  void SetCurrentProc(const TPSInternalProcRec* proc) {
+    if (proc == nullptr || proc->ProcNo >= quick_.size() || quick_[proc->ProcNo] == nullptr)
+      return SetCurrentProcFirst(proc);
+    curProc_ = proc;
+    curQuick_ = quick_[proc->ProcNo].get();
+    code_ = reinterpret_cast<const uint8_t*>(proc->Code.data());
+    codeLen_ = proc->CodeLength();
+  }
+  // SetCurrentProc for no procedure, or one not decoded yet.
+  void SetCurrentProcFirst(const TPSInternalProcRec* proc);
   // The decoded form of [proc], made on first use (quickcode.cpp).
   const QuickProc* QuickFor(const TPSInternalProcRec& proc);
   // The decoded instruction at pos_ (kOutsideCode when pos_ lies outside the code).
@@ -282,9 +292,28 @@ class TPSExec {
   bool ReadDestination(Operand& out);
   void Jump(int32_t offset) { pos_ += static_cast<uint32_t>(offset); }
   // Calls procedure [procNo]; true when a procedure of the script was entered (its first
-  // instruction runs next), false for a routine of the host or a failure.
-  bool CallProc(uint32_t procNo);
-  bool EnterProc(const TPSInternalProcRec* proc);
+  // instruction runs next), false for a routine of the host or a failure. Inline, as
+  // EnterProc: every call passes here.
+  bool CallProc(uint32_t procNo) {
+    if (procNo < procs_.size() && !procs_[procNo]->IsExternal())
+      return EnterProc(static_cast<const TPSInternalProcRec*>(procs_[procNo].get()));
+    CallOther(procNo);
+    return false;
+  }
+  // CallProc for a routine of the host, or a number out of range.
+  void CallOther(uint32_t procNo);
+  bool EnterProc(const TPSInternalProcRec* proc) {
+    auto* ret = static_cast<TPSReturnAddress*>(stack_.Push(returnAddressType_));
+    if (ret == nullptr) {
+      Fail(TIFException::erOutOfStackRange);
+      return false;
+    }
+    *ret = TPSReturnAddress{curProc_, pos_, frameBase_};
+    frameBase_ = stack_.Count() - 1;
+    SetCurrentProc(proc);
+    pos_ = 0;
+    return true;
+  }
   // Each instruction reads its operands and hands them to its body (the part after the
   // operands), which the decoded form of a procedure calls directly.
   void DoAssign();
@@ -299,7 +328,23 @@ class TPSExec {
   bool PopSlots(uint32_t count);
   void DoCondGoto(bool whenNonZero);
   void CondGotoBody(bool whenNonZero, uint32_t off, const Operand& cond);
-  void DoRet();
+  // Inline where no try block is open and a caller waits: every return passes here.
+  void DoRet() {
+    if (!handlers_.empty() || frameBase_ == kNoFrame) return RetElsewhere();
+    ReturnToCaller();
+  }
+  // RET with try blocks open, or at the end of the run.
+  void RetElsewhere();
+  // Drops the frame and goes on after the call.
+  void ReturnToCaller() {
+    stack_.PopTo(frameBase_ + 1);
+    const TPSReturnAddress ret = *static_cast<const TPSReturnAddress*>(stack_.Top().SlotData);
+    stack_.Pop();
+    SetCurrentProc(ret.Proc);
+    pos_ = ret.Position;
+    frameBase_ = ret.FrameBase;
+    if (ret.Proc == nullptr) status_ = runEntryStatus_;
+  }
   void DoPushType();
   void PushTypeBody(uint32_t typeNo);
   void DoCompare();

@@ -47,14 +47,9 @@ uint32_t TPSExec::CurrentProcNo() const {
   return curProc_ ? curProc_->ProcNo : kNoProc;
 }
 
-void TPSExec::SetCurrentProc(const TPSInternalProcRec* proc) {
+void TPSExec::SetCurrentProcFirst(const TPSInternalProcRec* proc) {
   curProc_ = proc;
-  if (proc == nullptr)
-    curQuick_ = nullptr;
-  else if (proc->ProcNo < quick_.size() && quick_[proc->ProcNo] != nullptr)
-    curQuick_ = quick_[proc->ProcNo].get();
-  else
-    curQuick_ = QuickFor(*proc);
+  curQuick_ = proc ? QuickFor(*proc) : nullptr;
   code_ = proc ? reinterpret_cast<const uint8_t*>(proc->Code.data()) : nullptr;
   codeLen_ = proc ? proc->CodeLength() : 0;
 }
@@ -927,30 +922,9 @@ void TPSExec::CondGotoBody(bool whenNonZero, uint32_t off, const Operand& cond) 
   if ((v != 0) == whenNonZero) Jump(static_cast<int32_t>(off));
 }
 
-bool TPSExec::CallProc(uint32_t procNo) {
-  if (procNo >= procs_.size()) {
-    Fail(erOutOfProcRange);
-    return false;
-  }
-  TPSProcRec* proc = procs_[procNo].get();
-  if (proc->IsExternal()) {
-    CallExternal(*static_cast<TPSExternalProcRec*>(proc));
-    return false;
-  }
-  return EnterProc(static_cast<const TPSInternalProcRec*>(proc));
-}
-
-bool TPSExec::EnterProc(const TPSInternalProcRec* proc) {
-  auto* ret = static_cast<TPSReturnAddress*>(stack_.Push(returnAddressType_));
-  if (ret == nullptr) {
-    Fail(erOutOfStackRange);
-    return false;
-  }
-  *ret = TPSReturnAddress{curProc_, pos_, frameBase_};
-  frameBase_ = stack_.Count() - 1;
-  SetCurrentProc(proc);
-  pos_ = 0;
-  return true;
+void TPSExec::CallOther(uint32_t procNo) {
+  if (procNo >= procs_.size()) return Fail(erOutOfProcRange);
+  CallExternal(*static_cast<TPSExternalProcRec*>(procs_[procNo].get()));
 }
 
 void TPSExec::CallExternal(TPSExternalProcRec& proc) {
@@ -973,7 +947,7 @@ void TPSExec::CallExternal(TPSExternalProcRec& proc) {
   }
 }
 
-void TPSExec::DoRet() {
+void TPSExec::RetElsewhere() {
   const uint32_t retPos = pos_ - 1;
   while (!handlers_.empty()) {
     TPSExceptionHandler& h = handlers_.back();
@@ -995,13 +969,7 @@ void TPSExec::DoRet() {
     status_ = TPSStatus::Loaded;
     return;
   }
-  stack_.PopTo(frameBase_ + 1);
-  const TPSReturnAddress ret = *static_cast<const TPSReturnAddress*>(stack_.Top().SlotData);
-  stack_.Pop();
-  SetCurrentProc(ret.Proc);
-  pos_ = ret.Position;
-  frameBase_ = ret.FrameBase;
-  if (ret.Proc == nullptr) status_ = runEntryStatus_;
+  ReturnToCaller();
 }
 
 void TPSExec::DoPushType() {
