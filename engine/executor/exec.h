@@ -295,13 +295,15 @@ class TPSExec {
   // instruction runs next), false for a routine of the host or a failure. Inline, as
   // EnterProc: every call passes here.
   bool CallProc(uint32_t procNo) {
-    if (procNo < procs_.size() && !procs_[procNo]->IsExternal())
-      return EnterProc(static_cast<const TPSInternalProcRec*>(procs_[procNo].get()));
-    CallOther(procNo);
+    if (procNo >= procs_.size()) {
+      Fail(TIFException::erOutOfProcRange);
+      return false;
+    }
+    TPSProcRec* proc = procs_[procNo].get();
+    if (!proc->IsExternal()) return EnterProc(static_cast<const TPSInternalProcRec*>(proc));
+    CallExternal(*static_cast<TPSExternalProcRec*>(proc));
     return false;
   }
-  // CallProc for a routine of the host, or a number out of range.
-  void CallOther(uint32_t procNo);
   bool EnterProc(const TPSInternalProcRec* proc) {
     auto* ret = static_cast<TPSReturnAddress*>(stack_.Push(returnAddressType_));
     if (ret == nullptr) {

@@ -922,11 +922,6 @@ void TPSExec::CondGotoBody(bool whenNonZero, uint32_t off, const Operand& cond) 
   if ((v != 0) == whenNonZero) Jump(static_cast<int32_t>(off));
 }
 
-void TPSExec::CallOther(uint32_t procNo) {
-  if (procNo >= procs_.size()) return Fail(erOutOfProcRange);
-  CallExternal(*static_cast<TPSExternalProcRec*>(procs_[procNo].get()));
-}
-
 void TPSExec::CallExternal(TPSExternalProcRec& proc) {
   const uint32_t serial = errorSerial_;
   bool ok = false;

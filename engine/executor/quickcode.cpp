@@ -769,6 +769,17 @@ struct QuickOps {
   static bool FromGlobal(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, s.Src.Operand->Data);
   }
+  // A frame slot mostly holds a value of the register's own kind, taken straight.
+  template <TPSBaseType D, int Op>
+  static bool FromFrame(TPSExec& e, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
+    const uint32_t index = e.frameBase_ + s.Src.Operand->Var;
+    if (!e.stack_.Holds(index)) return false;
+    const TPSSlot* slot = &e.stack_[index];
+    if (slot->SlotType->BaseType == D)
+      return TypedStep<D, D, Op>(regs[s.Dest.Reg].Bytes, slot->SlotData);
+    Operand src{slot->SlotData, slot->SlotType, false};
+    return (!IsPointer(src.Type) || Follow(src)) && StepFrom<D, Op>(regs[s.Dest.Reg].Bytes, src);
+  }
   template <TPSBaseType D, int Op>
   static bool FromOperand(TPSExec& e, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     Operand src;
@@ -867,6 +878,8 @@ struct QuickOps {
       run = StepRoutine<Form::Constant>(d, src.ConstType->BaseType, op);
     } else if (IsNumberGlobal(src)) {
       run = StepRoutine<Form::Global>(d, src.ConstType->BaseType, op);
+    } else if (src.OperandKind == Kind::Frame) {
+      run = StepRoutine<Form::Frame>(d, d, op);
     } else {
       run = StepRoutine<Form::Operand>(d, d, op);
     }
@@ -886,6 +899,7 @@ struct QuickOps {
     Register,
     Constant,
     Global,
+    Frame,
     Operand,
     Side,
     StoreGlobal,
@@ -894,7 +908,7 @@ struct QuickOps {
   };
   // The routine of form F for the kinds [d] and [s] and operator [op]; nullptr for kinds
   // that are not numbers. Forms whose other side's kind is looked at only when they run
-  // ignore that side's argument: a Store's [d], an Operand's or Side's [s].
+  // ignore that side's argument: a Store's [d], a Frame's, Operand's or Side's [s].
   template <Form F>
   static QuickStepRun StepRoutine(TPSBaseType d, TPSBaseType s, int op) {
     if (!IsNumberRegister(d) || !IsNumberRegister(s)) return nullptr;
@@ -933,6 +947,8 @@ struct QuickOps {
       return FromConstant<D, S, Op>;
     else if constexpr (F == Form::Global)
       return FromGlobal<D, S, Op>;
+    else if constexpr (F == Form::Frame)
+      return FromFrame<D, Op>;
     else if constexpr (F == Form::Operand)
       return FromOperand<D, Op>;
     else if constexpr (F == Form::Side)
