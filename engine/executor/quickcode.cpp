@@ -826,6 +826,14 @@ struct QuickOps {
         return false;
     }
   }
+  // SETPOINTER of a Pointer register to an element of a global dynamic array indexed by an
+  // Integer (the operand kinds made for them).
+  static bool PointAtGlobalItem(TPSExec& e, const QuickChain&, const QuickChainStep& s,
+                                QuickReg* regs) {
+    Operand item;
+    return GlobalArrayItem(e, *s.Src.Operand, item) &&
+           PointTo({regs[s.Dest.Reg].Bytes, nullptr, false}, item);
+  }
   // SETPOINTER of a Pointer register to a variable, field or element outside the chain.
   static bool SetPointerStep(TPSExec& e, const QuickChain&, const QuickChainStep& s,
                              QuickReg* regs) {
@@ -849,9 +857,11 @@ struct QuickOps {
   // source are known now, the general one otherwise.
   static QuickStepRun StepRoutineFor(const QuickChainStep& s) {
     constexpr uint8_t kNone = QuickChainOperand::kNone;
-    if (s.StepKind == QuickChainStep::Kind::SetPointer)
-      return s.Src.Reg == kNone && s.Src.Base == kNone && s.Src.Index == kNone ? SetPointerStep
-                                                                               : GeneralStep;
+    if (s.StepKind == QuickChainStep::Kind::SetPointer) {
+      if (s.Src.Reg != kNone || s.Src.Base != kNone || s.Src.Index != kNone) return GeneralStep;
+      return s.Src.Operand->OperandKind >= Kind::GlobalArrayByGlobal ? PointAtGlobalItem
+                                                                     : SetPointerStep;
+    }
     if (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()) return GeneralStep;
     const int op = s.StepKind == QuickChainStep::Kind::Assign ? kAssignStep : s.Op;
     const bool numberSource = s.Src.Reg != kNone && IsNumberRegister(s.Src.RegBase);
