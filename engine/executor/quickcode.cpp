@@ -64,6 +64,7 @@ struct QuickOps {
   static void JoinBranches(QuickProc& q);
   static void JoinPops(QuickProc& q);
   static void JoinCases(QuickProc& q);
+  static void JoinGlobalSteps(QuickProc& q);
   static std::vector<uint8_t> ZeroedRegisters(const QuickChain& c);
   static bool StartsBranch(const QuickInsn* in);
 
@@ -791,6 +792,16 @@ struct QuickOps {
     return ChainResolve(e, c, s.Src, regs, true, src) &&
            StepFrom<D, Op>(regs[s.Dest.Reg].Bytes, src);
   }
+  // ASSIGN and CALC of a global number variable from a number constant or another global
+  // outside chains (see JoinGlobalSteps): the places and kinds of both are known when
+  // decoding. Where the inline path declines, the general handler takes the instruction.
+  template <TPSBaseType D, TPSBaseType S, int Op, bool FromConstant>
+  static const QuickInsn* GlobalStep(TPSExec& e, const QuickInsn& in) {
+    if (!TypedStep<D, S, Op>(in.A.Data, FromConstant ? in.B.Value : in.B.Data))
+      return Op == kAssignStep ? Assign(e, in) : Calc(e, in);
+    e.pos_ = in.Next;
+    return &in + 1;
+  }
   // The store of a number register into a global number variable, whose kind is known when
   // decoding.
   template <TPSBaseType D, TPSBaseType S, int Op>
@@ -914,17 +925,22 @@ struct QuickOps {
     Side,
     StoreGlobal,
     Store,
-    StoreSide
+    StoreSide,
+    // Handlers of whole instructions (GlobalStep).
+    GlobalFromConstant,
+    GlobalFromGlobal
   };
   // The routine of form F for the kinds [d] and [s] and operator [op]; nullptr for kinds
   // that are not numbers. Forms whose other side's kind is looked at only when they run
   // ignore that side's argument: a Store's [d], a Frame's, Operand's or Side's [s].
   template <Form F>
-  static QuickStepRun StepRoutine(TPSBaseType d, TPSBaseType s, int op) {
+  using RoutineOf = std::conditional_t<F >= Form::GlobalFromConstant, QuickHandler, QuickStepRun>;
+  template <Form F>
+  static RoutineOf<F> StepRoutine(TPSBaseType d, TPSBaseType s, int op) {
     if (!IsNumberRegister(d) || !IsNumberRegister(s)) return nullptr;
     constexpr auto kOps = std::make_integer_sequence<int, kCalcOpWords.size() + 1>();
     const size_t at = static_cast<size_t>(op + 1);
-    auto pick = [&](auto dest) -> QuickStepRun {
+    auto pick = [&](auto dest) -> RoutineOf<F> {
       constexpr TPSBaseType D = decltype(dest)::value;
       switch (s) {
         case TPSBaseType::S32:
@@ -945,12 +961,12 @@ struct QuickOps {
     }
   }
   template <Form F, TPSBaseType D, TPSBaseType S, int... Ops>
-  static QuickStepRun ByOp(size_t at, std::integer_sequence<int, Ops...>) {
-    static constexpr QuickStepRun kByOp[] = {Routine<F, D, S, Ops - 1>()...};
+  static RoutineOf<F> ByOp(size_t at, std::integer_sequence<int, Ops...>) {
+    static constexpr RoutineOf<F> kByOp[] = {Routine<F, D, S, Ops - 1>()...};
     return kByOp[at];
   }
   template <Form F, TPSBaseType D, TPSBaseType S, int Op>
-  static constexpr QuickStepRun Routine() {
+  static constexpr RoutineOf<F> Routine() {
     if constexpr (F == Form::Register)
       return FromRegister<D, S, Op>;
     else if constexpr (F == Form::Constant)
@@ -965,6 +981,8 @@ struct QuickOps {
       return FromSide<D, Op>;
     else if constexpr (F == Form::StoreGlobal)
       return StoreGlobal<D, S, Op>;
+    else if constexpr (F == Form::GlobalFromConstant || F == Form::GlobalFromGlobal)
+      return GlobalStep<D, S, Op, F == Form::GlobalFromConstant>;
     else
       return StoreRegister<S, Op, F == Form::Store>;
   }
@@ -1272,6 +1290,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   JoinChains(*q);
   JoinPops(*q);
   JoinCases(*q);
+  JoinGlobalSteps(*q);
   return q;
 }
 
@@ -1550,6 +1569,25 @@ void QuickOps::JoinPops(QuickProc& q) {
     q.Insns[i].Run = Pops;
     q.Insns[i].Word = n;
     i += n - 1;
+  }
+}
+
+// ASSIGN and CALC of a global number variable from a number constant or another global,
+// where no join took them: each gets a handler made for its kinds and operator (GlobalStep).
+// Runs after the joins that look for these instructions' handlers.
+void QuickOps::JoinGlobalSteps(QuickProc& q) {
+  constexpr auto kCalcOps = std::make_integer_sequence<uint8_t, kCalcOpWords.size()>();
+  for (QuickInsn& in : q.Insns) {
+    const bool calc = in.Op < kCalcOpWords.size() && in.Run == CalcHandler(in.Op, kCalcOps);
+    if ((!calc && in.Run != Assign) || !IsNumberGlobal(in.A)) continue;
+    const int op = calc ? in.Op : kAssignStep;
+    const TPSBaseType d = in.A.ConstType->BaseType;
+    QuickHandler run = nullptr;
+    if (in.B.OperandKind == Kind::Constant)
+      run = StepRoutine<Form::GlobalFromConstant>(d, in.B.ConstType->BaseType, op);
+    else if (IsNumberGlobal(in.B))
+      run = StepRoutine<Form::GlobalFromGlobal>(d, in.B.ConstType->BaseType, op);
+    if (run != nullptr) in.Run = run;
   }
 }
 
