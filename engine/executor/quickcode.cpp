@@ -792,15 +792,27 @@ struct QuickOps {
     return ChainResolve(e, c, s.Src, regs, true, src) &&
            StepFrom<D, Op>(regs[s.Dest.Reg].Bytes, src);
   }
-  // ASSIGN and CALC of a global number variable from a number constant or another global
-  // outside chains (see JoinGlobalSteps): the places and kinds of both are known when
-  // decoding. Where the inline path declines, the general handler takes the instruction.
-  template <TPSBaseType D, TPSBaseType S, int Op, bool FromConstant>
+  // ASSIGN and CALC of a global number variable, or of a number element of a global dynamic
+  // array indexed by an Integer, from a number constant or global outside chains (see
+  // JoinGlobalSteps): the kinds of both, and the places of all but the element, are known
+  // when decoding. Where the element or the inline path declines, the general handler takes
+  // the instruction.
+  template <TPSBaseType D, TPSBaseType S, int Op, bool ToItem, bool FromConstant>
   static const QuickInsn* GlobalStep(TPSExec& e, const QuickInsn& in) {
-    if (!TypedStep<D, S, Op>(in.A.Data, FromConstant ? in.B.Value : in.B.Data))
-      return Op == kAssignStep ? Assign(e, in) : Calc(e, in);
+    void* dest = in.A.Data;
+    Operand item;
+    if constexpr (ToItem) {
+      if (!GlobalArrayItem(e, in.A, item)) return GlobalStepDeclined<Op>(e, in);
+      dest = item.Data;
+    }
+    if (!TypedStep<D, S, Op>(dest, FromConstant ? in.B.Value : in.B.Data))
+      return GlobalStepDeclined<Op>(e, in);
     e.pos_ = in.Next;
     return &in + 1;
+  }
+  template <int Op>
+  static const QuickInsn* GlobalStepDeclined(TPSExec& e, const QuickInsn& in) {
+    return Op == kAssignStep ? Assign(e, in) : Calc(e, in);
   }
   // The store of a number register into a global number variable, whose kind is known when
   // decoding.
@@ -928,7 +940,9 @@ struct QuickOps {
     StoreSide,
     // Handlers of whole instructions (GlobalStep).
     GlobalFromConstant,
-    GlobalFromGlobal
+    GlobalFromGlobal,
+    ItemFromConstant,
+    ItemFromGlobal
   };
   // The routine of form F for the kinds [d] and [s] and operator [op]; nullptr for kinds
   // that are not numbers. Forms whose other side's kind is looked at only when they run
@@ -982,7 +996,9 @@ struct QuickOps {
     else if constexpr (F == Form::StoreGlobal)
       return StoreGlobal<D, S, Op>;
     else if constexpr (F == Form::GlobalFromConstant || F == Form::GlobalFromGlobal)
-      return GlobalStep<D, S, Op, F == Form::GlobalFromConstant>;
+      return GlobalStep<D, S, Op, false, F == Form::GlobalFromConstant>;
+    else if constexpr (F == Form::ItemFromConstant || F == Form::ItemFromGlobal)
+      return GlobalStep<D, S, Op, true, F == Form::ItemFromConstant>;
     else
       return StoreRegister<S, Op, F == Form::Store>;
   }
@@ -1572,21 +1588,27 @@ void QuickOps::JoinPops(QuickProc& q) {
   }
 }
 
-// ASSIGN and CALC of a global number variable from a number constant or another global,
-// where no join took them: each gets a handler made for its kinds and operator (GlobalStep).
+// ASSIGN and CALC of a global number variable, or of a number element of a global array
+// indexed by an Integer, from a number constant or global, where no join took them: each gets
+// a handler made for its kinds and operator (GlobalStep).
 // Runs after the joins that look for these instructions' handlers.
 void QuickOps::JoinGlobalSteps(QuickProc& q) {
   constexpr auto kCalcOps = std::make_integer_sequence<uint8_t, kCalcOpWords.size()>();
   for (QuickInsn& in : q.Insns) {
     const bool calc = in.Op < kCalcOpWords.size() && in.Run == CalcHandler(in.Op, kCalcOps);
-    if ((!calc && in.Run != Assign) || !IsNumberGlobal(in.A)) continue;
+    const bool item =
+        in.A.OperandKind >= Kind::GlobalArrayByGlobal && IsNumberRegister(in.A.ConstType->BaseType);
+    if ((!calc && in.Run != Assign) || (!IsNumberGlobal(in.A) && !item)) continue;
     const int op = calc ? in.Op : kAssignStep;
     const TPSBaseType d = in.A.ConstType->BaseType;
     QuickHandler run = nullptr;
+    const TPSBaseType s = in.B.ConstType != nullptr ? in.B.ConstType->BaseType : d;
     if (in.B.OperandKind == Kind::Constant)
-      run = StepRoutine<Form::GlobalFromConstant>(d, in.B.ConstType->BaseType, op);
+      run = item ? StepRoutine<Form::ItemFromConstant>(d, s, op)
+                 : StepRoutine<Form::GlobalFromConstant>(d, s, op);
     else if (IsNumberGlobal(in.B))
-      run = StepRoutine<Form::GlobalFromGlobal>(d, in.B.ConstType->BaseType, op);
+      run = item ? StepRoutine<Form::ItemFromGlobal>(d, s, op)
+                 : StepRoutine<Form::GlobalFromGlobal>(d, s, op);
     if (run != nullptr) in.Run = run;
   }
 }
