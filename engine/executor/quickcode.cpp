@@ -471,6 +471,14 @@ struct QuickOps {
     return Then(e, in);
   }
 
+  // IncDec of a global Integer (see JoinGlobalSteps).
+  template <int Delta>
+  static const QuickInsn* IncDecGlobal(TPSExec& e, const QuickInsn& in) {
+    StoreAs(in.A.Data, LoadAs<uint32_t>(in.A.Data) + static_cast<uint32_t>(Delta));
+    e.pos_ = in.Next;
+    return &in + 1;
+  }
+
   template <void (TPSExec::*Body)(const Operand&)>
   static const QuickInsn* OneOperand(TPSExec& e, const QuickInsn& in) {
     Operand var;
@@ -500,8 +508,12 @@ struct QuickOps {
   }
 
   static const QuickInsn* Goto(TPSExec& e, const QuickInsn& in) {
-    e.pos_ = in.Next;
     // Outside try blocks a jump leaves none.
+    if (e.handlers_.empty() && in.TargetIndex != kNoTarget) {
+      e.pos_ = in.Next + in.Word;
+      return &in.Owner->Insns[in.TargetIndex];
+    }
+    e.pos_ = in.Next;
     if (e.handlers_.empty() || !e.LeaveTryByJump(in.Pos, in.Next + in.Word))
       e.Jump(static_cast<int32_t>(in.Word));
     return Then(e, in);
@@ -1595,6 +1607,10 @@ void QuickOps::JoinPops(QuickProc& q) {
 void QuickOps::JoinGlobalSteps(QuickProc& q) {
   constexpr auto kCalcOps = std::make_integer_sequence<uint8_t, kCalcOpWords.size()>();
   for (QuickInsn& in : q.Insns) {
+    const bool counter = in.A.OperandKind == Kind::Global && in.A.Data != nullptr &&
+                         in.A.ConstType->BaseType == TPSBaseType::S32;
+    if (in.Run == IncDec<1> && counter) in.Run = IncDecGlobal<1>;
+    if (in.Run == IncDec<-1> && counter) in.Run = IncDecGlobal<-1>;
     const bool calc = in.Op < kCalcOpWords.size() && in.Run == CalcHandler(in.Op, kCalcOps);
     const bool item =
         in.A.OperandKind >= Kind::GlobalArrayByGlobal && IsNumberRegister(in.A.ConstType->BaseType);
