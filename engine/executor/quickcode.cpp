@@ -888,16 +888,34 @@ struct QuickOps {
            ChainResolve(e, c, s.Src, regs, deref, src) && ChainStep(s, dest, src);
   }
 
+  // A step's routine: its own work ([Body]), then the next step's routine. The steps of a
+  // chain call each other in turn, each call the routine's last act (so the stack does not
+  // grow), instead of a loop calling each.
+  using StepBody = bool (*)(TPSExec&, const QuickChain&, const QuickChainStep&, QuickReg*);
+  template <StepBody Body>
+  static const QuickChainStep* Threaded(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
+                                        QuickReg* regs) {
+    if (!Body(e, c, s, regs)) return &s;
+    const QuickChainStep& next = *(&s + 1);
+    return next.Run(e, c, next, regs);
+  }
+  // The end of a chain's steps.
+  static const QuickChainStep* StepsEnd(TPSExec&, const QuickChain&, const QuickChainStep&,
+                                        QuickReg*) {
+    return nullptr;
+  }
+
   // The routine for step [s]: one for its kinds where the kinds of its register and of its
   // source are known now, the general one otherwise.
   static QuickStepRun StepRoutineFor(const QuickChainStep& s) {
     constexpr uint8_t kNone = QuickChainOperand::kNone;
+    constexpr QuickStepRun kGeneral = Threaded<GeneralStep>;
     if (s.StepKind == QuickChainStep::Kind::SetPointer) {
-      if (s.Src.Reg != kNone || s.Src.Base != kNone || s.Src.Index != kNone) return GeneralStep;
-      return s.Src.Operand->OperandKind >= Kind::GlobalArrayByGlobal ? PointAtGlobalItem
-                                                                     : SetPointerStep;
+      if (s.Src.Reg != kNone || s.Src.Base != kNone || s.Src.Index != kNone) return kGeneral;
+      return s.Src.Operand->OperandKind >= Kind::GlobalArrayByGlobal ? Threaded<PointAtGlobalItem>
+                                                                     : Threaded<SetPointerStep>;
     }
-    if (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()) return GeneralStep;
+    if (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()) return kGeneral;
     const int op = s.StepKind == QuickChainStep::Kind::Assign ? kAssignStep : s.Op;
     const bool numberSource = s.Src.Reg != kNone && IsNumberRegister(s.Src.RegBase);
     const bool numberDest = s.Dest.Reg != kNone && IsNumberRegister(s.Dest.RegBase);
@@ -928,7 +946,7 @@ struct QuickOps {
     } else {
       run = StepRoutine<Form::Operand>(d, d, op);
     }
-    return run != nullptr ? run : GeneralStep;
+    return run != nullptr ? run : kGeneral;
   }
 
   static bool IsNumberRegister(TPSBaseType t) {
@@ -994,25 +1012,25 @@ struct QuickOps {
   template <Form F, TPSBaseType D, TPSBaseType S, int Op>
   static constexpr RoutineOf<F> Routine() {
     if constexpr (F == Form::Register)
-      return FromRegister<D, S, Op>;
+      return Threaded<FromRegister<D, S, Op>>;
     else if constexpr (F == Form::Constant)
-      return FromConstant<D, S, Op>;
+      return Threaded<FromConstant<D, S, Op>>;
     else if constexpr (F == Form::Global)
-      return FromGlobal<D, S, Op>;
+      return Threaded<FromGlobal<D, S, Op>>;
     else if constexpr (F == Form::Frame)
-      return FromFrame<D, Op>;
+      return Threaded<FromFrame<D, Op>>;
     else if constexpr (F == Form::Operand)
-      return FromOperand<D, Op>;
+      return Threaded<FromOperand<D, Op>>;
     else if constexpr (F == Form::Side)
-      return FromSide<D, Op>;
+      return Threaded<FromSide<D, Op>>;
     else if constexpr (F == Form::StoreGlobal)
-      return StoreGlobal<D, S, Op>;
+      return Threaded<StoreGlobal<D, S, Op>>;
     else if constexpr (F == Form::GlobalFromConstant || F == Form::GlobalFromGlobal)
       return GlobalStep<D, S, Op, false, F == Form::GlobalFromConstant>;
     else if constexpr (F == Form::ItemFromConstant || F == Form::ItemFromGlobal)
       return GlobalStep<D, S, Op, true, F == Form::ItemFromConstant>;
     else
-      return StoreRegister<S, Op, F == Form::Store>;
+      return Threaded<StoreRegister<S, Op, F == Form::Store>>;
   }
 
   // A chain run as one step. Its temporaries stay in registers here and only the last step
@@ -1024,9 +1042,9 @@ struct QuickOps {
     ChainRegs regs;
     for (uint8_t r : c.Zeroed)
       std::memset(regs[r].Bytes, 0, sizeof(regs[r].Bytes));
-    for (const QuickChainStep& s : c.Steps)
-      if (!s.Run(e, c, s, regs)) return s.Stores ? StoreByBody(e, in, c, s, regs) : PushType(e, in);
-    return ChainEnd(e, in, c, regs);
+    const QuickChainStep* declined = c.Steps.front().Run(e, c, c.Steps.front(), regs);
+    if (declined == nullptr) return ChainEnd(e, in, c, regs);
+    return declined->Stores ? StoreByBody(e, in, c, *declined, regs) : PushType(e, in);
   }
 
   // Whether POP may take the top slot as it is (the byte decoder reports popping an empty
@@ -1515,6 +1533,9 @@ void QuickOps::JoinChains(QuickProc& q) {
     for (QuickChainStep& s : c.Steps)
       s.Run = StepRoutineFor(s);
     c.Zeroed = ZeroedRegisters(c);
+    QuickChainStep end;
+    end.Run = StepsEnd;
+    c.Steps.push_back(end);
     in.Run = Chain;
     q.Chains.push_back(std::move(c));
   }

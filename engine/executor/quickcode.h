@@ -72,10 +72,11 @@ struct alignas(16) QuickReg {
 };
 struct QuickChain;
 struct QuickChainStep;
-// Runs one step of a chain, a routine picked for the step's kinds where they are known when
-// the procedure is decoded; false, with nothing changed, where the general rules must judge.
-using QuickStepRun = bool (*)(TPSExec& exec, const QuickChain& chain, const QuickChainStep& step,
-                              QuickReg* regs);
+// Runs a step of a chain and the steps after it, each by a routine picked for the step's
+// kinds where they are known when the procedure is decoded: nullptr when all of them ran,
+// else the step that left its work to the general rules (nothing changed by it).
+using QuickStepRun = const QuickChainStep* (*)(TPSExec& exec, const QuickChain& chain,
+                                               const QuickChainStep& step, QuickReg* regs);
 
 struct QuickChainStep {
   enum class Kind : uint8_t { Assign, Calc, SetPointer };
@@ -100,6 +101,7 @@ struct QuickChain {
   uint32_t Store = 0;  // index in Insns of the instruction that stores outside, if any
   uint32_t Last = 0;   // index in Insns of the chain's last instruction
   std::vector<const TPSTypeRec*> RegTypes;
+  // The steps, and after the last one an end that runs nothing.
   std::vector<QuickChainStep> Steps;
   std::vector<uint8_t> Remain;       // the registers still live at the end, bottom first
   std::vector<uint8_t> LiveAtStore;  // the registers live at the store, bottom first
