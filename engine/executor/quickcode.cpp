@@ -18,6 +18,7 @@
 #include "engine/executor/exec.h"
 #include "engine/executor/extended.h"
 #include "engine/executor/fastarith.h"
+#include "engine/executor/loader.h"
 #include "engine/executor/stack.h"
 #include "engine/executor/valuelayout.h"
 #include "engine/executor/valuemem.h"
@@ -47,10 +48,10 @@ struct QuickOps {
 
   static std::unique_ptr<QuickProc> Build(const TPSExec& e, const TPSInternalProcRec& proc,
                                           const std::vector<bool>* lineStarts);
-  static bool ReadOperand(const TPSExec& e, ByteReader& r, QuickOperand& o, bool& handled);
+  static bool ReadOperand(const TPSExec& e, ByteReader& r, QuickOperand& o, bool& handled,
+                          QuickProc& q);
   static void SpecialiseIndexedElement(const TPSExec& e, QuickOperand& o);
-  static bool SkipConstant(ByteReader& r, const TPSTypeRec& type);
-  static bool Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in);
+  static bool Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in, QuickProc& q);
   // Instructions whose Word is a jump offset from Next.
   static bool IsJump(const QuickInsn& in) {
     return in.Run == Goto || in.Run == FlagGoto || in.Run == CondGoto<true> ||
@@ -95,6 +96,9 @@ struct QuickOps {
     switch (q.OperandKind) {
       case Kind::Constant:
         out = {const_cast<unsigned char*>(q.Value), q.ConstType, true};
+        return true;
+      case Kind::Literal:
+        out = {q.Data, q.ConstType, true};
         return true;
       case Kind::Global:
         out = {q.Data, q.ConstType, false};
@@ -1076,23 +1080,6 @@ struct QuickOps {
 
 // ---- decoding ----
 
-// Moves past an inline constant whose value is not a fixed-width number.
-bool QuickOps::SkipConstant(ByteReader& r, const TPSTypeRec& type) {
-  uint32_t n;
-  switch (ConstantEncoding(type.BaseType).Kind) {
-    case ValueEncoding::Text:
-      return r.ReadU32(n) && r.Skip(n);
-    case ValueEncoding::WideText:
-      return r.ReadU32(n) && r.Skip(size_t{n} * 2);
-    case ValueEncoding::ProcNumber:
-      return r.Skip(4);
-    case ValueEncoding::SetBits:
-      return r.Skip(static_cast<const TPSTypeRec_Set&>(type).SetByteSize());
-    default:
-      return false;
-  }
-}
-
 // Gives an IndexedElement operand over a global dynamic array its own kind. Global
 // variables keep their types for the whole run, so the checks made here hold then.
 void QuickOps::SpecialiseIndexedElement(const TPSExec& e, QuickOperand& o) {
@@ -1116,7 +1103,8 @@ void QuickOps::SpecialiseIndexedElement(const TPSExec& e, QuickOperand& o) {
 
 // Decodes one variable operand. False when its length cannot be known (decoding stops
 // there); [handled] is cleared for an operand the handlers leave to the byte decoder.
-bool QuickOps::ReadOperand(const TPSExec& e, ByteReader& r, QuickOperand& o, bool& handled) {
+bool QuickOps::ReadOperand(const TPSExec& e, ByteReader& r, QuickOperand& o, bool& handled,
+                           QuickProc& q) {
   uint8_t kind;
   uint32_t n;
   if (!r.ReadU8(kind) || !r.ReadU32(n)) return false;
@@ -1142,9 +1130,19 @@ bool QuickOps::ReadOperand(const TPSExec& e, ByteReader& r, QuickOperand& o, boo
       const ValueEncodingInfo enc = ConstantEncoding(type->BaseType);
       o.OperandKind = Kind::Constant;
       o.ConstType = type;
-      if (enc.Kind != ValueEncoding::Fixed) {
+      if (enc.Kind == ValueEncoding::None) {
+        // No length to step over: the byte decoder reports the type from here on.
         handled = false;
-        return SkipConstant(r, *type);
+        return false;
+      }
+      if (enc.Kind != ValueEncoding::Fixed) {
+        // Decoded once here, where the byte decoder would decode it on every run.
+        auto value = std::make_unique<TPSOwnedValue>(type);
+        if (!ReadEncodedValue(r, *type, value->Data())) return false;
+        o.OperandKind = Kind::Literal;
+        o.Data = value->Data();
+        q.Literals.push_back(std::move(value));
+        return true;
       }
       if (type->BaseType != TPSBaseType::Extended) return r.Read(o.Value, enc.FixedWidth);
       uint8_t bytes[10];
@@ -1167,11 +1165,13 @@ bool QuickOps::ReadOperand(const TPSExec& e, ByteReader& r, QuickOperand& o, boo
 
 // Decodes the operands of the instruction [op] and picks its handler. False when the
 // operands cannot be read.
-bool QuickOps::Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in) {
+bool QuickOps::Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in, QuickProc& q) {
   bool handled = true;
   auto operand = [&](QuickOperand& o, OperandUse use) {
-    if (!ReadOperand(e, r, o, handled)) return false;
-    if (use == OperandUse::Written && o.OperandKind == Kind::Constant) handled = false;
+    if (!ReadOperand(e, r, o, handled, q)) return false;
+    if (use == OperandUse::Written &&
+        (o.OperandKind == Kind::Constant || o.OperandKind == Kind::Literal))
+      handled = false;
     return true;
   };
   auto word = [&] { return r.ReadU32(in.Word); };
@@ -1309,7 +1309,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     r.ReadU8(op);
     if (op == kNoOperation) {
       in.Run = Generic;
-    } else if (FindOpcode(op) == nullptr || !Decode(e, r, op, in)) {
+    } else if (FindOpcode(op) == nullptr || !Decode(e, r, op, in, *q)) {
       break;
     }
     in.Next = static_cast<uint32_t>(r.Pos());
@@ -1369,6 +1369,7 @@ bool QuickOps::IsBelow(uint32_t n, uint32_t base) {
 bool QuickOps::IsBelowChain(const QuickOperand& o, uint32_t base) {
   switch (o.OperandKind) {
     case Kind::Constant:
+    case Kind::Literal:
     case Kind::Global:
       return true;
     case Kind::Frame:

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/executor/typerec.h"
@@ -29,6 +30,7 @@ using QuickHandler = const QuickInsn* (*)(TPSExec& exec, const QuickInsn& insn);
 struct QuickOperand {
   enum class Kind : uint8_t {
     Constant,        // a number or character decoded into Value
+    Literal,         // a constant of any other kind (a text): its value, decoded, at Data
     Global,          // global variable Var
     Frame,           // slot Var (already less the frame bias) of the current frame
     Element,         // field or element Sub of variable Var (an undecoded variable number)
@@ -42,10 +44,10 @@ struct QuickOperand {
   Kind OperandKind = Kind::Constant;
   uint32_t Var = 0;
   uint32_t Sub = 0;
-  // A global's value; the array of GlobalArrayByGlobal and GlobalArrayByFrame. Globals keep
-  // their place and type while the decoded form lives.
+  // A global's value; a literal's; the array of GlobalArrayByGlobal and GlobalArrayByFrame.
+  // Globals keep their place and type while the decoded form lives.
   void* Data = nullptr;
-  // A constant's or a global's type; the element type of GlobalArrayByGlobal and
+  // A constant's, a literal's or a global's type; the element type of GlobalArrayByGlobal and
   // GlobalArrayByFrame.
   const TPSTypeRec* ConstType = nullptr;
   // A constant's value; the place of the index of GlobalArrayByGlobal.
@@ -159,6 +161,8 @@ struct QuickProc {
   bool HasLines = false;
   std::vector<QuickChain> Chains;
   std::vector<QuickCase> Cases;
+  // The values of the Literal operands.
+  std::vector<std::unique_ptr<TPSOwnedValue>> Literals;
 };
 
 // Stands for any position outside the current procedure's code: reports it.
