@@ -163,7 +163,8 @@ class TPSStack {
   // Makes chunk current_ the current one for base_ and limit_.
   void EnterChunk();
   void Release(const TPSSlot& slot);
-  // Sets room_ and slotsRoom_ for what the bound leaves: half of it, at most, to each.
+  // Sets room_ and slotsRoom_ for what the bound leaves: at most half of it to the values,
+  // the rest to the table entries.
   void Share();
 
   // The slots, bottom first: [slots_, slotsEnd_) in use, room up to slotsCap_.
