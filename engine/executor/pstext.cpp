@@ -81,7 +81,8 @@ void PSCountedText<C>::Drop() {
 template <class C>
 void PSCountedText<C>::Reserve(size_t capacity) {
   if (block_ && block_->RefCount == 1 && block_->Capacity >= capacity) return;
-  size_t length = size();
+  // A shared text cut shorter keeps only what the fresh block holds.
+  const size_t length = std::min(size(), capacity);
   Block* fresh = Allocate(capacity);
   if (length) std::memcpy(reinterpret_cast<C*>(fresh + 1), Chars(), length * sizeof(C));
   fresh->Length = length;

@@ -72,7 +72,8 @@ class PSCountedText {
     if (block_) ++block_->RefCount;
   }
   void Drop();
-  // Makes this the only holder of a block of at least [capacity] characters.
+  // Makes this the only holder of a block of at least [capacity] characters, keeping at most
+  // that many of them.
   void Reserve(size_t capacity);
 
   Block* block_ = nullptr;

@@ -23,6 +23,18 @@ TEST(PSText, CopiesShareUntilWritten) {
   EXPECT_EQ(c.view(), "Xbc!");
 }
 
+TEST(PSText, SharedTextCutShorterCopiesOnlyWhatRemains) {
+  for (size_t length : {size_t{1}, size_t{3}, size_t{6}, size_t{40}}) {
+    PSString a("abcdef");
+    PSString b = a;
+    b.Resize(length);
+    EXPECT_EQ(a.view(), "abcdef");
+    EXPECT_EQ(b.view(), std::string("abcdef").append(34, '\0').substr(0, length));
+    EXPECT_EQ(b.data()[length], '\0');
+    EXPECT_EQ(a.RefCount(), 1u);
+  }
+}
+
 TEST(PSText, EmptyTextIsNilWithATerminatedView) {
   PSString empty;
   EXPECT_TRUE(empty.empty());
