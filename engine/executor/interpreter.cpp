@@ -5,6 +5,7 @@
 // current procedure, pos_ is the offset of the next opcode in it, frameBase_ is the stack
 // index of the current frame's return-address slot (kNoFrame in the outermost frame), and
 // the temporary stack holds nothing above tempFloor_.
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -454,7 +455,9 @@ void TPSExec::RunLoop() {
         // the loop above; while lines are quiet the change of procedure is noted here.
         for (;;) {
           in = in->Run(*this, *in);
-          if (in == nullptr || status_ != TPSStatus::Running) break;
+          if (in == nullptr) break;
+          assert(status_ == TPSStatus::Running);
+          if (!in->Notice) continue;
           if (in->Checkpoint) {
             if (!quiet || in->Pos != pos_ || stopSignal_->load(std::memory_order_relaxed)) break;
             if (step && curProc_ != StepProc) {

@@ -212,7 +212,7 @@ struct QuickOps {
   // when the run went on there in the same procedure, else nullptr (an error moved it, or
   // a call or return changed procedure).
   static const QuickInsn* Then(const TPSExec& e, const QuickInsn& in) {
-    if (e.curQuick_ != in.Owner) return nullptr;
+    if (e.curQuick_ != in.Owner || e.status_ != TPSStatus::Running) return nullptr;
     if (e.pos_ == in.Next) return &in + 1;
     if (in.TargetIndex != kNoTarget && e.pos_ == in.Next + in.Word)
       return &in.Owner->Insns[in.TargetIndex];
@@ -1051,6 +1051,36 @@ struct QuickOps {
     return declined->Stores ? StoreByBody(e, in, c, *declined, regs) : PushType(e, in);
   }
 
+  // A chain that computes one Integer temporary from number constants, global Integers and
+  // frame slots and leaves it pushed (an argument such as n - 1; see PushesInteger): the
+  // value is computed here and pushed once. Where a frame slot holds anything but an
+  // Integer, or the arithmetic takes the general rules, the chain runs as chains do.
+  static const QuickInsn* PushInteger(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    if (!ChainFits(e, c)) return PushType(e, in);
+    uint32_t x = 0;
+    const QuickChainStep* end = &c.Steps.back();
+    for (const QuickChainStep* s = c.Steps.data(); s != end; ++s) {
+      const QuickOperand& src = *s->Src.Operand;
+      const void* at = src.OperandKind == Kind::Constant ? src.Value : src.Data;
+      if (src.OperandKind == Kind::Frame) {
+        const uint32_t index = e.frameBase_ + src.Var;
+        if (!e.stack_.Holds(index) || e.stack_[index].SlotType->BaseType != TPSBaseType::S32)
+          return Chain(e, in);
+        at = e.stack_[index].SlotData;
+      }
+      if (s->StepKind == QuickChainStep::Kind::Assign)
+        x = LoadAs<uint32_t>(at);
+      else if (!CalcS32Fast(&x, LoadAs<uint32_t>(at), s->Op))
+        return Chain(e, in);
+    }
+    StoreAs(e.stack_.Push(c.RegTypes.front()), x);
+    const QuickInsn& last = in.Owner->Insns[c.Last];
+    e.pos_ = last.Next;
+    return &last + 1;
+  }
+  static bool PushesInteger(const QuickChain& c);
+
   // Whether POP may take the top slot as it is (the byte decoder reports popping an empty
   // stack or a return address).
   static bool PopsPlainly(const TPSExec& e) {
@@ -1337,6 +1367,8 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   JoinPops(*q);
   JoinCases(*q);
   JoinGlobalSteps(*q);
+  for (QuickInsn& in : q->Insns)
+    in.Notice = in.LineStart || in.Checkpoint;
   return q;
 }
 
@@ -1537,9 +1569,31 @@ void QuickOps::JoinChains(QuickProc& q) {
     QuickChainStep end;
     end.Run = StepsEnd;
     c.Steps.push_back(end);
-    in.Run = Chain;
+    in.Run = PushesInteger(c) ? PushInteger : Chain;
     q.Chains.push_back(std::move(c));
   }
+}
+
+// Whether PushInteger may run chain [c]: one Integer temporary, still live at the end, that
+// steps assign and compute from Integer constants, global Integers and frame slots.
+bool QuickOps::PushesInteger(const QuickChain& c) {
+  constexpr uint8_t kNone = QuickChainOperand::kNone;
+  if (c.RegTypes.size() != 1 || c.RegTypes.front()->BaseType != TPSBaseType::S32 ||
+      c.Remain.size() != 1)
+    return false;
+  for (const QuickChainStep& s : c.Steps) {
+    if (s.Run == StepsEnd) break;
+    const QuickOperand& src = *s.Src.Operand;
+    const bool integer = (src.OperandKind == Kind::Constant || src.OperandKind == Kind::Global) &&
+                         src.ConstType->BaseType == TPSBaseType::S32 &&
+                         (src.OperandKind == Kind::Constant || src.Data != nullptr);
+    if (s.Stores || s.Dest.Reg != 0 || s.Src.Reg != kNone || s.Src.Base != kNone ||
+        s.Src.Index != kNone || (!integer && src.OperandKind != Kind::Frame) ||
+        s.StepKind == QuickChainStep::Kind::SetPointer ||
+        (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()))
+      return false;
+  }
+  return true;
 }
 
 // The registers of [c] that are read, or pushed, before a step writes them whole:
@@ -1653,9 +1707,21 @@ void QuickOps::JoinGlobalSteps(QuickProc& q) {
 
 // ---- the executor's side ----
 
-const QuickInsn kOutsideCode{
-    QuickOps::Outside, kNoPosition, 0,    0,    kNoTarget, kNoTarget, kNoTarget,
-    nullptr,           0,           true, true, {},        {},        {}};
+const QuickInsn kOutsideCode{QuickOps::Outside,
+                             kNoPosition,
+                             0,
+                             0,
+                             kNoTarget,
+                             kNoTarget,
+                             kNoTarget,
+                             nullptr,
+                             0,
+                             true,
+                             true,
+                             true,
+                             {},
+                             {},
+                             {}};
 const QuickInsn kNoLine{};
 
 const QuickProc* TPSExec::QuickFor(const TPSInternalProcRec& proc) {

@@ -23,7 +23,8 @@ struct QuickInsn;
 struct QuickProc;
 // Runs [insn] and returns the instruction to run next when it knows it (the one after it,
 // or its jump's target, in the same procedure), or nullptr to have the run loop find the
-// instruction at the current position.
+// instruction at the current position. A handler that leaves the run stopped (an error no
+// try block takes, a stop) returns nullptr: the loop looks at the run's status only then.
 using QuickHandler = const QuickInsn* (*)(TPSExec& exec, const QuickInsn& insn);
 
 // A variable operand in decoded form.
@@ -146,6 +147,8 @@ struct QuickInsn {
   // byte decoder's entries. Between two of them handlers run straight on, and line starts
   // only take the loop's notice while lines are quiet.
   bool Checkpoint = false;
+  // LineStart or Checkpoint: whether the run loop has to look at the instruction at all.
+  bool Notice = false;
   QuickOperand A, B, C;
 };
 
