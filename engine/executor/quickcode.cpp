@@ -394,9 +394,10 @@ struct QuickOps {
     return op < sizeof...(Ops) ? kByOp[op] : Calc;
   }
   template <uint8_t... Ops>
-  static QuickHandler BranchHandler(uint8_t op, std::integer_sequence<uint8_t, Ops...>) {
+  static QuickHandler BranchHandler(uint8_t op, bool vars, std::integer_sequence<uint8_t, Ops...>) {
     static constexpr QuickHandler kByOp[] = {Branch<Ops>...};
-    return kByOp[op];
+    static constexpr QuickHandler kVarsByOp[] = {Branch<Ops, true>...};
+    return vars ? kVarsByOp[op] : kByOp[op];
   }
   template <uint8_t... Ops>
   static QuickHandler CompareHandler(uint8_t op, std::integer_sequence<uint8_t, Ops...>) {
@@ -658,7 +659,9 @@ struct QuickOps {
   // An Integer comparison decided in one step, from the PUSHTYPE of its Boolean temporary
   // to the FLAGGOTO on it (see JoinBranches); anything else runs one by one from the
   // PUSHTYPE.
-  template <uint8_t Op>
+  // With [Vars], the compared operands are variables or (the second) an Integer constant
+  // (see TakesVars).
+  template <uint8_t Op, bool Vars = false>
   static const QuickInsn* Branch(TPSExec& e, const QuickInsn& in) {
     const QuickInsn& compare = *(&in + 1);
     const QuickInsn& flag = *(&in + 2);
@@ -666,9 +669,19 @@ struct QuickOps {
     Operand a, b;
     if (e.StepEveryInstruction || e.OnStep != nullptr ||
         !e.stack_.CountIs(e.frameBase_ + compare.A.Var) ||
-        !e.stack_.Fits(TPSStack::SlotCost(in.A.ConstType)) || !Resolve(e, compare.B, true, a) ||
-        !Resolve(e, compare.C, true, b) || a.Type->BaseType != TPSBaseType::S32 ||
-        b.Type->BaseType != TPSBaseType::S32)
+        !e.stack_.Fits(TPSStack::SlotCost(in.A.ConstType)))
+      return PushType(e, in);
+    if constexpr (Vars) {
+      // Parameters by reference are Pointers to the Integers.
+      if (!VarValue(e, compare.B, a) || (IsPointer(a.Type) && !Follow(a))) return PushType(e, in);
+      if (compare.C.OperandKind == Kind::Constant)
+        b = {const_cast<unsigned char*>(compare.C.Value), compare.C.ConstType, true};
+      else if (!VarValue(e, compare.C, b) || (IsPointer(b.Type) && !Follow(b)))
+        return PushType(e, in);
+    } else if (!Resolve(e, compare.B, true, a) || !Resolve(e, compare.C, true, b)) {
+      return PushType(e, in);
+    }
+    if (a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32)
       return PushType(e, in);
     const bool r = CompareS32(Op, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data));
     e.conditionFlag_ = r != (flag.Op != 0);
@@ -1526,7 +1539,8 @@ void QuickOps::JoinBranches(QuickProc& q) {
   constexpr auto kOrderings = std::make_integer_sequence<uint8_t, kCompareOpWords.size()>();
   for (size_t i = 1; i + 5 < q.Insns.size(); ++i) {
     QuickInsn& push = q.Insns[i];
-    if (StartsBranch(&push)) push.Run = BranchHandler(q.Insns[i + 1].Op, kOrderings);
+    const QuickInsn& compare = q.Insns[i + 1];
+    if (StartsBranch(&push)) push.Run = BranchHandler(compare.Op, TakesVars(compare), kOrderings);
   }
 }
 
