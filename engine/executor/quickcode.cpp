@@ -44,6 +44,22 @@ enum class OperandUse : uint8_t {
 struct QuickOps {
   using Operand = TPSExec::Operand;
 
+  // Where an operand is, when decoding tells: handlers made for the places of their operands
+  // resolve them without asking (Any asks, as Resolve does).
+  enum class Place : uint8_t { Any, Constant, Global, Frame };
+  static Place PlaceOf(const QuickOperand& q) {
+    switch (q.OperandKind) {
+      case Kind::Constant:
+        return Place::Constant;
+      case Kind::Global:
+        return Place::Global;
+      case Kind::Frame:
+        return Place::Frame;
+      default:
+        return Place::Any;
+    }
+  }
+
   // ---- decoding ----
 
   static std::unique_ptr<QuickProc> Build(const TPSExec& e, const TPSInternalProcRec& proc,
@@ -66,6 +82,9 @@ struct QuickOps {
   static void JoinPops(QuickProc& q);
   static void JoinCases(QuickProc& q);
   static void JoinGlobalSteps(QuickProc& q);
+  static void PlaceOperands(QuickProc& q);
+  template <Place A, Place B, uint8_t... Ops>
+  static QuickHandler PlacedHandler(const QuickInsn& in, std::integer_sequence<uint8_t, Ops...>);
   static std::vector<uint8_t> ZeroedRegisters(const QuickChain& c);
   static bool StartsBranch(const QuickInsn* in);
 
@@ -114,6 +133,27 @@ struct QuickOps {
     }
     out = {slot->SlotData, slot->SlotType, false};
     return !deref || !IsPointer(out.Type) || Follow(out);
+  }
+
+  template <Place P>
+  [[gnu::always_inline]] static bool ResolveAt(TPSExec& e, const QuickOperand& q, bool deref,
+                                               Operand& out) {
+    if constexpr (P == Place::Any) {
+      return Resolve(e, q, deref, out);
+    } else if constexpr (P == Place::Constant) {
+      out = {const_cast<unsigned char*>(q.Value), q.ConstType, true};
+      return true;
+    } else {
+      if constexpr (P == Place::Global) {
+        out = {q.Data, q.ConstType, false};
+      } else {
+        const uint32_t index = e.frameBase_ + q.Var;
+        if (!e.stack_.Holds(index)) return false;
+        const TPSSlot& slot = e.stack_[index];
+        out = {slot.SlotData, slot.SlotType, false};
+      }
+      return !deref || !IsPointer(out.Type) || Follow(out);
+    }
   }
 
   // An element of a global dynamic array indexed by an Integer (the operand kinds made for
@@ -219,9 +259,11 @@ struct QuickOps {
     return nullptr;
   }
 
+  template <Place A = Place::Any, Place B = Place::Any>
   static const QuickInsn* Assign(TPSExec& e, const QuickInsn& in) {
     Operand dest, src;
-    if (!Resolve(e, in.A, true, dest) || !Resolve(e, in.B, true, src)) return Generic(e, in);
+    if (!ResolveAt<A>(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, src))
+      return Generic(e, in);
     e.pos_ = in.Next;
     const TPSBaseType bt = dest.Type->BaseType;
     if (bt == src.Type->BaseType && IsPlainCopyKind(bt)) {
@@ -233,10 +275,11 @@ struct QuickOps {
   }
 
   // CALC with its operator fixed, the Integer and real cases inline.
-  template <uint8_t Op>
+  template <uint8_t Op, Place A = Place::Any, Place B = Place::Any>
   static const QuickInsn* CalcBy(TPSExec& e, const QuickInsn& in) {
     Operand dest, src;
-    if (!Resolve(e, in.A, true, dest) || !Resolve(e, in.B, true, src)) return Generic(e, in);
+    if (!ResolveAt<A>(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, src))
+      return Generic(e, in);
     e.pos_ = in.Next;
     if (dest.Type->BaseType == TPSBaseType::S32 && src.Type->BaseType == TPSBaseType::S32 &&
         CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), Op))
@@ -1223,7 +1266,7 @@ bool QuickOps::Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in
   switch (static_cast<Opcode>(op)) {
     case Opcode::ASSIGN:
       ok = operand(in.A, OperandUse::Written) && operand(in.B, OperandUse::Read);
-      run = Assign;
+      run = Assign<>;
       break;
     case Opcode::CALC:
       ok = r.ReadU8(in.Op) && operand(in.A, OperandUse::Written) && operand(in.B, OperandUse::Read);
@@ -1380,6 +1423,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   JoinPops(*q);
   JoinCases(*q);
   JoinGlobalSteps(*q);
+  PlaceOperands(*q);
   for (QuickInsn& in : q->Insns)
     in.Notice = in.LineStart || in.Checkpoint;
   return q;
@@ -1502,7 +1546,7 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
     }
     QuickChainStep s;
     s.Op = in.Op;
-    if (in.Run == Assign) {
+    if (in.Run == Assign<>) {
       s.StepKind = QuickChainStep::Kind::Assign;
     } else if (in.Run == SetPointer<false>) {
       s.StepKind = QuickChainStep::Kind::SetPointer;
@@ -1704,7 +1748,7 @@ void QuickOps::JoinGlobalSteps(QuickProc& q) {
     const bool calc = in.Op < kCalcOpWords.size() && in.Run == CalcHandler(in.Op, kCalcOps);
     const bool item =
         in.A.OperandKind >= Kind::GlobalArrayByGlobal && IsNumberRegister(in.A.ConstType->BaseType);
-    if ((!calc && in.Run != Assign) || (!IsNumberGlobal(in.A) && !item)) continue;
+    if ((!calc && in.Run != Assign<>) || (!IsNumberGlobal(in.A) && !item)) continue;
     const int op = calc ? in.Op : kAssignStep;
     const TPSBaseType d = in.A.ConstType->BaseType;
     QuickHandler run = nullptr;
@@ -1752,6 +1796,41 @@ void TPSExec::ForgetDecodedCode() {
     if (q != nullptr) retiredQuick_.push_back(std::move(q));
   quick_.clear();
   curQuick_ = nullptr;
+}
+
+}  // namespace tarvo::executor
+
+namespace tarvo::executor {
+
+// The handler of ASSIGN or CALC [in] made for the places of its operands A and B.
+template <QuickOps::Place A, QuickOps::Place B, uint8_t... Ops>
+QuickHandler QuickOps::PlacedHandler(const QuickInsn& in, std::integer_sequence<uint8_t, Ops...>) {
+  static constexpr QuickHandler kCalcByOp[] = {CalcBy<Ops, A, B>...};
+  return in.Run == Assign<> ? Assign<A, B> : kCalcByOp[in.Op];
+}
+
+// Gives the ASSIGNs and CALCs still on their general handlers, whose destination is a variable
+// and whose source a variable or a constant, handlers made for those places. Runs last: the
+// joins look for the general handlers.
+void QuickOps::PlaceOperands(QuickProc& q) {
+  constexpr auto kCalcOps = std::make_integer_sequence<uint8_t, kCalcOpWords.size()>();
+  for (QuickInsn& in : q.Insns) {
+    const bool calc = in.Op < kCalcOpWords.size() && in.Run == CalcHandler(in.Op, kCalcOps);
+    if (!calc && in.Run != Assign<>) continue;
+    const Place a = PlaceOf(in.A), b = PlaceOf(in.B);
+    if (a == Place::Global && b == Place::Frame)
+      in.Run = PlacedHandler<Place::Global, Place::Frame>(in, kCalcOps);
+    else if (a == Place::Frame && b == Place::Global)
+      in.Run = PlacedHandler<Place::Frame, Place::Global>(in, kCalcOps);
+    else if (a == Place::Frame && b == Place::Frame)
+      in.Run = PlacedHandler<Place::Frame, Place::Frame>(in, kCalcOps);
+    else if (a == Place::Frame && b == Place::Constant)
+      in.Run = PlacedHandler<Place::Frame, Place::Constant>(in, kCalcOps);
+    else if (a == Place::Global && b == Place::Global)
+      in.Run = PlacedHandler<Place::Global, Place::Global>(in, kCalcOps);
+    else if (a == Place::Global && b == Place::Constant)
+      in.Run = PlacedHandler<Place::Global, Place::Constant>(in, kCalcOps);
+  }
 }
 
 }  // namespace tarvo::executor
