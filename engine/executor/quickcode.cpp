@@ -46,7 +46,9 @@ struct QuickOps {
 
   // Where an operand is, when decoding tells: handlers made for the places of their operands
   // resolve them without asking (Any asks, as Resolve does).
-  enum class Place : uint8_t { Any, Constant, Global, Frame };
+  // Item: an element of a global dynamic array indexed by an Integer (GlobalArrayByGlobal,
+  // GlobalArrayByFrame).
+  enum class Place : uint8_t { Any, Constant, Global, Frame, Item };
   static Place PlaceOf(const QuickOperand& q) {
     switch (q.OperandKind) {
       case Kind::Constant:
@@ -55,6 +57,9 @@ struct QuickOps {
         return Place::Global;
       case Kind::Frame:
         return Place::Frame;
+      case Kind::GlobalArrayByGlobal:
+      case Kind::GlobalArrayByFrame:
+        return Place::Item;
       default:
         return Place::Any;
     }
@@ -143,6 +148,9 @@ struct QuickOps {
     } else if constexpr (P == Place::Constant) {
       out = {const_cast<unsigned char*>(q.Value), q.ConstType, true};
       return true;
+    } else if constexpr (P == Place::Item) {
+      // Such elements are never Pointers.
+      return GlobalArrayItem(e, q, out) || ResolveElement(e, q, deref, out);
     } else {
       if constexpr (P == Place::Global) {
         out = {q.Data, q.ConstType, false};
@@ -303,10 +311,11 @@ struct QuickOps {
 
   // COMPARE with its operator fixed, Integer against Integer inline; with a Tail, the
   // conditional jump after it too, while nobody steps instruction by instruction.
-  template <uint8_t Op, Tail With = Tail::None>
+  template <uint8_t Op, Tail With = Tail::None, Place B = Place::Any>
   static const QuickInsn* CompareBy(TPSExec& e, const QuickInsn& in) {
     Operand dest, a, b;
-    if (!Resolve(e, in.A, true, dest) || !Resolve(e, in.B, true, a) || !Resolve(e, in.C, true, b))
+    if (!Resolve(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, a) ||
+        !Resolve(e, in.C, true, b))
       return Generic(e, in);
     e.pos_ = in.Next;
     if (a.Type->BaseType == TPSBaseType::S32 && b.Type->BaseType == TPSBaseType::S32 &&
@@ -424,10 +433,12 @@ struct QuickOps {
           j.LineStart || j.A.OperandKind != c.A.OperandKind || j.A.Var != c.A.Var ||
           (c.A.OperandKind != Kind::Frame && c.A.OperandKind != Kind::Global))
         continue;
-      const bool vars = TakesVars(c);
-      if (j.Run == CondGoto<true>) c.Run = FusedHandler<Tail::JumpIfTrue>(c.Op, vars, kOrderings);
-      if (j.Run == CondGoto<false>) c.Run = FusedHandler<Tail::JumpIfFalse>(c.Op, vars, kOrderings);
-      if (j.Run == SetFlag) c.Run = FusedHandler<Tail::SetFlag>(c.Op, vars, kOrderings);
+      const Operands on = TakesVars(c)                  ? Operands::Vars
+                          : PlaceOf(c.B) == Place::Item ? Operands::Item
+                                                        : Operands::Any;
+      if (j.Run == CondGoto<true>) c.Run = FusedHandler<Tail::JumpIfTrue>(c.Op, on, kOrderings);
+      if (j.Run == CondGoto<false>) c.Run = FusedHandler<Tail::JumpIfFalse>(c.Op, on, kOrderings);
+      if (j.Run == SetFlag) c.Run = FusedHandler<Tail::SetFlag>(c.Op, on, kOrderings);
     }
   }
 
@@ -447,11 +458,16 @@ struct QuickOps {
     static constexpr QuickHandler kByOp[] = {CompareBy<Ops>...};
     return op < sizeof...(Ops) ? kByOp[op] : Compare;
   }
+  // The operands of a COMPARE fused with what follows it: variables and a constant (see
+  // TakesVars), an element of a global array first, or any.
+  enum class Operands : uint8_t { Any, Vars, Item };
   template <Tail With, uint8_t... Ops>
-  static QuickHandler FusedHandler(uint8_t op, bool vars, std::integer_sequence<uint8_t, Ops...>) {
+  static QuickHandler FusedHandler(uint8_t op, Operands on,
+                                   std::integer_sequence<uint8_t, Ops...>) {
     static constexpr QuickHandler kByOp[] = {CompareBy<Ops, With>...};
     static constexpr QuickHandler kVarsByOp[] = {CompareVars<Ops, With>...};
-    return vars ? kVarsByOp[op] : kByOp[op];
+    static constexpr QuickHandler kItemByOp[] = {CompareBy<Ops, With, Place::Item>...};
+    return on == Operands::Vars ? kVarsByOp[op] : on == Operands::Item ? kItemByOp[op] : kByOp[op];
   }
 
   static const QuickInsn* Calc(TPSExec& e, const QuickInsn& in) {
@@ -481,9 +497,10 @@ struct QuickOps {
 
   // Arguments passed by reference come by the million: PushVarBody inline, with every fault
   // left to the byte decoder (nothing has changed when it takes over).
+  template <Place A = Place::Any>
   static const QuickInsn* PushVar(TPSExec& e, const QuickInsn& in) {
     Operand var;
-    if (!Resolve(e, in.A, false, var) || var.Temp) return Generic(e, in);
+    if (!ResolveAt<A>(e, in.A, false, var) || var.Temp) return Generic(e, in);
     TPSPointerValue value{var.Data, var.Type, 0};
     if (IsPointer(var.Type)) {
       const auto& p = *static_cast<const TPSPointerValue*>(var.Data);
@@ -1285,7 +1302,7 @@ bool QuickOps::Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in
       break;
     case Opcode::PUSHVAR:
       ok = operand(in.A, OperandUse::Written);
-      run = PushVar;
+      run = PushVar<>;
       break;
     case Opcode::COND_GOTO:
       ok = word() && operand(in.A, OperandUse::Read);
@@ -1809,15 +1826,18 @@ QuickHandler QuickOps::PlacedHandler(const QuickInsn& in, std::integer_sequence<
   return in.Run == Assign<> ? Assign<A, B> : kCalcByOp[in.Op];
 }
 
-// Gives the ASSIGNs and CALCs still on their general handlers, whose destination is a variable
-// and whose source a variable or a constant, handlers made for those places. Runs last: the
+// Gives the PUSHVARs of variables, and the ASSIGNs and CALCs still on their general handlers
+// between variables, elements of global arrays and constants, handlers made for those
+// places. Runs last: the
 // joins look for the general handlers.
 void QuickOps::PlaceOperands(QuickProc& q) {
   constexpr auto kCalcOps = std::make_integer_sequence<uint8_t, kCalcOpWords.size()>();
   for (QuickInsn& in : q.Insns) {
+    const Place a = PlaceOf(in.A), b = PlaceOf(in.B);
+    if (in.Run == PushVar<> && a == Place::Frame) in.Run = PushVar<Place::Frame>;
+    if (in.Run == PushVar<> && a == Place::Global) in.Run = PushVar<Place::Global>;
     const bool calc = in.Op < kCalcOpWords.size() && in.Run == CalcHandler(in.Op, kCalcOps);
     if (!calc && in.Run != Assign<>) continue;
-    const Place a = PlaceOf(in.A), b = PlaceOf(in.B);
     if (a == Place::Global && b == Place::Frame)
       in.Run = PlacedHandler<Place::Global, Place::Frame>(in, kCalcOps);
     else if (a == Place::Frame && b == Place::Global)
@@ -1830,6 +1850,14 @@ void QuickOps::PlaceOperands(QuickProc& q) {
       in.Run = PlacedHandler<Place::Global, Place::Global>(in, kCalcOps);
     else if (a == Place::Global && b == Place::Constant)
       in.Run = PlacedHandler<Place::Global, Place::Constant>(in, kCalcOps);
+    else if (a == Place::Frame && b == Place::Item)
+      in.Run = PlacedHandler<Place::Frame, Place::Item>(in, kCalcOps);
+    else if (a == Place::Item && b == Place::Frame)
+      in.Run = PlacedHandler<Place::Item, Place::Frame>(in, kCalcOps);
+    else if (a == Place::Item && b == Place::Item)
+      in.Run = PlacedHandler<Place::Item, Place::Item>(in, kCalcOps);
+    else if (a == Place::Item && b == Place::Constant)
+      in.Run = PlacedHandler<Place::Item, Place::Constant>(in, kCalcOps);
   }
 }
 
