@@ -681,6 +681,20 @@ struct QuickOps {
       return !deref || !IsPointer(out.Type) || Follow(out);
     }
     if (o.Base == kNone && o.Index == kNone) return Resolve(e, *o.Operand, deref, out);
+    // A field of the record a Pointer register points to (p^.x, a[i].x) comes first.
+    if (o.Index == kNone && o.Operand->OperandKind == Kind::Element &&
+        IsPointer(c.RegTypes[o.Base])) {
+      Operand base{regs[o.Base].Bytes, c.RegTypes[o.Base], false};
+      if (Follow(base) && base.Type->BaseType == TPSBaseType::Record) {
+        const auto* rec = static_cast<const TPSTypeRec_Record*>(base.Type);
+        const uint32_t field = o.Operand->Sub;
+        if (field < rec->Fields.size()) {
+          out = {static_cast<char*>(base.Data) + rec->NativeOffsets[field], rec->Fields[field],
+                 false};
+          return !deref || !IsPointer(out.Type) || Follow(out);
+        }
+      }
+    }
     return ChainElement(e, c, o, regs, deref, out);
   }
 
