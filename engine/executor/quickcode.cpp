@@ -90,6 +90,13 @@ struct QuickOps {
   static void PlaceOperands(QuickProc& q);
   template <Place A, Place B, uint8_t... Ops>
   static QuickHandler PlacedHandler(const QuickInsn& in, std::integer_sequence<uint8_t, Ops...>);
+  // The places of an ASSIGN's or CALC's operands A and B as one number.
+  static constexpr unsigned Pair(Place a, Place b) {
+    return static_cast<unsigned>(a) * 8 + static_cast<unsigned>(b);
+  }
+  // The handler made for the places [pair] of [in], when it is one of Pairs; else in's own.
+  template <unsigned... Pairs>
+  static QuickHandler PlacedFor(const QuickInsn& in, unsigned pair);
   static std::vector<uint8_t> ZeroedRegisters(const QuickChain& c);
   static bool StartsBranch(const QuickInsn* in);
 
@@ -150,7 +157,7 @@ struct QuickOps {
       return true;
     } else if constexpr (P == Place::Item) {
       // Such elements are never Pointers.
-      return GlobalArrayItem(e, q, out) || ResolveElement(e, q, deref, out);
+      return GlobalArrayItem(e, q, out) || ElementByRules(e, q, deref, out);
     } else {
       if constexpr (P == Place::Global) {
         out = {q.Data, q.ConstType, false};
@@ -184,7 +191,11 @@ struct QuickOps {
   }
 
   static bool ResolveElement(TPSExec& e, const QuickOperand& q, bool deref, Operand& out) {
-    if (q.OperandKind >= Kind::GlobalArrayByGlobal && GlobalArrayItem(e, q, out)) return true;
+    return (q.OperandKind >= Kind::GlobalArrayByGlobal && GlobalArrayItem(e, q, out)) ||
+           ElementByRules(e, q, deref, out);
+  }
+  // A field or element by the general element rules.
+  static bool ElementByRules(TPSExec& e, const QuickOperand& q, bool deref, Operand& out) {
     const TPSSlot* slot;
     if (!Slot(e, q.Var, slot)) return false;
     uint32_t index = q.Sub;
@@ -1138,7 +1149,7 @@ struct QuickOps {
     return declined->Stores ? StoreByBody(e, in, c, *declined, regs) : PushType(e, in);
   }
 
-  // A chain that computes one Integer temporary from number constants, global Integers and
+  // A chain that computes one Integer temporary from Integer constants, global Integers and
   // frame slots and leaves it pushed (an argument such as n - 1; see PushesInteger): the
   // value is computed here and pushed once. Where a frame slot holds anything but an
   // Integer, or the arithmetic takes the general rules, the chain runs as chains do.
@@ -1840,6 +1851,17 @@ QuickHandler QuickOps::PlacedHandler(const QuickInsn& in, std::integer_sequence<
   return in.Run == Assign<> ? Assign<A, B> : kCalcByOp[in.Op];
 }
 
+template <unsigned... Pairs>
+QuickHandler QuickOps::PlacedFor(const QuickInsn& in, unsigned pair) {
+  constexpr auto kCalcOps = std::make_integer_sequence<uint8_t, kCalcOpWords.size()>();
+  QuickHandler run = in.Run;
+  auto take = [&](unsigned candidate, QuickHandler placed) {
+    if (pair == candidate) run = placed;
+  };
+  (take(Pairs, PlacedHandler<Place(Pairs / 8), Place(Pairs % 8)>(in, kCalcOps)), ...);
+  return run;
+}
+
 // Gives the PUSHVARs of variables, and the ASSIGNs and CALCs still on their general handlers
 // between variables, elements of global arrays and constants, handlers made for those
 // places. Runs last: the
@@ -1852,26 +1874,12 @@ void QuickOps::PlaceOperands(QuickProc& q) {
     if (in.Run == PushVar<> && a == Place::Global) in.Run = PushVar<Place::Global>;
     const bool calc = in.Op < kCalcOpWords.size() && in.Run == CalcHandler(in.Op, kCalcOps);
     if (!calc && in.Run != Assign<>) continue;
-    if (a == Place::Global && b == Place::Frame)
-      in.Run = PlacedHandler<Place::Global, Place::Frame>(in, kCalcOps);
-    else if (a == Place::Frame && b == Place::Global)
-      in.Run = PlacedHandler<Place::Frame, Place::Global>(in, kCalcOps);
-    else if (a == Place::Frame && b == Place::Frame)
-      in.Run = PlacedHandler<Place::Frame, Place::Frame>(in, kCalcOps);
-    else if (a == Place::Frame && b == Place::Constant)
-      in.Run = PlacedHandler<Place::Frame, Place::Constant>(in, kCalcOps);
-    else if (a == Place::Global && b == Place::Global)
-      in.Run = PlacedHandler<Place::Global, Place::Global>(in, kCalcOps);
-    else if (a == Place::Global && b == Place::Constant)
-      in.Run = PlacedHandler<Place::Global, Place::Constant>(in, kCalcOps);
-    else if (a == Place::Frame && b == Place::Item)
-      in.Run = PlacedHandler<Place::Frame, Place::Item>(in, kCalcOps);
-    else if (a == Place::Item && b == Place::Frame)
-      in.Run = PlacedHandler<Place::Item, Place::Frame>(in, kCalcOps);
-    else if (a == Place::Item && b == Place::Item)
-      in.Run = PlacedHandler<Place::Item, Place::Item>(in, kCalcOps);
-    else if (a == Place::Item && b == Place::Constant)
-      in.Run = PlacedHandler<Place::Item, Place::Constant>(in, kCalcOps);
+    in.Run = PlacedFor<Pair(Place::Global, Place::Frame), Pair(Place::Frame, Place::Global),
+                       Pair(Place::Frame, Place::Frame), Pair(Place::Frame, Place::Constant),
+                       Pair(Place::Global, Place::Global), Pair(Place::Global, Place::Constant),
+                       Pair(Place::Frame, Place::Item), Pair(Place::Item, Place::Frame),
+                       Pair(Place::Item, Place::Item), Pair(Place::Item, Place::Constant)>(
+        in, Pair(a, b));
   }
 }
 
