@@ -274,8 +274,9 @@ class TPSExec {
   void SetCurrentProcFirst(const TPSInternalProcRec* proc);
   // The decoded form of [proc], made on first use (quickcode.cpp).
   const QuickProc* QuickFor(const TPSInternalProcRec& proc);
-  // The decoded instruction at pos_ (kOutsideCode when pos_ lies outside the code).
-  const QuickInsn* LocateInsn();
+  // The decoded instruction at pos_ (kOutsideCode when pos_ lies outside the code). Inline
+  // (quickcode.h): every call and every return passes here.
+  inline const QuickInsn* LocateInsn();
   void RunLoop();
   void ExecuteOne(uint8_t op);
   // Drops the values the byte decoder made for the instruction just run (text and other

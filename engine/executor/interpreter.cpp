@@ -379,12 +379,6 @@ bool TPSExec::RunProcedure(const std::vector<TPSValueRef>& args, uint32_t procNo
 
 // ---- the run loop ----
 
-const QuickInsn* TPSExec::LocateInsn() {
-  if (pos_ >= codeLen_) return &kOutsideCode;
-  if (curQuick_ == nullptr) curQuick_ = QuickFor(*curProc_);
-  return &curQuick_->Insns[curQuick_->IndexAt[pos_]];
-}
-
 // Each instruction comes from the current procedure's decoded form. The step routine is
 // called where it can do something: before every instruction while StepEveryInstruction or
 // OnStep asks for it, otherwise at instructions that start a source line and on the first

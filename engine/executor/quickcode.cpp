@@ -79,6 +79,12 @@ struct QuickOps {
            in.Run == CondGoto<false>;
   }
 
+  // Whether step [s] reads or writes register [r] in any way.
+  static bool Touches(const QuickChainStep& s, uint8_t r) {
+    for (const QuickChainOperand* o : {&s.Dest, &s.Src})
+      if (o->Reg == r || o->Base == r || o->Index == r) return true;
+    return false;
+  }
   static bool IsBelow(uint32_t n, uint32_t base);
   static bool IsBelowChain(const QuickOperand& o, uint32_t base);
   static bool ReadChain(const QuickProc& q, size_t first, QuickChain& c);
@@ -1149,6 +1155,30 @@ struct QuickOps {
     return declined->Stores ? StoreByBody(e, in, c, *declined, regs) : PushType(e, in);
   }
 
+  // A chain that a test on its first temporary, a Boolean, ends (see QuickChain::Branches):
+  // the comparison of two Integers sets the condition flag and the jump is taken here, the
+  // temporaries never pushed. Anything else runs one by one from the PUSHTYPE, nothing
+  // having changed.
+  static const QuickInsn* ChainTest(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    if (!ChainFits(e, c)) return PushType(e, in);
+    ChainRegs regs;
+    for (uint8_t r : c.Zeroed)
+      std::memset(regs[r].Bytes, 0, sizeof(regs[r].Bytes));
+    Operand a, b;
+    if (c.Steps.front().Run(e, c, c.Steps.front(), regs) != nullptr ||
+        !ChainResolve(e, c, c.Left, regs, true, a) || !ChainResolve(e, c, c.Right, regs, true, b) ||
+        a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32)
+      return PushType(e, in);
+    e.conditionFlag_ =
+        CompareS32(c.CompareOp, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data)) != c.FlagNot;
+    const QuickInsn& jump = in.Owner->Insns[c.Last];
+    e.pos_ = jump.Next;
+    if (!e.conditionFlag_) return &jump + 1;
+    e.Jump(static_cast<int32_t>(jump.Word));
+    return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
+  }
+
   // A chain that computes one Integer temporary from Integer constants, global Integers and
   // frame slots and leaves it pushed (an argument such as n - 1; see PushesInteger): the
   // value is computed here and pushed once. Where a frame slot holds anything but an
@@ -1559,10 +1589,43 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
         return false;
     }
   };
+  // A chain that a Boolean temporary starts is one only where a test on that Boolean ends
+  // it: from the COMPARE at Insns[i] (see QuickChain::Branches).
+  const bool testFirst = q.Insns[first].A.ConstType->BaseType == TPSBaseType::U8;
+  auto endInTest = [&](size_t i) {
+    constexpr auto kOrderings = std::make_integer_sequence<uint8_t, kCompareOpWords.size()>();
+    const QuickInsn& compare = q.Insns[i];
+    uint8_t flagReg = kNone;
+    if (stored || compare.Op >= kCompareOpWords.size() ||
+        compare.Run != CompareHandler(compare.Op, kOrderings) ||
+        compare.A.OperandKind != Kind::Frame || !regAt(compare.A.Var, flagReg) || flagReg != 0 ||
+        !side(compare.B, c.Left) || !side(compare.C, c.Right))
+      return false;
+    bool flagSet = false;
+    for (size_t j = i + 1; j + 1 < q.Insns.size(); ++j) {
+      const QuickInsn& in = q.Insns[j];
+      if (in.LineStart) return false;
+      if (in.Run == Pop && !live.empty()) {
+        live.pop_back();
+      } else if (in.Run == SetFlag && !flagSet && in.A.OperandKind == Kind::Frame &&
+                 in.A.Var == compare.A.Var && !live.empty()) {
+        flagSet = true;
+        c.FlagNot = in.Op != 0;
+      } else {
+        if (in.Run != FlagGoto || !flagSet || !live.empty()) return false;
+        c.Branches = true;
+        c.CompareOp = compare.Op;
+        c.Last = static_cast<uint32_t>(j);
+        return true;
+      }
+    }
+    return false;
+  };
   // Ends the chain before Insns[i], the temporaries still live staying on the stack; a chain
   // takes at least one step (pointing the Pointer temporaries of arguments by reference at
   // their variables is one).
   auto endBefore = [&](size_t i) {
+    if (testFirst) return endInTest(i);
     c.Last = static_cast<uint32_t>(i - 1);
     c.Remain = live;
     return !c.Steps.empty();
@@ -1578,7 +1641,8 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
     }
     if (stored) return endBefore(i);
     if (in.Run == PushType) {
-      if (!IsChainKind(in.A.ConstType) || c.RegTypes.size() == QuickChain::kMaxRegs)
+      if ((!IsChainKind(in.A.ConstType) && !(testFirst && i == first)) ||
+          c.RegTypes.size() == QuickChain::kMaxRegs)
         return endBefore(i);
       live.push_back(static_cast<uint8_t>(c.RegTypes.size()));
       c.RegTypes.push_back(in.A.ConstType);
@@ -1599,6 +1663,7 @@ bool QuickOps::ReadChain(const QuickProc& q, size_t first, QuickChain& c) {
       return endBefore(i);
     }
     if (!side(in.A, s.Dest) || !side(in.B, s.Src)) return endBefore(i);
+    if (testFirst && Touches(s, 0)) return false;
     if (s.StepKind == QuickChainStep::Kind::SetPointer) {
       // Onto a Pointer register, from a variable outside the temporaries.
       if (s.Dest.Reg == kNone || !isPointer(s.Dest.Reg) || s.Src.Reg != kNone ||
@@ -1663,13 +1728,15 @@ void QuickOps::JoinChains(QuickProc& q) {
       for (QuickChainOperand* o : {&s.Dest, &s.Src})
         if (o->Reg != QuickChainOperand::kNone) o->RegBase = c.RegTypes[o->Reg]->BaseType;
     }
+    for (QuickChainOperand* o : {&c.Left, &c.Right})
+      if (o->Reg != QuickChainOperand::kNone) o->RegBase = c.RegTypes[o->Reg]->BaseType;
     for (QuickChainStep& s : c.Steps)
       s.Run = StepRoutineFor(s);
     c.Zeroed = ZeroedRegisters(c);
     QuickChainStep end;
     end.Run = StepsEnd;
     c.Steps.push_back(end);
-    in.Run = PushesInteger(c) ? PushInteger : Chain;
+    in.Run = c.Branches ? ChainTest : PushesInteger(c) ? PushInteger : Chain;
     q.Chains.push_back(std::move(c));
   }
 }
@@ -1717,6 +1784,11 @@ std::vector<uint8_t> QuickOps::ZeroedRegisters(const QuickChain& c) {
     else
       read(s.Dest.Reg);
   }
+  // What the test at the end reads.
+  if (c.Branches)
+    for (const QuickChainOperand* o : {&c.Left, &c.Right})
+      for (uint8_t r : {o->Reg, o->Base, o->Index})
+        read(r);
   // What the chain pushes: where the store runs by the general rules, and at its end.
   for (const std::vector<uint8_t>* pushed : {&c.LiveAtStore, &c.Remain})
     for (uint8_t r : *pushed)

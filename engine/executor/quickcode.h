@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/executor/exec.h"
 #include "engine/executor/typerec.h"
 
 namespace tarvo::executor {
@@ -111,6 +112,13 @@ struct QuickChain {
   // The registers that must start out zero, as their temporaries do: those read, or pushed
   // at the end, before any step writes them whole.
   std::vector<uint8_t> Zeroed;
+  // A chain that a test ends: its first temporary is the Boolean that an ordering COMPARE
+  // (CompareOp) of two sides sets, SETFLAG [NOT] (FlagNot) reads, and the chain's last
+  // instruction, a FLAGGOTO, jumps on, with every temporary popped by then.
+  bool Branches = false;
+  uint8_t CompareOp = 0;
+  bool FlagNot = false;
+  QuickChainOperand Left, Right;
 };
 
 // The tests of a case statement over an Integer against Integer constants (see JoinCases):
@@ -172,5 +180,11 @@ struct QuickProc {
 extern const QuickInsn kOutsideCode;
 // The line noted on entering a procedure without line information: no current location.
 extern const QuickInsn kNoLine;
+
+inline const QuickInsn* TPSExec::LocateInsn() {
+  if (pos_ >= codeLen_) return &kOutsideCode;
+  if (curQuick_ == nullptr) curQuick_ = QuickFor(*curProc_);
+  return &curQuick_->Insns[curQuick_->IndexAt[pos_]];
+}
 
 }  // namespace tarvo::executor
