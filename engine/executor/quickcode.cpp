@@ -813,7 +813,7 @@ struct QuickOps {
       return nullptr;
     e.stack_.PopTo(e.stack_.Count() -
                    static_cast<uint32_t>(c.LiveAtStore.size() - c.Remain.size()));
-    const QuickInsn& last = in.Owner->Insns[c.Last];
+    const QuickInsn& last = *(&in + c.Span);
     e.pos_ = last.Next;
     return &last + 1;
   }
@@ -823,7 +823,7 @@ struct QuickOps {
   static const QuickInsn* ChainEnd(TPSExec& e, const QuickInsn& in, const QuickChain& c,
                                    const QuickReg* regs) {
     PushRegisters(e, c, c.Remain, regs);
-    const QuickInsn& last = in.Owner->Insns[c.Last];
+    const QuickInsn& last = *(&in + c.Span);
     e.pos_ = last.Next;
     return &last + 1;
   }
@@ -1154,6 +1154,19 @@ struct QuickOps {
     if (declined == nullptr) return ChainEnd(e, in, c, regs);
     return declined->Stores ? StoreByBody(e, in, c, *declined, regs) : PushType(e, in);
   }
+  // Chain for the most common chain: one that leaves no temporary behind, every register
+  // written before it is read.
+  static const QuickInsn* ChainStore(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    if (!ChainFits(e, c)) return PushType(e, in);
+    ChainRegs regs;
+    const QuickChainStep* declined = c.Steps.front().Run(e, c, c.Steps.front(), regs);
+    if (declined != nullptr)
+      return declined->Stores ? StoreByBody(e, in, c, *declined, regs) : PushType(e, in);
+    const QuickInsn& last = *(&in + c.Span);
+    e.pos_ = last.Next;
+    return &last + 1;
+  }
 
   // A chain that a test on its first temporary, a Boolean, ends (see QuickChain::Branches):
   // the comparison of two Integers sets the condition flag and the jump is taken here, the
@@ -1172,7 +1185,7 @@ struct QuickOps {
       return PushType(e, in);
     e.conditionFlag_ =
         CompareS32(c.CompareOp, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data)) != c.FlagNot;
-    const QuickInsn& jump = in.Owner->Insns[c.Last];
+    const QuickInsn& jump = *(&in + c.Span);
     e.pos_ = jump.Next;
     if (!e.conditionFlag_) return &jump + 1;
     e.Jump(static_cast<int32_t>(jump.Word));
@@ -1203,7 +1216,7 @@ struct QuickOps {
         return Chain(e, in);
     }
     StoreAs(e.stack_.Push(c.RegTypes.front()), x);
-    const QuickInsn& last = in.Owner->Insns[c.Last];
+    const QuickInsn& last = *(&in + c.Span);
     e.pos_ = last.Next;
     return &last + 1;
   }
@@ -1736,7 +1749,12 @@ void QuickOps::JoinChains(QuickProc& q) {
     QuickChainStep end;
     end.Run = StepsEnd;
     c.Steps.push_back(end);
-    in.Run = c.Branches ? ChainTest : PushesInteger(c) ? PushInteger : Chain;
+    c.Span = c.Last - static_cast<uint32_t>(i);
+    const bool plainStore = c.Zeroed.empty() && c.Remain.empty();
+    in.Run = c.Branches         ? ChainTest
+             : PushesInteger(c) ? PushInteger
+             : plainStore       ? ChainStore
+                                : Chain;
     q.Chains.push_back(std::move(c));
   }
 }

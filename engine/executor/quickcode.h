@@ -104,6 +104,7 @@ struct QuickChain {
   uint64_t Peak = 0;   // the most stack bytes the temporaries take at once
   uint32_t Store = 0;  // index in Insns of the instruction that stores outside, if any
   uint32_t Last = 0;   // index in Insns of the chain's last instruction
+  uint32_t Span = 0;   // Last less the index of the chain's PUSHTYPE
   std::vector<const TPSTypeRec*> RegTypes;
   // The steps, and after the last one an end that runs nothing.
   std::vector<QuickChainStep> Steps;
