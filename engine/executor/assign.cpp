@@ -325,6 +325,11 @@ TIFException AssignValue(void* dest, const TPSTypeRec* destType, const void* src
     std::memmove(dest, src, destType->NativeSize);
     return kOk;
   }
+  // Text onto text shares it.
+  if (destType->BaseType == TPSBaseType::String && srcType->BaseType == TPSBaseType::String) {
+    *static_cast<PSString*>(dest) = *static_cast<const PSString*>(src);
+    return kOk;
+  }
   TPSValueRef from = Deref(src, srcType);
   src = from.Data;
   srcType = from.Type;
