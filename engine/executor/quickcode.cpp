@@ -1957,8 +1957,8 @@ void TPSExec::ForgetDecodedCode() {
 
 namespace tarvo::executor {
 
-// An instruction followed by a GOTO that starts no line and that only it reaches in turn
-// runs the GOTO along with it (see ThenGoto).
+// An instruction of a common kind followed by a GOTO that has a target, starts no line and
+// is no checkpoint runs the GOTO along with it (see ThenGoto).
 void QuickOps::JoinGotos(QuickProc& q) {
   using P = Place;
   for (size_t i = 1; i + 2 < q.Insns.size(); ++i) {
@@ -1966,7 +1966,7 @@ void QuickOps::JoinGotos(QuickProc& q) {
     if (jump.Run != Goto || jump.TargetIndex == kNoTarget || jump.LineStart || jump.Checkpoint)
       continue;
     QuickInsn& in = q.Insns[i];
-    in.Run = GotoFor<IncDec<1>, IncDec<-1>, IncDecGlobal<1>, IncDecGlobal<-1>, ChainStore,
+    in.Run = GotoFor<IncDec<1>, IncDec<-1>, IncDecGlobal<1>, IncDecGlobal<-1>,
                      CalcBy<0, P::Frame, P::Constant>, CalcBy<1, P::Frame, P::Constant>,
                      CalcBy<0, P::Global, P::Constant>, CalcBy<1, P::Global, P::Constant>,
                      Assign<P::Frame, P::Frame>, Assign<P::Frame, P::Constant>,
