@@ -406,20 +406,22 @@ struct QuickOps {
   }
 
   // CompareBy for operands that are variables or (the last) an Integer constant, when the
-  // variables hold a Boolean and Integers; anything else takes CompareBy.
-  template <uint8_t Op, Tail With>
+  // variables hold a Boolean and Integers; anything else takes CompareBy. With [Item], the
+  // first compared operand is an element of a global array (Place::Item) instead.
+  template <uint8_t Op, Tail With, bool Item = false>
   static const QuickInsn* CompareVars(TPSExec& e, const QuickInsn& in) {
+    constexpr Place kFirst = Item ? Place::Item : Place::Any;
     Operand dest, a;
-    if (!VarValue(e, in.A, dest) || !VarValue(e, in.B, a) ||
+    if (!VarValue(e, in.A, dest) || !(Item ? GlobalArrayItem(e, in.B, a) : VarValue(e, in.B, a)) ||
         dest.Type->BaseType != TPSBaseType::U8 || a.Type->BaseType != TPSBaseType::S32)
-      return CompareBy<Op, With>(e, in);
+      return CompareBy<Op, With, kFirst>(e, in);
     int32_t y;
     if (in.C.OperandKind == Kind::Constant) {
       y = LoadAs<int32_t>(in.C.Value);
     } else {
       Operand b;
       if (!VarValue(e, in.C, b) || b.Type->BaseType != TPSBaseType::S32)
-        return CompareBy<Op, With>(e, in);
+        return CompareBy<Op, With, kFirst>(e, in);
       y = LoadAs<int32_t>(b.Data);
     }
     e.pos_ = in.Next;
@@ -452,6 +454,11 @@ struct QuickOps {
     return &insns[jump.TargetIndex];
   }
 
+  // Whether the last operand of COMPARE [in] is a variable or an Integer constant.
+  static bool TakesVarLast(const QuickInsn& in) {
+    return in.C.OperandKind == Kind::Frame || in.C.OperandKind == Kind::Global ||
+           (in.C.OperandKind == Kind::Constant && in.C.ConstType->BaseType == TPSBaseType::S32);
+  }
   // Whether CompareVars may take COMPARE [in] (its destination already a variable).
   static bool TakesVars(const QuickInsn& in) {
     auto isVar = [](const QuickOperand& q) {
@@ -472,9 +479,10 @@ struct QuickOps {
           j.LineStart || j.A.OperandKind != c.A.OperandKind || j.A.Var != c.A.Var ||
           (c.A.OperandKind != Kind::Frame && c.A.OperandKind != Kind::Global))
         continue;
-      const Operands on = TakesVars(c)                  ? Operands::Vars
-                          : PlaceOf(c.B) == Place::Item ? Operands::Item
-                                                        : Operands::Any;
+      const Operands on = TakesVars(c) ? Operands::Vars
+                          : PlaceOf(c.B) == Place::Item
+                              ? (TakesVarLast(c) ? Operands::ItemVars : Operands::Item)
+                              : Operands::Any;
       if (j.Run == CondGoto<true>) c.Run = FusedHandler<Tail::JumpIfTrue>(c.Op, on, kOrderings);
       if (j.Run == CondGoto<false>) c.Run = FusedHandler<Tail::JumpIfFalse>(c.Op, on, kOrderings);
       if (j.Run == SetFlag) c.Run = FusedHandler<Tail::SetFlag>(c.Op, on, kOrderings);
@@ -498,15 +506,26 @@ struct QuickOps {
     return op < sizeof...(Ops) ? kByOp[op] : Compare;
   }
   // The operands of a COMPARE fused with what follows it: variables and a constant (see
-  // TakesVars), an element of a global array first, or any.
-  enum class Operands : uint8_t { Any, Vars, Item };
+  // TakesVars), an element of a global array first (and then a variable or an Integer
+  // constant), or any.
+  enum class Operands : uint8_t { Any, Vars, Item, ItemVars };
   template <Tail With, uint8_t... Ops>
   static QuickHandler FusedHandler(uint8_t op, Operands on,
                                    std::integer_sequence<uint8_t, Ops...>) {
     static constexpr QuickHandler kByOp[] = {CompareBy<Ops, With>...};
     static constexpr QuickHandler kVarsByOp[] = {CompareVars<Ops, With>...};
     static constexpr QuickHandler kItemByOp[] = {CompareBy<Ops, With, Place::Item>...};
-    return on == Operands::Vars ? kVarsByOp[op] : on == Operands::Item ? kItemByOp[op] : kByOp[op];
+    static constexpr QuickHandler kItemVarsByOp[] = {CompareVars<Ops, With, true>...};
+    switch (on) {
+      case Operands::Vars:
+        return kVarsByOp[op];
+      case Operands::Item:
+        return kItemByOp[op];
+      case Operands::ItemVars:
+        return kItemVarsByOp[op];
+      default:
+        return kByOp[op];
+    }
   }
 
   static const QuickInsn* Calc(TPSExec& e, const QuickInsn& in) {
