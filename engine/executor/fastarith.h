@@ -88,7 +88,7 @@ inline bool AssignRealFast(void* dest, TPSBaseType destType, const void* src, TP
 // Integer := Integer op Integer with the general rules' results (wrapping, shift counts
 // cut to five bits). False, with [dest] untouched, for a division the general rules must
 // judge (by 0 or by -1) and for operators other than the ten arithmetic ones.
-inline bool CalcS32Fast(void* dest, uint32_t b, uint8_t op) {
+[[gnu::always_inline]] inline bool CalcS32Fast(void* dest, uint32_t b, uint8_t op) {
   const uint32_t a = LoadAs<uint32_t>(dest);
   uint32_t r;
   switch (static_cast<CalcOp>(op)) {
