@@ -1182,6 +1182,13 @@ struct QuickOps {
       return Threaded<StoreRegister<S, Op, F == Form::Store>>;
   }
 
+  // Zeroes the registers of [c] that are read before a step writes them, as their
+  // temporaries start out.
+  [[gnu::always_inline]] static void ClearRegisters(const QuickChain& c, QuickReg* regs) {
+    for (uint8_t r : c.Zeroed)
+      std::memset(regs[r].Bytes, 0, sizeof(regs[r].Bytes));
+  }
+
   // A chain run as one step. Its temporaries stay in registers here and only the last step
   // may write outside them, so where a step gives up before it nothing has changed yet, and
   // the instructions run one by one from the PUSHTYPE instead.
@@ -1189,8 +1196,7 @@ struct QuickOps {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
     ChainRegs regs;
-    for (uint8_t r : c.Zeroed)
-      std::memset(regs[r].Bytes, 0, sizeof(regs[r].Bytes));
+    ClearRegisters(c, regs);
     const QuickChainStep* declined = c.Steps.front().Run(e, c, c.Steps.front(), regs);
     if (declined == nullptr) return ChainEnd(e, in, c, regs);
     return declined->Stores ? StoreByBody(e, in, c, *declined, regs) : PushType(e, in);
@@ -1217,8 +1223,7 @@ struct QuickOps {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
     ChainRegs regs;
-    for (uint8_t r : c.Zeroed)
-      std::memset(regs[r].Bytes, 0, sizeof(regs[r].Bytes));
+    ClearRegisters(c, regs);
     Operand a, b;
     if (c.Steps.front().Run(e, c, c.Steps.front(), regs) != nullptr ||
         !ChainResolve(e, c, c.Left, regs, true, a) || !ChainResolve(e, c, c.Right, regs, true, b) ||
