@@ -202,6 +202,10 @@ void WriteInt(void* data, const TPSTypeRec* type, int32_t value) {
     return;
   }
   switch (dest.Type->BaseType) {
+    case TPSBaseType::S32:
+      // Most results: an Integer handed back into an Integer.
+      StoreAs(dest.Data, value);
+      return;
     case TPSBaseType::U8:
     case TPSBaseType::S8:
     case TPSBaseType::Char:
@@ -209,7 +213,6 @@ void WriteInt(void* data, const TPSTypeRec* type, int32_t value) {
     case TPSBaseType::S16:
     case TPSBaseType::WideChar:
     case TPSBaseType::U32:
-    case TPSBaseType::S32:
     case TPSBaseType::Single:
     case TPSBaseType::Double:
     case TPSBaseType::Extended:
@@ -240,7 +243,13 @@ void WriteCurrency(void* data, const TPSTypeRec* type, int64_t scaled) {
 }
 
 void WriteText(void* data, const TPSTypeRec* type, const PSString& value) {
-  WriteVia(data, type, TPSBaseType::String, value);
+  TPSValueRef dest = Deref(data, type);
+  if (dest.Type->BaseType == TPSBaseType::String) {
+    // Text handed back into text shares it, as the assignment rules do.
+    *static_cast<PSString*>(dest.Data) = value;
+    return;
+  }
+  WriteVia(dest.Data, dest.Type, TPSBaseType::String, value);
 }
 
 void WriteWideText(void* data, const TPSTypeRec* type, const PSWideString& value) {

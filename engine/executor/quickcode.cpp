@@ -317,6 +317,11 @@ struct QuickOps {
       CopyPlain(dest.Data, src.Data, dest.Type->NativeSize);
       return &in + 1;
     }
+    if (bt == TPSBaseType::String && src.Type->BaseType == TPSBaseType::String) {
+      // Text onto text (every text argument) shares it, as the assignment rules do.
+      *static_cast<PSString*>(dest.Data) = *static_cast<const PSString*>(src.Data);
+      return &in + 1;
+    }
     e.AssignBody(dest, src);
     return Then(e, in);
   }

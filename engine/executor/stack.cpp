@@ -89,8 +89,16 @@ void TPSStack::PushView(const TPSTypeRec* type, void* data) {
 }
 
 void TPSStack::Release(const TPSSlot& slot) {
-  if (slot.SlotType->NeedsFinalize) FinalizeValues(slot.SlotData, slot.SlotType);
+  // Text temporaries (every text argument) are the common case.
+  if (slot.SlotType->BaseType == TPSBaseType::String)
+    static_cast<PSString*>(slot.SlotData)->Clear();
+  else if (slot.SlotType->NeedsFinalize)
+    FinalizeValues(slot.SlotData, slot.SlotType);
   auto* at = static_cast<char*>(slot.SlotData);
+  if (at >= base_ && at < top_) {
+    top_ = at;
+    return;
+  }
   // Slots are released in reverse order of allocation, so the slot is the last thing in its
   // chunk: in the current one, or at the end of an earlier one when the current one is empty.
   const bool elsewhere = at < base_ || at >= limit_;
