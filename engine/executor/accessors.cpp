@@ -231,7 +231,18 @@ void WriteUInt(void* data, const TPSTypeRec* type, uint32_t value) {
 }
 
 void WriteInt64(void* data, const TPSTypeRec* type, int64_t value) {
-  WriteVia(data, type, TPSBaseType::S64, value);
+  TPSValueRef dest = Deref(data, type);
+  // The usual results, stored as the assignment rules store them (an Integer keeps the low
+  // 32 bits).
+  if (dest.Type->BaseType == TPSBaseType::S64) {
+    StoreAs(dest.Data, value);
+    return;
+  }
+  if (dest.Type->BaseType == TPSBaseType::S32) {
+    StoreAs(dest.Data, static_cast<int32_t>(value));
+    return;
+  }
+  WriteVia(dest.Data, dest.Type, TPSBaseType::S64, value);
 }
 
 void WriteFloat(void* data, const TPSTypeRec* type, long double value) {

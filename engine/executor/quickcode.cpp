@@ -322,6 +322,11 @@ struct QuickOps {
       *static_cast<PSString*>(dest.Data) = *static_cast<const PSString*>(src.Data);
       return &in + 1;
     }
+    if (bt == TPSBaseType::S64 && src.Type->BaseType == TPSBaseType::S32) {
+      // An Integer handed to an Int64 (every IntToStr argument), widened.
+      StoreAs(dest.Data, int64_t{LoadAs<int32_t>(src.Data)});
+      return &in + 1;
+    }
     e.AssignBody(dest, src);
     return Then(e, in);
   }
