@@ -839,7 +839,12 @@ struct QuickOps {
                             const QuickReg* regs) {
     for (uint8_t r : list) {
       const TPSTypeRec* type = c.RegTypes[r];
-      CopyPlain(e.stack_.Push(type), regs[r].Bytes, type->NativeSize);
+      void* slot = e.stack_.Push(type);
+      // Pointers (every argument by reference) by their fixed size, without a library call.
+      if (type->BaseType == TPSBaseType::Pointer)
+        std::memcpy(slot, regs[r].Bytes, sizeof(TPSPointerValue));
+      else
+        CopyPlain(slot, regs[r].Bytes, type->NativeSize);
     }
   }
 
@@ -1028,6 +1033,14 @@ struct QuickOps {
     return GlobalArrayItem(e, *s.Src.Operand, item) &&
            PointTo({regs[s.Dest.Reg].Bytes, nullptr, false}, item);
   }
+  // SETPOINTER of a Pointer register to a global variable that is no Pointer (a global
+  // passed by reference), whose place and type are known when decoding.
+  static bool PointAtGlobal(TPSExec&, const QuickChain&, const QuickChainStep& s,
+                            QuickReg* regs) {
+    const QuickOperand& global = *s.Src.Operand;
+    StoreAs(regs[s.Dest.Reg].Bytes, TPSPointerValue{global.Data, global.ConstType, 0});
+    return true;
+  }
   // SETPOINTER of a Pointer register to a variable, field or element outside the chain.
   static bool SetPointerStep(TPSExec& e, const QuickChain&, const QuickChainStep& s,
                              QuickReg* regs) {
@@ -1071,8 +1084,11 @@ struct QuickOps {
     constexpr QuickStepRun kGeneral = Threaded<GeneralStep>;
     if (s.StepKind == QuickChainStep::Kind::SetPointer) {
       if (s.Src.Reg != kNone || s.Src.Base != kNone || s.Src.Index != kNone) return kGeneral;
-      return s.Src.Operand->OperandKind >= Kind::GlobalArrayByGlobal ? Threaded<PointAtGlobalItem>
-                                                                     : Threaded<SetPointerStep>;
+      const QuickOperand& src = *s.Src.Operand;
+      if (src.OperandKind == Kind::Global && src.Data != nullptr && !IsPointer(src.ConstType))
+        return Threaded<PointAtGlobal>;
+      return src.OperandKind >= Kind::GlobalArrayByGlobal ? Threaded<PointAtGlobalItem>
+                                                          : Threaded<SetPointerStep>;
     }
     if (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()) return kGeneral;
     const int op = s.StepKind == QuickChainStep::Kind::Assign ? kAssignStep : s.Op;
