@@ -1265,9 +1265,11 @@ struct QuickOps {
   }
 
   // A chain that computes one Integer temporary from Integer constants, global Integers and
-  // frame slots and leaves it pushed (an argument such as n - 1; see PushesInteger): the
-  // value is computed here and pushed once. Where a frame slot holds anything but an
-  // Integer, or the arithmetic takes the general rules, the chain runs as chains do.
+  // frame slots and leaves it pushed (an argument such as n - 1; see PushesInteger), perhaps
+  // above temporaries it leaves as they start out (the result of a function called next):
+  // the value is computed here and each temporary pushed once. Where a frame slot holds
+  // anything but an Integer, or the arithmetic takes the general rules, the chain runs as
+  // chains do.
   static const QuickInsn* PushInteger(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
@@ -1287,7 +1289,10 @@ struct QuickOps {
       else if (!CalcS32Fast(&x, LoadAs<uint32_t>(at), s->Op))
         return Chain(e, in);
     }
-    StoreAs(e.stack_.Push(c.RegTypes.front()), x);
+    const size_t top = c.RegTypes.size() - 1;
+    for (size_t r = 0; r != top; ++r)
+      e.stack_.Push(c.RegTypes[r]);
+    StoreAs(e.stack_.Push(c.RegTypes[top]), x);
     const QuickInsn& last = *(&in + c.Span);
     e.pos_ = last.Next;
     return &last + 1;
@@ -1836,16 +1841,19 @@ void QuickOps::JoinChains(QuickProc& q) {
 // steps assign and compute from Integer constants, global Integers and frame slots.
 bool QuickOps::PushesInteger(const QuickChain& c) {
   constexpr uint8_t kNone = QuickChainOperand::kNone;
-  if (c.RegTypes.size() != 1 || c.RegTypes.front()->BaseType != TPSBaseType::S32 ||
-      c.Remain.size() != 1)
+  // The computed temporary is the top one; those below it are pushed as they start out.
+  const size_t count = c.RegTypes.size();
+  if (count == 0 || c.RegTypes.back()->BaseType != TPSBaseType::S32 || c.Remain.size() != count)
     return false;
+  for (size_t r = 0; r != count; ++r)
+    if (c.Remain[r] != r) return false;
   for (const QuickChainStep& s : c.Steps) {
     if (s.Run == StepsEnd) break;
     const QuickOperand& src = *s.Src.Operand;
     const bool integer = (src.OperandKind == Kind::Constant || src.OperandKind == Kind::Global) &&
                          src.ConstType->BaseType == TPSBaseType::S32 &&
                          (src.OperandKind == Kind::Constant || src.Data != nullptr);
-    if (s.Stores || s.Dest.Reg != 0 || s.Src.Reg != kNone || s.Src.Base != kNone ||
+    if (s.Stores || s.Dest.Reg != count - 1 || s.Src.Reg != kNone || s.Src.Base != kNone ||
         s.Src.Index != kNone || (!integer && src.OperandKind != Kind::Frame) ||
         s.StepKind == QuickChainStep::Kind::SetPointer ||
         (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()))
