@@ -1035,8 +1035,7 @@ struct QuickOps {
   }
   // SETPOINTER of a Pointer register to a global variable that is no Pointer (a global
   // passed by reference), whose place and type are known when decoding.
-  static bool PointAtGlobal(TPSExec&, const QuickChain&, const QuickChainStep& s,
-                            QuickReg* regs) {
+  static bool PointAtGlobal(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     const QuickOperand& global = *s.Src.Operand;
     StoreAs(regs[s.Dest.Reg].Bytes, TPSPointerValue{global.Data, global.ConstType, 0});
     return true;
