@@ -7,8 +7,8 @@
 namespace {
 
 void BM_HostCompileAndRunHello(benchmark::State& state) {
-  const std::vector<std::string> lines = {"program Hello;", "begin",
-                                          "  WriteLn('Hello, world!');", "end."};
+  const std::vector<std::string> lines = {"program Hello;", "begin", "  WriteLn('Hello, world!');",
+                                          "end."};
   for (auto _ : state) {
     tarvo::host::TfrmRuntime host;
     host.RunSource(lines);

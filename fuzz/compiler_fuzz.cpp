@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compiler.GetOutput(container);
     if (!tarvo::executor::ContainerToText(container, listing)) __builtin_trap();
   }
-  for (size_t i = 0; i < compiler.MsgCount(); ++i) (void)compiler.Msg(i).FullText();
+  for (size_t i = 0; i < compiler.MsgCount(); ++i)
+    (void)compiler.Msg(i).FullText();
   return 0;
 }
