@@ -1269,6 +1269,8 @@ struct QuickOps {
   // the value is computed here and each temporary pushed once. Where a frame slot holds
   // anything but an Integer, or the arithmetic takes the general rules, the chain runs as
   // chains do.
+  // [Below]: there are such temporaries.
+  template <bool Below>
   static const QuickInsn* PushInteger(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
@@ -1289,8 +1291,10 @@ struct QuickOps {
         return Chain(e, in);
     }
     const size_t top = c.RegTypes.size() - 1;
-    for (size_t r = 0; r != top; ++r)
-      e.stack_.Push(c.RegTypes[r]);
+    if constexpr (Below) {
+      for (size_t r = 0; r != top; ++r)
+        e.stack_.Push(c.RegTypes[r]);
+    }
     StoreAs(e.stack_.Push(c.RegTypes[top]), x);
     const QuickInsn& last = *(&in + c.Span);
     e.pos_ = last.Next;
@@ -1829,7 +1833,7 @@ void QuickOps::JoinChains(QuickProc& q) {
     c.Span = c.Last - static_cast<uint32_t>(i);
     const bool plainStore = c.Zeroed.empty() && c.Remain.empty();
     in.Run = c.Branches         ? ChainTest
-             : PushesInteger(c) ? PushInteger
+             : PushesInteger(c) ? (c.RegTypes.size() > 1 ? PushInteger<true> : PushInteger<false>)
              : plainStore       ? ChainStore
                                 : Chain;
     q.Chains.push_back(std::move(c));
