@@ -51,12 +51,18 @@ std::string IntToStr(int64_t v) {
 }
 
 int64_t StrToIntDef(std::string_view s, int64_t def) {
-  if (s.empty()) return def;
-  size_t start = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-  int64_t v = 0;
-  auto [end, ec] = std::from_chars(s.data() + start, s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || start == s.size()) return def;
-  return s[0] == '-' ? -v : v;
+  // One sign at most, then the digits of the magnitude: Int64's least value has no positive
+  // counterpart, so the magnitude is read unsigned.
+  const bool negative = !s.empty() && s[0] == '-';
+  const size_t start = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (start == s.size()) return def;
+  const char* last = s.data() + s.size();
+  uint64_t magnitude = 0;
+  auto [end, ec] = std::from_chars(s.data() + start, last, magnitude);
+  if (ec != std::errc() || end != last) return def;
+  constexpr uint64_t kLeast = uint64_t{1} << 63;  // the magnitude of Int64's least value
+  if (magnitude > (negative ? kLeast : kLeast - 1)) return def;
+  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
 int64_t StrToInt(std::string_view s) {

@@ -46,6 +46,31 @@ TEST(PSHelpers, NumberConversions) {
   EXPECT_EQ(StrToInt(""), -1);
   EXPECT_EQ(StrToInt("-"), -1);
   EXPECT_EQ(StrToIntDef("zz", 9), 9);
+}
+
+TEST(PSHelpers, IntegerTextsAtTheEdges) {
+  struct Case {
+    const char* text;
+    int64_t value;  // 9 where the text is no number
+  };
+  const Case cases[] = {
+      {"+15", 15},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775807", INT64_MAX},
+      {"+9223372036854775807", INT64_MAX},
+      {"9223372036854775808", 9},
+      {"-9223372036854775809", 9},
+      {"--5", 9},
+      {"+-5", 9},
+      {"-+5", 9},
+      {"+", 9},
+      {"5 ", 9},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StrToIntDef(c.text, 9), c.value) << c.text;
+}
+
+TEST(PSHelpers, TextConversions) {
   EXPECT_EQ(IntToStr(-123), "-123");
   EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloat("1.5e3")), 1500.0);
   EXPECT_THROW(StrToFloat("1.5x"), EInvalidFloat);
