@@ -263,8 +263,15 @@ class TPSExec {
   void Fail(TIFException code, std::string_view param = {});
   // Inline: every call and every return passes here.
   void SetCurrentProc(const TPSInternalProcRec* proc) {
-    if (proc == nullptr || proc->ProcNo >= quick_.size() || quick_[proc->ProcNo] == nullptr)
-      return SetCurrentProcFirst(proc);
+    if (!IsDecoded(proc)) return SetCurrentProcFirst(proc);
+    SwitchToDecoded(proc);
+  }
+  // Whether [proc] is a procedure whose decoded form is made.
+  bool IsDecoded(const TPSInternalProcRec* proc) const {
+    return proc != nullptr && proc->ProcNo < quick_.size() && quick_[proc->ProcNo] != nullptr;
+  }
+  // SetCurrentProc for a procedure for which IsDecoded holds.
+  void SwitchToDecoded(const TPSInternalProcRec* proc) {
     curProc_ = proc;
     curQuick_ = quick_[proc->ProcNo].get();
     code_ = reinterpret_cast<const uint8_t*>(proc->Code.data());

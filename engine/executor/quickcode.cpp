@@ -660,7 +660,22 @@ struct QuickOps {
 
   // Back in the caller the run goes on after its CALL, which is a checkpoint (another
   // procedure may run now); anywhere else (a finally section, the run's end) the loop looks.
+  // Where no try block is open, a caller waits that is decoded already, and the frame holds
+  // nothing to release, the return is made here without a call; RetElsewhere makes the rest.
   static const QuickInsn* Ret(TPSExec& e, const QuickInsn& in) {
+    if (!e.handlers_.empty() || e.frameBase_ == kNoFrame) return RetElsewhere(e, in);
+    TPSStack& s = e.stack_;
+    while (!s.CountIs(e.frameBase_ + 1))
+      if (!s.PopPlain()) return RetElsewhere(e, in);
+    const TPSReturnAddress ret = *static_cast<const TPSReturnAddress*>(s.Top().SlotData);
+    if (!e.IsDecoded(ret.Proc) || !s.DropTop()) return RetElsewhere(e, in);
+    e.SwitchToDecoded(ret.Proc);
+    e.pos_ = ret.Position;
+    e.frameBase_ = ret.FrameBase;
+    const QuickInsn* next = e.LocateInsn();
+    return next->Checkpoint ? next : nullptr;
+  }
+  [[gnu::noinline]] static const QuickInsn* RetElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
     e.DoRet();
     if (e.status_ != TPSStatus::Running || e.curProc_ == nullptr) return nullptr;
@@ -671,8 +686,23 @@ struct QuickOps {
   // A call into the host may change how the run is stepped: the run loop looks again after
   // it, as after every change of procedure.
   // A call into the script goes on with the callee's first instruction, which is a
-  // checkpoint (another procedure may run now).
+  // checkpoint (another procedure may run now). A call of a procedure decoded already, with
+  // room for its return address, is made here without a call; CallElsewhere makes the rest.
   static const QuickInsn* Call(TPSExec& e, const QuickInsn& in) {
+    if (in.Word >= e.procs_.size()) return CallElsewhere(e, in);
+    const TPSProcRec* proc = e.procs_[in.Word].get();
+    if (proc->IsExternal()) return CallElsewhere(e, in);
+    const auto* callee = static_cast<const TPSInternalProcRec*>(proc);
+    if (!e.IsDecoded(callee)) return CallElsewhere(e, in);
+    auto* ret = static_cast<TPSReturnAddress*>(e.stack_.PushHere(e.returnAddressType_));
+    if (ret == nullptr) return CallElsewhere(e, in);
+    *ret = TPSReturnAddress{e.curProc_, in.Next, e.frameBase_};
+    e.frameBase_ = e.stack_.Count() - 1;
+    e.SwitchToDecoded(callee);
+    e.pos_ = 0;
+    return e.LocateInsn();
+  }
+  [[gnu::noinline]] static const QuickInsn* CallElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
     return e.CallProc(in.Word) ? e.LocateInsn() : nullptr;
   }
@@ -1308,7 +1338,13 @@ struct QuickOps {
     return !e.stack_.CountIs(0) && e.stack_.Top().SlotType->BaseType != TPSBaseType::ReturnAddress;
   }
 
-  [[gnu::flatten]] static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
+  static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
+    if (!e.stack_.PopPlain()) return PopElsewhere(e, in);
+    e.pos_ = in.Next;
+    return &in + 1;
+  }
+  [[gnu::noinline, gnu::flatten]] static const QuickInsn* PopElsewhere(TPSExec& e,
+                                                                       const QuickInsn& in) {
     if (!PopsPlainly(e)) return Generic(e, in);
     e.pos_ = in.Next;
     e.stack_.Pop();
@@ -1318,9 +1354,18 @@ struct QuickOps {
   // [in] and the POPs after it, Word of them in all (see JoinPops), in one step while nobody
   // steps instruction by instruction; from a POP that cannot pop plainly on, they run one by
   // one.
-  [[gnu::flatten]] static const QuickInsn* Pops(TPSExec& e, const QuickInsn& in) {
+  static const QuickInsn* Pops(TPSExec& e, const QuickInsn& in) {
     if (e.StepEveryInstruction || e.OnStep != nullptr) return Pop(e, in);
     const QuickInsn* at = &in;
+    for (const QuickInsn* end = &in + in.Word; at != end; ++at)
+      if (!e.stack_.PopPlain()) return PopsElsewhere(e, in, at);
+    e.pos_ = (at - 1)->Next;
+    return at;
+  }
+  // Pops from [at] on, the POPs of [in] before it made.
+  [[gnu::noinline, gnu::flatten]] static const QuickInsn* PopsElsewhere(TPSExec& e,
+                                                                        const QuickInsn& in,
+                                                                        const QuickInsn* at) {
     for (const QuickInsn* end = &in + in.Word; at != end && PopsPlainly(e); ++at)
       e.stack_.Pop();
     if (at == &in) return Generic(e, in);

@@ -63,21 +63,27 @@ class TPSStack {
   // temporary and every argument passes here.
   void* Push(const TPSTypeRec* type) {
     const uint64_t bytes = type->SlotSize;
-    if (static_cast<uint64_t>(room_ - top_) < bytes || slotsEnd_ == slotsRoom_)
-      return PushElsewhere(type);
-    char* data = top_;
-    top_ += bytes;
+    if (!FitsHere(bytes, 1)) return PushElsewhere(type);
     // Every kind's initial value is all-zero bytes. Most slots take one or two alignment
     // units (numbers; Pointers, which every argument by reference is), cleared without a
     // library call.
-    if (bytes == TPSTypeRec::kSlotAlign)
-      std::memset(data, 0, TPSTypeRec::kSlotAlign);
-    else if (bytes == 2 * TPSTypeRec::kSlotAlign)
-      std::memset(data, 0, 2 * TPSTypeRec::kSlotAlign);
-    else
-      std::memset(data, 0, bytes);
-    *slotsEnd_++ = {type, data, true};
-    return data;
+    if (bytes == TPSTypeRec::kSlotAlign) return Take(type, TPSTypeRec::kSlotAlign);
+    if (bytes == 2 * TPSTypeRec::kSlotAlign) return Take(type, 2 * TPSTypeRec::kSlotAlign);
+    return Take(type, bytes);
+  }
+  // Push for a [type] of one or two alignment units, where that needs no call: nullptr, with
+  // nothing pushed, where Push would take its slow path. The handlers of the hottest
+  // instructions push through this, so that their own fast paths call nothing.
+  void* PushHere(const TPSTypeRec* type) {
+    const uint64_t bytes = type->SlotSize;
+    if (!FitsHere(bytes, 1)) return nullptr;
+    return bytes == TPSTypeRec::kSlotAlign ? Take(type, TPSTypeRec::kSlotAlign)
+                                           : Take(type, 2 * TPSTypeRec::kSlotAlign);
+  }
+  // Whether [count] slots whose values take [bytes] together fit on the push's fast path.
+  bool FitsHere(uint64_t bytes, uint64_t count) const {
+    return static_cast<uint64_t>(room_ - top_) >= bytes &&
+           static_cast<uint64_t>(slotsRoom_ - slotsEnd_) >= count;
   }
   // Pushes a slot showing [data], which someone else owns and releases.
   void PushView(const TPSTypeRec* type, void* data);
@@ -97,6 +103,31 @@ class TPSStack {
       return;
     }
     Release(slot);
+  }
+  // Pop where that needs no call: false, with nothing popped, where the stack is empty or
+  // the top slot is a return address, needs release work or lies outside the current chunk.
+  bool PopPlain() {
+    if (slotsEnd_ == slots_.get()) return false;
+    const TPSSlot& slot = slotsEnd_[-1];
+    if (!slot.Owned) {
+      --slotsEnd_;
+      return true;
+    }
+    const TPSTypeRec* type = slot.SlotType;
+    if (type->BaseType == TPSBaseType::ReturnAddress) return false;
+    if (type->NeedsFinalize && (type->BaseType != TPSBaseType::Pointer ||
+                                static_cast<const TPSPointerValue*>(slot.SlotData)->OwnsCopy))
+      return false;
+    return DropTop();
+  }
+  // Removes the top slot, which is owned and needs no release work, where it lies in the
+  // current chunk; false, with nothing removed, where it does not.
+  bool DropTop() {
+    auto* at = static_cast<char*>(slotsEnd_[-1].SlotData);
+    if (at < base_ || at >= top_) return false;
+    top_ = at;
+    --slotsEnd_;
+    return true;
   }
   // Pops until [count] slots remain.
   void PopTo(uint32_t count) {
@@ -154,6 +185,14 @@ class TPSStack {
     // The bytes values take in the chunk, while a later one is current.
     size_t Used = 0;
   };
+  // The push's fast path, for a slot of [bytes] that fits there.
+  void* Take(const TPSTypeRec* type, uint64_t bytes) {
+    char* data = top_;
+    top_ += bytes;
+    std::memset(data, 0, bytes);
+    *slotsEnd_++ = {type, data, true};
+    return data;
+  }
   // Push when the current chunk or the slot table has no room left.
   void* PushElsewhere(const TPSTypeRec* type);
   // Room for one more slot in the table.

@@ -140,5 +140,65 @@ TEST(StackFits, AnswersAsTheExactCountWould) {
   EXPECT_EQ(stack.Push(&t.Int), nullptr);
 }
 
+// The pop the hottest instructions make without a call takes only what needs nothing more:
+// every other slot is left for the full pop, which must then find the stack as it was.
+TEST(StackPopPlain, LeavesReleaseWorkReturnAddressesAndEarlierChunksAlone) {
+  Types t;
+  TPSTypeRec text{TPSBaseType::String};
+  TPSTypeRec ret{TPSBaseType::ReturnAddress};
+  TPSStack stack;
+  EXPECT_FALSE(stack.PopPlain());
+
+  ASSERT_NE(stack.Push(&ret), nullptr);
+  EXPECT_FALSE(stack.PopPlain());
+  ASSERT_NE(stack.Push(&text), nullptr);
+  EXPECT_FALSE(stack.PopPlain());
+  EXPECT_EQ(stack.Count(), 2u);
+  stack.Pop();
+
+  // Views and plain numbers go.
+  int32_t owned = 7;
+  const uint64_t before = stack.UsedBytes();
+  ASSERT_NE(stack.PushHere(&t.Int), nullptr);
+  stack.PushView(&t.Int, &owned);
+  EXPECT_TRUE(stack.PopPlain());
+  EXPECT_TRUE(stack.PopPlain());
+  EXPECT_EQ(stack.UsedBytes(), before);
+  EXPECT_EQ(owned, 7);
+
+  // Numbers until one opens a chunk of its own: it goes, the one below it in the earlier
+  // chunk waits for the full pop.
+  const char* last = static_cast<const char*>(stack.Push(&t.Int));
+  for (;;) {
+    const char* data = static_cast<const char*>(stack.Push(&t.Int));
+    ASSERT_NE(data, nullptr);
+    if (data != last + t.Int.SlotSize) break;
+    last = data;
+  }
+  const uint32_t count = stack.Count();
+  EXPECT_TRUE(stack.PopPlain());
+  EXPECT_FALSE(stack.PopPlain());
+  EXPECT_FALSE(stack.DropTop());
+  EXPECT_EQ(stack.Count(), count - 1);
+  stack.Pop();
+  EXPECT_EQ(stack.UsedBytes(), before + (count - 3) * TPSStack::SlotCost(&t.Int));
+  EXPECT_EQ(stack.PushHere(&t.Int), last);
+}
+
+TEST(StackPushHere, RefusesWhatThePushWouldTakeItsSlowPathFor) {
+  Types t;
+  TPSStack stack;
+  EXPECT_EQ(stack.PushHere(&t.Int), nullptr);  // no chunk yet
+  stack.SetMaxBytes(8 * TPSStack::SlotCost(&t.Int));
+  ASSERT_NE(stack.Push(&t.Int), nullptr);
+  uint32_t pushed = 1;
+  while (stack.PushHere(&t.Int) != nullptr)
+    ++pushed;
+  EXPECT_EQ(stack.Count(), pushed);
+  EXPECT_LE(stack.UsedBytes(), stack.MaxBytes());
+  // What the fast path leaves, the exact count still grants up to the bound.
+  EXPECT_EQ(Fill(stack, {&t.Int}), 8u);
+}
+
 }  // namespace
 }  // namespace tarvo::executor
