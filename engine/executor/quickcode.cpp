@@ -717,7 +717,17 @@ struct QuickOps {
 
   // Temporaries and locals come and go by the million: the stack's push and pop are
   // compiled into these two.
-  [[gnu::flatten]] static const QuickInsn* PushType(TPSExec& e, const QuickInsn& in) {
+  // Most temporaries are numbers, Booleans and Pointers, pushed with no call. Handlers that
+  // decline fall back on this one with a jump, which keeps their own paths short.
+  [[gnu::noinline]] static const QuickInsn* PushType(TPSExec& e, const QuickInsn& in) {
+    if (in.A.ConstType->SlotSize > 2 * TPSTypeRec::kSlotAlign ||
+        e.stack_.PushHere(in.A.ConstType) == nullptr)
+      return PushTypeElsewhere(e, in);
+    e.pos_ = in.Next;
+    return &in + 1;
+  }
+  [[gnu::noinline, gnu::flatten]] static const QuickInsn* PushTypeElsewhere(TPSExec& e,
+                                                                            const QuickInsn& in) {
     e.pos_ = in.Next;
     if (e.stack_.Push(in.A.ConstType) == nullptr) {
       e.Fail(TIFException::erOutOfStackRange);
@@ -1332,6 +1342,54 @@ struct QuickOps {
   }
   static bool PushesInteger(const QuickChain& c);
 
+  // PushInteger for its two commonest chains, with no loop over the steps: an Integer
+  // variable or constant of kind [K] pushed as it is (a case selector), or with [Op], an
+  // addition or subtraction of an Integer constant (the argument n - 1). The temporaries
+  // take the stack's fast path or the chain runs as chains do.
+  static constexpr int kNoCalc = -1;
+  template <bool Below, Kind K, int Op>
+  static const QuickInsn* PushShort(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    if (!ChainFits(e, c)) return PushType(e, in);
+    const QuickOperand& src = *c.Steps[0].Src.Operand;
+    uint32_t x;
+    if constexpr (K == Kind::Frame) {
+      const uint32_t index = e.frameBase_ + src.Var;
+      if (!e.stack_.Holds(index) || e.stack_[index].SlotType->BaseType != TPSBaseType::S32)
+        return Chain(e, in);
+      x = LoadAs<uint32_t>(e.stack_[index].SlotData);
+    } else if constexpr (K == Kind::Global) {
+      x = LoadAs<uint32_t>(src.Data);
+    } else {
+      x = LoadAs<uint32_t>(src.Value);
+    }
+    if constexpr (Op == static_cast<int>(CalcOp::Add))
+      x += LoadAs<uint32_t>(c.Steps[1].Src.Operand->Value);
+    else if constexpr (Op == static_cast<int>(CalcOp::Sub))
+      x -= LoadAs<uint32_t>(c.Steps[1].Src.Operand->Value);
+    const size_t top = c.RegTypes.size() - 1;
+    if constexpr (Below) {
+      if (!e.stack_.FitsHere(c.Peak, top + 1)) return Chain(e, in);
+      for (size_t r = 0; r != top; ++r)
+        e.stack_.PushHere(c.RegTypes[r]);
+    }
+    void* at = e.stack_.PushHere(c.RegTypes[top]);
+    if (at == nullptr) return Chain(e, in);
+    StoreAs(at, x);
+    const QuickInsn& last = *(&in + c.Span);
+    e.pos_ = last.Next;
+    return &last + 1;
+  }
+  template <bool Below, Kind K>
+  static QuickHandler PushShortFor(int op) {
+    return op == static_cast<int>(CalcOp::Add) ? PushShort<Below, K, static_cast<int>(CalcOp::Add)>
+           : op == static_cast<int>(CalcOp::Sub)
+               ? PushShort<Below, K, static_cast<int>(CalcOp::Sub)>
+               : PushShort<Below, K, kNoCalc>;
+  }
+  // The handler for a chain PushesInteger takes.
+  static QuickHandler PushIntegerFor(const QuickChain& c);
+
   // Whether POP may take the top slot as it is (the byte decoder reports popping an empty
   // stack or a return address).
   static bool PopsPlainly(const TPSExec& e) {
@@ -1878,7 +1936,7 @@ void QuickOps::JoinChains(QuickProc& q) {
     c.Span = c.Last - static_cast<uint32_t>(i);
     const bool plainStore = c.Zeroed.empty() && c.Remain.empty();
     in.Run = c.Branches         ? ChainTest
-             : PushesInteger(c) ? (c.RegTypes.size() > 1 ? PushInteger<true> : PushInteger<false>)
+             : PushesInteger(c) ? PushIntegerFor(c)
              : plainStore       ? ChainStore
                                 : Chain;
     q.Chains.push_back(std::move(c));
@@ -1908,6 +1966,34 @@ bool QuickOps::PushesInteger(const QuickChain& c) {
       return false;
   }
   return true;
+}
+
+QuickHandler QuickOps::PushIntegerFor(const QuickChain& c) {
+  const bool below = c.RegTypes.size() > 1;
+  // The steps and the end (see JoinChains).
+  const size_t steps = c.Steps.size() - 1;
+  bool shortChain =
+      (steps == 1 || steps == 2) && c.Steps[0].StepKind == QuickChainStep::Kind::Assign;
+  int op = kNoCalc;
+  if (shortChain && steps == 2) {
+    const QuickChainStep& s = c.Steps[1];
+    op = s.Op;
+    shortChain = s.StepKind == QuickChainStep::Kind::Calc &&
+                 s.Src.Operand->OperandKind == Kind::Constant &&
+                 (op == static_cast<int>(CalcOp::Add) || op == static_cast<int>(CalcOp::Sub));
+  }
+  for (const TPSTypeRec* type : c.RegTypes)
+    shortChain = shortChain && type->SlotSize <= 2 * TPSTypeRec::kSlotAlign;
+  if (!shortChain) return below ? PushInteger<true> : PushInteger<false>;
+  switch (c.Steps[0].Src.Operand->OperandKind) {
+    case Kind::Frame:
+      return below ? PushShortFor<true, Kind::Frame>(op) : PushShortFor<false, Kind::Frame>(op);
+    case Kind::Global:
+      return below ? PushShortFor<true, Kind::Global>(op) : PushShortFor<false, Kind::Global>(op);
+    default:
+      return below ? PushShortFor<true, Kind::Constant>(op)
+                   : PushShortFor<false, Kind::Constant>(op);
+  }
 }
 
 // The registers of [c] that are read, or pushed, before a step writes them whole:

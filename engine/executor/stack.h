@@ -74,7 +74,7 @@ class TPSStack {
   // Push for a [type] of one or two alignment units, where that needs no call: nullptr, with
   // nothing pushed, where Push would take its slow path. The handlers of the hottest
   // instructions push through this, so that their own fast paths call nothing.
-  void* PushHere(const TPSTypeRec* type) {
+  [[gnu::always_inline]] void* PushHere(const TPSTypeRec* type) {
     const uint64_t bytes = type->SlotSize;
     if (!FitsHere(bytes, 1)) return nullptr;
     return bytes == TPSTypeRec::kSlotAlign ? Take(type, TPSTypeRec::kSlotAlign)
@@ -83,7 +83,9 @@ class TPSStack {
   // Whether [count] slots whose values take [bytes] together fit on the push's fast path.
   bool FitsHere(uint64_t bytes, uint64_t count) const {
     return static_cast<uint64_t>(room_ - top_) >= bytes &&
-           static_cast<uint64_t>(slotsRoom_ - slotsEnd_) >= count;
+           static_cast<uint64_t>(reinterpret_cast<const char*>(slotsRoom_) -
+                                 reinterpret_cast<const char*>(slotsEnd_)) >=
+               count * sizeof(TPSSlot);
   }
   // Pushes a slot showing [data], which someone else owns and releases.
   void PushView(const TPSTypeRec* type, void* data);
@@ -106,7 +108,7 @@ class TPSStack {
   }
   // Pop where that needs no call: false, with nothing popped, where the stack is empty or
   // the top slot is a return address, needs release work or lies outside the current chunk.
-  bool PopPlain() {
+  [[gnu::always_inline]] bool PopPlain() {
     if (slotsEnd_ == slots_.get()) return false;
     const TPSSlot& slot = slotsEnd_[-1];
     if (!slot.Owned) {
@@ -122,7 +124,7 @@ class TPSStack {
   }
   // Removes the top slot, which is owned and needs no release work, where it lies in the
   // current chunk; false, with nothing removed, where it does not.
-  bool DropTop() {
+  [[gnu::always_inline]] bool DropTop() {
     auto* at = static_cast<char*>(slotsEnd_[-1].SlotData);
     if (at < base_ || at >= top_) return false;
     top_ = at;
@@ -186,7 +188,7 @@ class TPSStack {
     size_t Used = 0;
   };
   // The push's fast path, for a slot of [bytes] that fits there.
-  void* Take(const TPSTypeRec* type, uint64_t bytes) {
+  [[gnu::always_inline]] void* Take(const TPSTypeRec* type, uint64_t bytes) {
     char* data = top_;
     top_ += bytes;
     std::memset(data, 0, bytes);
