@@ -281,8 +281,9 @@ struct QuickOps {
 
   // ---- handlers ----
 
-  // The byte decoder, from the current position.
-  static const QuickInsn* Generic(TPSExec& e, const QuickInsn& in) {
+  // The byte decoder, from the current position. Out of line: handlers that decline jump
+  // here, which keeps their own paths short.
+  [[gnu::noinline]] static const QuickInsn* Generic(TPSExec& e, const QuickInsn& in) {
     if (e.pos_ >= e.codeLen_) return Outside(e, in);
     e.scratchNext_ = 0;
     e.ExecuteOne(e.code_[e.pos_++]);
@@ -574,7 +575,9 @@ struct QuickOps {
       const auto& p = *static_cast<const TPSPointerValue*>(var.Data);
       value = TPSPointerValue{p.Address, p.Type, 0};
     }
-    auto* slot = static_cast<TPSPointerValue*>(e.stack_.Push(e.pointerType_));
+    // Where the stack's fast path has no room, the byte decoder pushes.
+    static_assert(sizeof(TPSPointerValue) <= 2 * TPSTypeRec::kSlotAlign);
+    auto* slot = static_cast<TPSPointerValue*>(e.stack_.PushHere(e.pointerType_));
     if (slot == nullptr) return Generic(e, in);
     *slot = value;
     e.pos_ = in.Next;
