@@ -447,21 +447,28 @@ void TPSExec::RunLoop() {
         // byte decoder), so handlers run straight on, noting the lines they start while
         // lines are quiet. At a checkpoint only a stop request and another procedure need
         // the loop above; while lines are quiet the change of procedure is noted here.
-        for (;;) {
-          in = in->Run(*this, *in);
-          if (in == nullptr) break;
-          assert(status_ == TPSStatus::Running);
-          if (!in->Notice) continue;
-          if (in->Checkpoint) {
-            if (!quiet || in->Pos != pos_ || stopSignal_->load(std::memory_order_relaxed)) break;
+        if (!quiet) {
+          // Then every instruction the loop looks at needs the loop above.
+          do
+            in = in->Run(*this, *in);
+          while (in != nullptr && in->Notice == QuickInsn::kNoNotice);
+        } else {
+          for (;;) {
+            in = in->Run(*this, *in);
+            if (in == nullptr) break;
+            assert(status_ == TPSStatus::Running);
+            const uint8_t notice = in->Notice;
+            if (notice == QuickInsn::kNoNotice) continue;
+            if (notice == QuickInsn::kLineNotice) {
+              quietLine_ = in;
+              continue;
+            }
+            if (in->Pos != pos_ || stopSignal_->load(std::memory_order_relaxed)) break;
             if (step && curProc_ != StepProc) {
               StepProc = curProc_;
               if (!curQuick_->HasLines) quietLine_ = &kNoLine;
             }
-          }
-          if (in->LineStart) {
-            if (!quiet) break;
-            quietLine_ = in;
+            if (in->LineStart) quietLine_ = in;
           }
         }
         if (in == nullptr) {

@@ -1697,7 +1697,9 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   PlaceOperands(*q);
   JoinGotos(*q);
   for (QuickInsn& in : q->Insns)
-    in.Notice = in.LineStart || in.Checkpoint;
+    in.Notice = in.Checkpoint  ? QuickInsn::kCheckpointNotice
+                : in.LineStart ? QuickInsn::kLineNotice
+                               : QuickInsn::kNoNotice;
   return q;
 }
 
@@ -2126,7 +2128,7 @@ const QuickInsn kOutsideCode{QuickOps::Outside,
                              0,
                              true,
                              true,
-                             true,
+                             QuickInsn::kCheckpointNotice,
                              {},
                              {},
                              {}};

@@ -156,8 +156,10 @@ struct QuickInsn {
   // byte decoder's entries. Between two of them handlers run straight on, and line starts
   // only take the loop's notice while lines are quiet.
   bool Checkpoint = false;
-  // LineStart or Checkpoint: whether the run loop has to look at the instruction at all.
-  bool Notice = false;
+  // What the run loop has to look at: nothing, a line start alone, or a checkpoint (which
+  // may start a line as well).
+  static constexpr uint8_t kNoNotice = 0, kLineNotice = 1, kCheckpointNotice = 2;
+  uint8_t Notice = kNoNotice;
   QuickOperand A, B, C;
 };
 
