@@ -593,12 +593,42 @@ struct QuickOps {
     return Then(e, in);
   }
 
+  // A variable of the frame or a global: where it is, with no call; false for any other
+  // operand, and where Resolve would fail.
+  [[gnu::always_inline]] static bool ResolvePlace(TPSExec& e, const QuickOperand& q, Operand& out) {
+    switch (q.OperandKind) {
+      case Kind::Global:
+        out = {q.Data, q.ConstType, false};
+        break;
+      case Kind::Frame: {
+        const uint32_t index = e.frameBase_ + q.Var;
+        if (!e.stack_.Holds(index)) return false;
+        const TPSSlot& slot = e.stack_[index];
+        out = {slot.SlotData, slot.SlotType, false};
+        break;
+      }
+      default:
+        return false;
+    }
+    return !IsPointer(out.Type) || Follow(out);
+  }
+
+  // An Integer variable (every for loop's counter) wraps inline, as the general rules wrap it;
+  // anything else is left to IncDecElsewhere.
   template <int Delta>
   static const QuickInsn* IncDec(TPSExec& e, const QuickInsn& in) {
     Operand var;
+    if (!ResolvePlace(e, in.A, var) || var.Type->BaseType != TPSBaseType::S32)
+      return IncDecElsewhere<Delta>(e, in);
+    e.pos_ = in.Next;
+    StoreAs(var.Data, LoadAs<uint32_t>(var.Data) + static_cast<uint32_t>(Delta));
+    return &in + 1;
+  }
+  template <int Delta>
+  [[gnu::noinline]] static const QuickInsn* IncDecElsewhere(TPSExec& e, const QuickInsn& in) {
+    Operand var;
     if (!Resolve(e, in.A, true, var)) return Generic(e, in);
     e.pos_ = in.Next;
-    // An Integer (every for loop's counter) wraps inline, as the general rules wrap it.
     if (var.Type->BaseType == TPSBaseType::S32) {
       StoreAs(var.Data, LoadAs<uint32_t>(var.Data) + static_cast<uint32_t>(Delta));
       return &in + 1;
@@ -645,10 +675,11 @@ struct QuickOps {
 
   static const QuickInsn* Goto(TPSExec& e, const QuickInsn& in) {
     // Outside try blocks a jump leaves none.
-    if (e.handlers_.empty() && in.TargetIndex != kNoTarget) {
-      e.pos_ = in.Next + in.Word;
-      return &in.Owner->Insns[in.TargetIndex];
-    }
+    if (!e.handlers_.empty() || in.TargetIndex == kNoTarget) return GotoElsewhere(e, in);
+    e.pos_ = in.Next + in.Word;
+    return &in.Owner->Insns[in.TargetIndex];
+  }
+  [[gnu::noinline]] static const QuickInsn* GotoElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
     if (e.handlers_.empty() || !e.LeaveTryByJump(in.Pos, in.Next + in.Word))
       e.Jump(static_cast<int32_t>(in.Word));
