@@ -1376,6 +1376,26 @@ struct QuickOps {
   }
   static bool PushesInteger(const QuickChain& c);
 
+  // A chain of arguments by reference to global variables that are no Pointers (see
+  // PointsAtGlobals), as a call of Order(a, b) makes: each temporary pushed pointing at its
+  // global, with no steps to run. The temporaries take the stack's fast path or the chain
+  // runs as chains do.
+  static const QuickInsn* PushGlobalRefs(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    if (!ChainFits(e, c)) return PushType(e, in);
+    if (!e.stack_.FitsHere(c.Peak, c.RegTypes.size())) return Chain(e, in);
+    const QuickChainStep* end = &c.Steps.back();
+    for (const QuickChainStep* s = c.Steps.data(); s != end; ++s) {
+      const QuickOperand& global = *s->Src.Operand;
+      StoreAs(e.stack_.PushHere(c.RegTypes[s->Dest.Reg]),
+              TPSPointerValue{global.Data, global.ConstType, 0});
+    }
+    const QuickInsn& last = *(&in + c.Span);
+    e.pos_ = last.Next;
+    return &last + 1;
+  }
+  static bool PointsAtGlobals(const QuickChain& c);
+
   // PushInteger for its two commonest chains, with no loop over the steps: an Integer
   // variable or constant of kind [K] pushed as it is (a case selector), or with [Op], an
   // addition or subtraction of an Integer constant (the argument n - 1). The temporaries
@@ -1971,10 +1991,11 @@ void QuickOps::JoinChains(QuickProc& q) {
     c.Steps.push_back(end);
     c.Span = c.Last - static_cast<uint32_t>(i);
     const bool plainStore = c.Zeroed.empty() && c.Remain.empty();
-    in.Run = c.Branches         ? ChainTest
-             : PushesInteger(c) ? PushIntegerFor(c)
-             : plainStore       ? ChainStore
-                                : Chain;
+    in.Run = c.Branches           ? ChainTest
+             : PointsAtGlobals(c) ? PushGlobalRefs
+             : PushesInteger(c)   ? PushIntegerFor(c)
+             : plainStore         ? ChainStore
+                                  : Chain;
     q.Chains.push_back(std::move(c));
   }
 }
@@ -2030,6 +2051,22 @@ QuickHandler QuickOps::PushIntegerFor(const QuickChain& c) {
       return below ? PushShortFor<true, Kind::Constant>(op)
                    : PushShortFor<false, Kind::Constant>(op);
   }
+}
+
+// Whether PushGlobalRefs may run chain [c]: its steps point register after register, each a
+// Pointer left on the stack, at a global variable that is no Pointer.
+bool QuickOps::PointsAtGlobals(const QuickChain& c) {
+  const size_t count = c.RegTypes.size();
+  // The steps and the end (see JoinChains).
+  if (count == 0 || c.Steps.size() != count + 1 || c.Remain.size() != count) return false;
+  for (size_t r = 0; r != count; ++r) {
+    const QuickChainStep& s = c.Steps[r];
+    if (c.Remain[r] != r || s.Dest.Reg != r || s.Run != Threaded<PointAtGlobal> ||
+        c.RegTypes[r]->BaseType != TPSBaseType::Pointer ||
+        c.RegTypes[r]->SlotSize > 2 * TPSTypeRec::kSlotAlign)
+      return false;
+  }
+  return true;
 }
 
 // The registers of [c] that are read, or pushed, before a step writes them whole:
