@@ -136,10 +136,7 @@ struct QuickOps {
       out = &e.globalsView_[n];
       return true;
     }
-    const uint32_t index = e.frameBase_ + (n - kFrameSlotBias);
-    if (!e.stack_.Holds(index)) return false;
-    out = &e.stack_[index];
-    return true;
+    return FrameSlot(e, n - kFrameSlotBias, out);
   }
 
   static bool Follow(Operand& o) {
@@ -149,9 +146,41 @@ struct QuickOps {
     return true;
   }
 
+  // Slot [var] of the running procedure's frame; false where the frame has none.
+  [[gnu::always_inline]] static bool FrameSlot(const TPSExec& e, uint32_t var,
+                                               const TPSSlot*& out) {
+    const uint32_t index = e.frameBase_ + var;
+    if (!e.stack_.Holds(index)) return false;
+    out = &e.stack_[index];
+    return true;
+  }
+  // The value of frame slot [var]; false where the frame has no such slot or it holds no
+  // Integer.
+  [[gnu::always_inline]] static bool FrameInteger(const TPSExec& e, uint32_t var,
+                                                  const void*& out) {
+    const TPSSlot* slot;
+    if (!FrameSlot(e, var, slot) || slot->SlotType->BaseType != TPSBaseType::S32) return false;
+    out = slot->SlotData;
+    return true;
+  }
+  // A global variable or frame slot, [P], where it is; with [deref], the value a Pointer
+  // refers to. False when the frame has no such slot or the Pointer is nil.
+  template <Place P>
+  [[gnu::always_inline]] static bool ResolveVar(const TPSExec& e, const QuickOperand& q, bool deref,
+                                                Operand& out) {
+    static_assert(P == Place::Global || P == Place::Frame);
+    if constexpr (P == Place::Global) {
+      out = {q.Data, q.ConstType, false};
+    } else {
+      const TPSSlot* slot;
+      if (!FrameSlot(e, q.Var, slot)) return false;
+      out = {slot->SlotData, slot->SlotType, false};
+    }
+    return !deref || !IsPointer(out.Type) || Follow(out);
+  }
+
   [[gnu::always_inline]] static bool Resolve(TPSExec& e, const QuickOperand& q, bool deref,
                                              Operand& out) {
-    const TPSSlot* slot;
     switch (q.OperandKind) {
       case Kind::Constant:
         out = {const_cast<unsigned char*>(q.Value), q.ConstType, true};
@@ -160,19 +189,12 @@ struct QuickOps {
         out = {q.Data, q.ConstType, true};
         return true;
       case Kind::Global:
-        out = {q.Data, q.ConstType, false};
-        return !deref || !IsPointer(out.Type) || Follow(out);
-      case Kind::Frame: {
-        const uint32_t index = e.frameBase_ + q.Var;
-        if (!e.stack_.Holds(index)) return false;
-        slot = &e.stack_[index];
-        break;
-      }
+        return ResolveVar<Place::Global>(e, q, deref, out);
+      case Kind::Frame:
+        return ResolveVar<Place::Frame>(e, q, deref, out);
       default:
         return ResolveElement(e, q, deref, out);
     }
-    out = {slot->SlotData, slot->SlotType, false};
-    return !deref || !IsPointer(out.Type) || Follow(out);
   }
 
   template <Place P>
@@ -187,15 +209,7 @@ struct QuickOps {
       // Such elements are never Pointers.
       return GlobalArrayItem(e, q, out) || ElementByRules(e, q, deref, out);
     } else {
-      if constexpr (P == Place::Global) {
-        out = {q.Data, q.ConstType, false};
-      } else {
-        const uint32_t index = e.frameBase_ + q.Var;
-        if (!e.stack_.Holds(index)) return false;
-        const TPSSlot& slot = e.stack_[index];
-        out = {slot.SlotData, slot.SlotType, false};
-      }
-      return !deref || !IsPointer(out.Type) || Follow(out);
+      return ResolveVar<P>(e, q, deref, out);
     }
   }
 
@@ -410,9 +424,9 @@ struct QuickOps {
       out = {q.Data, q.ConstType, false};
       return true;
     }
-    const uint32_t index = e.frameBase_ + q.Var;
-    if (!e.stack_.Holds(index)) return false;
-    out = {e.stack_[index].SlotData, e.stack_[index].SlotType, false};
+    const TPSSlot* slot;
+    if (!FrameSlot(e, q.Var, slot)) return false;
+    out = {slot->SlotData, slot->SlotType, false};
     return true;
   }
 
@@ -598,19 +612,12 @@ struct QuickOps {
   [[gnu::always_inline]] static bool ResolvePlace(TPSExec& e, const QuickOperand& q, Operand& out) {
     switch (q.OperandKind) {
       case Kind::Global:
-        out = {q.Data, q.ConstType, false};
-        break;
-      case Kind::Frame: {
-        const uint32_t index = e.frameBase_ + q.Var;
-        if (!e.stack_.Holds(index)) return false;
-        const TPSSlot& slot = e.stack_[index];
-        out = {slot.SlotData, slot.SlotType, false};
-        break;
-      }
+        return ResolveVar<Place::Global>(e, q, true, out);
+      case Kind::Frame:
+        return ResolveVar<Place::Frame>(e, q, true, out);
       default:
         return false;
     }
-    return !IsPointer(out.Type) || Follow(out);
   }
 
   // An Integer variable (every for loop's counter) wraps inline, as the general rules wrap it;
@@ -629,10 +636,6 @@ struct QuickOps {
     Operand var;
     if (!Resolve(e, in.A, true, var)) return Generic(e, in);
     e.pos_ = in.Next;
-    if (var.Type->BaseType == TPSBaseType::S32) {
-      StoreAs(var.Data, LoadAs<uint32_t>(var.Data) + static_cast<uint32_t>(Delta));
-      return &in + 1;
-    }
     e.IncDecBody(Delta, var);
     return Then(e, in);
   }
@@ -1023,9 +1026,8 @@ struct QuickOps {
   // A frame slot mostly holds a value of the register's own kind, taken straight.
   template <TPSBaseType D, int Op>
   static bool FromFrame(TPSExec& e, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
-    const uint32_t index = e.frameBase_ + s.Src.Operand->Var;
-    if (!e.stack_.Holds(index)) return false;
-    const TPSSlot* slot = &e.stack_[index];
+    const TPSSlot* slot;
+    if (!FrameSlot(e, s.Src.Operand->Var, slot)) return false;
     if (slot->SlotType->BaseType == D)
       return TypedStep<D, D, Op>(regs[s.Dest.Reg].Bytes, slot->SlotData);
     Operand src{slot->SlotData, slot->SlotType, false};
@@ -1354,10 +1356,7 @@ struct QuickOps {
       const QuickOperand& src = *s->Src.Operand;
       const void* at = src.OperandKind == Kind::Constant ? src.Value : src.Data;
       if (src.OperandKind == Kind::Frame) {
-        const uint32_t index = e.frameBase_ + src.Var;
-        if (!e.stack_.Holds(index) || e.stack_[index].SlotType->BaseType != TPSBaseType::S32)
-          return Chain(e, in);
-        at = e.stack_[index].SlotData;
+        if (!FrameInteger(e, src.Var, at)) return Chain(e, in);
       }
       if (s->StepKind == QuickChainStep::Kind::Assign)
         x = LoadAs<uint32_t>(at);
@@ -1408,10 +1407,9 @@ struct QuickOps {
     const QuickOperand& src = *c.Steps[0].Src.Operand;
     uint32_t x;
     if constexpr (K == Kind::Frame) {
-      const uint32_t index = e.frameBase_ + src.Var;
-      if (!e.stack_.Holds(index) || e.stack_[index].SlotType->BaseType != TPSBaseType::S32)
-        return Chain(e, in);
-      x = LoadAs<uint32_t>(e.stack_[index].SlotData);
+      const void* at;
+      if (!FrameInteger(e, src.Var, at)) return Chain(e, in);
+      x = LoadAs<uint32_t>(at);
     } else if constexpr (K == Kind::Global) {
       x = LoadAs<uint32_t>(src.Data);
     } else {
