@@ -271,12 +271,9 @@ class TPSExec {
     return proc != nullptr && proc->ProcNo < quick_.size() && quick_[proc->ProcNo] != nullptr;
   }
   // SetCurrentProc for a procedure for which IsDecoded holds.
-  void SwitchToDecoded(const TPSInternalProcRec* proc) {
-    curProc_ = proc;
-    curQuick_ = quick_[proc->ProcNo].get();
-    code_ = reinterpret_cast<const uint8_t*>(proc->Code.data());
-    codeLen_ = proc->CodeLength();
-  }
+  void SwitchToDecoded(const TPSInternalProcRec* proc) { SwitchTo(*quick_[proc->ProcNo]); }
+  // SetCurrentProc for the procedure decoded as [q], which is current.
+  void SwitchTo(const QuickProc& q);
   // SetCurrentProc for no procedure, or one not decoded yet.
   void SetCurrentProcFirst(const TPSInternalProcRec* proc);
   // The decoded form of [proc], made on first use (quickcode.cpp).
@@ -431,6 +428,8 @@ class TPSExec {
   std::vector<std::unique_ptr<QuickProc>> quick_;
   const QuickProc* curQuick_ = nullptr;
   std::vector<std::unique_ptr<QuickProc>> retiredQuick_;
+  // How many times the decoded procedures were forgotten (see QuickProc::Generation).
+  uint32_t quickGeneration_ = 0;
   const uint8_t* code_ = nullptr;
   uint32_t codeLen_ = 0;
   uint32_t pos_ = 0;

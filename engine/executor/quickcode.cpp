@@ -726,22 +726,24 @@ struct QuickOps {
   // checkpoint (another procedure may run now). A call of a procedure decoded already, with
   // room for its return address, is made here without a call; CallElsewhere makes the rest.
   static const QuickInsn* Call(TPSExec& e, const QuickInsn& in) {
-    if (in.Word >= e.procs_.size()) return CallElsewhere(e, in);
-    const TPSProcRec* proc = e.procs_[in.Word].get();
-    if (proc->IsExternal()) return CallElsewhere(e, in);
-    const auto* callee = static_cast<const TPSInternalProcRec*>(proc);
-    if (!e.IsDecoded(callee)) return CallElsewhere(e, in);
+    const QuickProc* callee = in.Callee;
+    if (callee == nullptr || callee->Generation != e.quickGeneration_) return CallElsewhere(e, in);
     auto* ret = static_cast<TPSReturnAddress*>(e.stack_.PushHere(e.returnAddressType_));
     if (ret == nullptr) return CallElsewhere(e, in);
     *ret = TPSReturnAddress{e.curProc_, in.Next, e.frameBase_};
     e.frameBase_ = e.stack_.Count() - 1;
-    e.SwitchToDecoded(callee);
+    e.SwitchTo(*callee);
     e.pos_ = 0;
-    return e.LocateInsn();
+    return callee->Entry;
   }
+  // Where the call enters a procedure of the script, the instruction keeps its decoded form.
   [[gnu::noinline]] static const QuickInsn* CallElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
-    return e.CallProc(in.Word) ? e.LocateInsn() : nullptr;
+    if (!e.CallProc(in.Word)) return nullptr;
+    const QuickInsn* first = e.LocateInsn();
+    if (e.curQuick_ != nullptr && e.curQuick_->Generation == e.quickGeneration_)
+      in.Callee = e.curQuick_;
+    return first;
   }
 
   static const QuickInsn* CallVar(TPSExec& e, const QuickInsn& in) {
@@ -1706,6 +1708,8 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   q->Insns.push_back(generic);
   q->IndexAt.assign(proc.CodeLength(), 0);
   q->ProcNo = proc.ProcNo;
+  q->Proc = &proc;
+  q->Generation = e.quickGeneration_;
   q->HasLines = lineStarts != nullptr;
   ByteReader r(proc.Code);
   while (r.Remaining() > 0) {
@@ -1749,6 +1753,8 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     in.Notice = in.Checkpoint  ? QuickInsn::kCheckpointNotice
                 : in.LineStart ? QuickInsn::kLineNotice
                                : QuickInsn::kNoNotice;
+  // As LocateInsn finds it at position 0.
+  q->Entry = q->IndexAt.empty() ? &kOutsideCode : &q->Insns[q->IndexAt[0]];
   return q;
 }
 
@@ -2183,21 +2189,15 @@ void QuickOps::JoinGlobalSteps(QuickProc& q) {
 
 // ---- the executor's side ----
 
-const QuickInsn kOutsideCode{QuickOps::Outside,
-                             kNoPosition,
-                             0,
-                             0,
-                             kNoTarget,
-                             kNoTarget,
-                             kNoTarget,
-                             nullptr,
-                             0,
-                             true,
-                             true,
-                             QuickInsn::kCheckpointNotice,
-                             {},
-                             {},
-                             {}};
+const QuickInsn kOutsideCode = [] {
+  QuickInsn in;
+  in.Run = QuickOps::Outside;
+  in.Pos = kNoPosition;
+  in.LineStart = true;
+  in.Checkpoint = true;
+  in.Notice = QuickInsn::kCheckpointNotice;
+  return in;
+}();
 const QuickInsn kNoLine{};
 
 const QuickProc* TPSExec::QuickFor(const TPSInternalProcRec& proc) {
@@ -2213,6 +2213,7 @@ void TPSExec::ForgetDecodedCode() {
   for (auto& q : quick_)
     if (q != nullptr) retiredQuick_.push_back(std::move(q));
   quick_.clear();
+  ++quickGeneration_;
   curQuick_ = nullptr;
 }
 

@@ -142,12 +142,12 @@ struct QuickInsn {
   uint32_t Word = 0;
   // The index in Owner->Insns of a jump's target, or kNoTarget.
   uint32_t TargetIndex = kNoTarget;
-  // The index in Owner->Chains of the chain this PUSHTYPE starts, or kNoTarget.
-  uint32_t Chain = kNoTarget;
-  // The index in Owner->Cases of the case statement whose first test this COMPARE is, or
-  // kNoTarget.
-  uint32_t Case = kNoTarget;
-  const QuickProc* Owner = nullptr;
+  union {
+    // The index in Owner->Chains of the chain this PUSHTYPE starts, or kNoTarget.
+    uint32_t Chain = kNoTarget;
+    // The index in Owner->Cases of the case statement whose first test this COMPARE is.
+    uint32_t Case;
+  };
   uint8_t Op = 0;  // CALC and COMPARE operator
   // True when a step routine may have to see this instruction (it starts a source line).
   bool LineStart = false;
@@ -160,6 +160,10 @@ struct QuickInsn {
   // may start a line as well).
   static constexpr uint8_t kNoNotice = 0, kLineNotice = 1, kCheckpointNotice = 2;
   uint8_t Notice = kNoNotice;
+  const QuickProc* Owner = nullptr;
+  // A CALL's procedure of the script, in decoded form, once a call through this instruction
+  // has entered it (so later calls need not look it up); nullptr before.
+  mutable const QuickProc* Callee = nullptr;
   QuickOperand A, B, C;
 };
 
@@ -171,6 +175,12 @@ struct QuickProc {
   // Index into Insns for every code position.
   std::vector<uint32_t> IndexAt;
   uint32_t ProcNo = 0;
+  const TPSInternalProcRec* Proc = nullptr;
+  // The instruction a call of the procedure starts with.
+  const QuickInsn* Entry = nullptr;
+  // The TPSExec's count of forgotten decodings when this one was made: a Callee naming a
+  // procedure decoded in an earlier count is no longer current.
+  uint32_t Generation = 0;
   // The procedure has line information (its line marks).
   bool HasLines = false;
   std::vector<QuickChain> Chains;
@@ -183,6 +193,13 @@ struct QuickProc {
 extern const QuickInsn kOutsideCode;
 // The line noted on entering a procedure without line information: no current location.
 extern const QuickInsn kNoLine;
+
+inline void TPSExec::SwitchTo(const QuickProc& q) {
+  curProc_ = q.Proc;
+  curQuick_ = &q;
+  code_ = reinterpret_cast<const uint8_t*>(q.Proc->Code.data());
+  codeLen_ = q.Proc->CodeLength();
+}
 
 inline const QuickInsn* TPSExec::LocateInsn() {
   if (pos_ >= codeLen_) return &kOutsideCode;
