@@ -264,14 +264,12 @@ class TPSExec {
   // Inline: every call and every return passes here.
   void SetCurrentProc(const TPSInternalProcRec* proc) {
     if (!IsDecoded(proc)) return SetCurrentProcFirst(proc);
-    SwitchToDecoded(proc);
+    SwitchTo(*quick_[proc->ProcNo]);
   }
   // Whether [proc] is a procedure whose decoded form is made.
   bool IsDecoded(const TPSInternalProcRec* proc) const {
     return proc != nullptr && proc->ProcNo < quick_.size() && quick_[proc->ProcNo] != nullptr;
   }
-  // SetCurrentProc for a procedure for which IsDecoded holds.
-  void SwitchToDecoded(const TPSInternalProcRec* proc) { SwitchTo(*quick_[proc->ProcNo]); }
   // SetCurrentProc for the procedure decoded as [q], which is current.
   void SwitchTo(const QuickProc& q);
   // SetCurrentProc for no procedure, or one not decoded yet.

@@ -705,12 +705,15 @@ struct QuickOps {
     while (!s.CountIs(e.frameBase_ + 1))
       if (!s.PopPlain()) return RetElsewhere(e, in);
     const TPSReturnAddress ret = *static_cast<const TPSReturnAddress*>(s.Top().SlotData);
-    if (!e.IsDecoded(ret.Proc) || !s.DropTop()) return RetElsewhere(e, in);
-    e.SwitchToDecoded(ret.Proc);
+    // The instruction after the CALL, which is a checkpoint, in a decoded form still current.
+    const QuickInsn* next = ret.Resume;
+    if (next == nullptr || next->Pos != ret.Position ||
+        next->Owner->Generation != e.quickGeneration_ || !s.DropTop())
+      return RetElsewhere(e, in);
+    e.SwitchTo(*next->Owner);
     e.pos_ = ret.Position;
     e.frameBase_ = ret.FrameBase;
-    const QuickInsn* next = e.LocateInsn();
-    return next->Checkpoint ? next : nullptr;
+    return next;
   }
   [[gnu::noinline]] static const QuickInsn* RetElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
@@ -730,7 +733,7 @@ struct QuickOps {
     if (callee == nullptr || callee->Generation != e.quickGeneration_) return CallElsewhere(e, in);
     auto* ret = static_cast<TPSReturnAddress*>(e.stack_.PushHere(e.returnAddressType_));
     if (ret == nullptr) return CallElsewhere(e, in);
-    *ret = TPSReturnAddress{e.curProc_, in.Next, e.frameBase_};
+    *ret = TPSReturnAddress{e.curProc_, in.Next, e.frameBase_, &in + 1};
     e.frameBase_ = e.stack_.Count() - 1;
     e.SwitchTo(*callee);
     e.pos_ = 0;

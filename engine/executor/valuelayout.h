@@ -23,6 +23,7 @@
 namespace tarvo::executor {
 
 class TPSInternalProcRec;
+struct QuickInsn;
 
 // A Currency value counts units of 1/10000.
 inline constexpr int64_t kCurrencyScale = 10000;
@@ -57,11 +58,13 @@ struct TPSProcPtrValue {
 };
 
 // A ReturnAddress slot: the caller's procedure (nullptr for a frame pushed from outside the
-// bytecode), its code position after the call and its frame base.
+// bytecode), its code position after the call and its frame base; and, where the decoded
+// form made the call, its instruction at that position (else nullptr).
 struct TPSReturnAddress {
   const TPSInternalProcRec* Proc;
   uint32_t Position;
   uint32_t FrameBase;
+  const QuickInsn* Resume = nullptr;
 };
 
 // A reference-counted host interface. Interface values hold one reference each.
