@@ -1391,7 +1391,7 @@ struct QuickOps {
     const QuickChainStep* end = &c.Steps.back();
     for (const QuickChainStep* s = c.Steps.data(); s != end; ++s) {
       const QuickOperand& global = *s->Src.Operand;
-      StoreAs(e.stack_.PushHere(c.RegTypes[s->Dest.Reg]),
+      StoreAs(e.stack_.PushFitting(c.RegTypes[s->Dest.Reg]),
               TPSPointerValue{global.Data, global.ConstType, 0});
     }
     const QuickInsn& last = *(&in + c.Span);
@@ -1425,13 +1425,16 @@ struct QuickOps {
     else if constexpr (Op == static_cast<int>(CalcOp::Sub))
       x -= LoadAs<uint32_t>(c.Steps[1].Src.Operand->Value);
     const size_t top = c.RegTypes.size() - 1;
+    void* at;
     if constexpr (Below) {
       if (!e.stack_.FitsHere(c.Peak, top + 1)) return Chain(e, in);
       for (size_t r = 0; r != top; ++r)
-        e.stack_.PushHere(c.RegTypes[r]);
+        e.stack_.PushFitting(c.RegTypes[r]);
+      at = e.stack_.PushFitting(c.RegTypes[top]);
+    } else {
+      at = e.stack_.PushHere(c.RegTypes[top]);
+      if (at == nullptr) return Chain(e, in);
     }
-    void* at = e.stack_.PushHere(c.RegTypes[top]);
-    if (at == nullptr) return Chain(e, in);
     StoreAs(at, x);
     const QuickInsn& last = *(&in + c.Span);
     e.pos_ = last.Next;

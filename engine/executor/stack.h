@@ -75,10 +75,13 @@ class TPSStack {
   // nothing pushed, where Push would take its slow path. The handlers of the hottest
   // instructions push through this, so that their own fast paths call nothing.
   [[gnu::always_inline]] void* PushHere(const TPSTypeRec* type) {
-    const uint64_t bytes = type->SlotSize;
-    if (!FitsHere(bytes, 1)) return nullptr;
-    return bytes == TPSTypeRec::kSlotAlign ? Take(type, TPSTypeRec::kSlotAlign)
-                                           : Take(type, 2 * TPSTypeRec::kSlotAlign);
+    if (!FitsHere(type->SlotSize, 1)) return nullptr;
+    return PushFitting(type);
+  }
+  // PushHere for slots FitsHere has counted already.
+  [[gnu::always_inline]] void* PushFitting(const TPSTypeRec* type) {
+    return type->SlotSize == TPSTypeRec::kSlotAlign ? Take(type, TPSTypeRec::kSlotAlign)
+                                                    : Take(type, 2 * TPSTypeRec::kSlotAlign);
   }
   // Whether [count] slots whose values take [bytes] together fit on the push's fast path.
   bool FitsHere(uint64_t bytes, uint64_t count) const {
@@ -189,10 +192,13 @@ class TPSStack {
   };
   // The push's fast path, for a slot of [bytes] that fits there.
   [[gnu::always_inline]] void* Take(const TPSTypeRec* type, uint64_t bytes) {
+    // The clearing last: its stores may alias anything, so what comes after it reloads.
     char* data = top_;
-    top_ += bytes;
+    TPSSlot* slot = slotsEnd_;
+    top_ = data + bytes;
+    slotsEnd_ = slot + 1;
+    *slot = {type, data, true};
     std::memset(data, 0, bytes);
-    *slotsEnd_++ = {type, data, true};
     return data;
   }
   // Push when the current chunk or the slot table has no room left.
