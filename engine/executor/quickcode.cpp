@@ -326,22 +326,36 @@ struct QuickOps {
     Operand dest, src;
     if (!ResolveAt<A>(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, src))
       return Generic(e, in);
-    e.pos_ = in.Next;
     const TPSBaseType bt = dest.Type->BaseType;
     if (bt == src.Type->BaseType && IsPlainCopyKind(bt)) {
+      e.pos_ = in.Next;
       CopyPlain(dest.Data, src.Data, dest.Type->NativeSize);
-      return &in + 1;
-    }
-    if (bt == TPSBaseType::String && src.Type->BaseType == TPSBaseType::String) {
-      // Text onto text (every text argument) shares it, as the assignment rules do.
-      *static_cast<PSString*>(dest.Data) = *static_cast<const PSString*>(src.Data);
       return &in + 1;
     }
     if (bt == TPSBaseType::S64 && src.Type->BaseType == TPSBaseType::S32) {
       // An Integer handed to an Int64 (every IntToStr argument), widened.
+      e.pos_ = in.Next;
       StoreAs(dest.Data, int64_t{LoadAs<int32_t>(src.Data)});
       return &in + 1;
     }
+    if (bt == TPSBaseType::String && src.Type->BaseType == TPSBaseType::String)
+      return AssignText(e, in, dest.Data, src.Data);
+    return AssignElsewhere<A, B>(e, in);
+  }
+  // Text onto text (every text argument) shares it, as the assignment rules do.
+  [[gnu::noinline]] static const QuickInsn* AssignText(TPSExec& e, const QuickInsn& in, void* dest,
+                                                       const void* src) {
+    e.pos_ = in.Next;
+    *static_cast<PSString*>(dest) = *static_cast<const PSString*>(src);
+    return &in + 1;
+  }
+  // Assign by the general rules: the operands are found again, as Assign found them.
+  template <Place A, Place B>
+  [[gnu::noinline]] static const QuickInsn* AssignElsewhere(TPSExec& e, const QuickInsn& in) {
+    Operand dest, src;
+    if (!ResolveAt<A>(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, src))
+      return Generic(e, in);
+    e.pos_ = in.Next;
     e.AssignBody(dest, src);
     return Then(e, in);
   }
