@@ -740,8 +740,9 @@ struct QuickOps {
   // A call into the host may change how the run is stepped: the run loop looks again after
   // it, as after every change of procedure.
   // A call into the script goes on with the callee's first instruction, which is a
-  // checkpoint (another procedure may run now). A call of a procedure decoded already, with
-  // room for its return address, is made here without a call; CallElsewhere makes the rest.
+  // checkpoint (another procedure may run now). A call through an instruction that has
+  // entered its procedure before (Callee), with room for the return address, is made here
+  // without a call; CallElsewhere makes the rest.
   static const QuickInsn* Call(TPSExec& e, const QuickInsn& in) {
     const QuickProc* callee = in.Callee;
     if (callee == nullptr || callee->Generation != e.quickGeneration_) return CallElsewhere(e, in);
