@@ -40,6 +40,18 @@ template <class T>
 void StoreAs(void* p, const T& v) {
   std::memcpy(p, &v, sizeof v);
 }
+// An Extended is read and written in place by the FPU's own 10-byte load and store. Copied
+// whole through a temporary, its 16 bytes would be read back in a wider piece than the FPU
+// wrote them, and the processor makes such a read wait until the write is done.
+using ExtendedInPlace [[gnu::may_alias, gnu::aligned(1)]] = long double;
+template <>
+inline long double LoadAs<long double>(const void* p) {
+  return *static_cast<const ExtendedInPlace*>(p);
+}
+template <>
+inline void StoreAs<long double>(void* p, const long double& v) {
+  *static_cast<ExtendedInPlace*>(p) = v;
+}
 
 // A Pointer value: a typed reference, owning a private copy of the referenced value when
 // OwnsCopy is non-zero (made by SETCOPYPOINTER; released with the pointer).
