@@ -443,6 +443,10 @@ class TPSExec {
   // Host calls (hostcalls.cpp).
   TPSRuntimeClassImporter* classImporter_ = nullptr;
   std::unique_ptr<TPSExecClassHost> classHost_;
+
+  // The registers of the chain of temporaries running now (QuickReg, see quickcode.h). Only
+  // handlers run chains, and a chain's steps run no script code, so chains never nest.
+  alignas(16) unsigned char chainRegs_[256] = {};
 };
 
 }  // namespace tarvo::executor

@@ -832,9 +832,11 @@ struct QuickOps {
     return true;
   }
 
-  using ChainRegs = QuickReg[QuickChain::kMaxRegs];
   static_assert(sizeof(TPSPointerValue) <= sizeof(QuickReg) &&
                 sizeof(long double) <= sizeof(QuickReg));
+  static_assert(sizeof(TPSExec::chainRegs_) == QuickChain::kMaxRegs * sizeof(QuickReg) &&
+                alignof(QuickReg) <= 16);
+  static QuickReg* ChainRegisters(TPSExec& e) { return reinterpret_cast<QuickReg*>(e.chainRegs_); }
 
   // Resolves one side of a chain's step, as Resolve does an operand.
   [[gnu::always_inline]] static bool ChainResolve(TPSExec& e, const QuickChain& c,
@@ -1156,20 +1158,57 @@ struct QuickOps {
   }
 
   // A step's routine: its own work ([Body]), then the next step's routine. The steps of a
-  // chain call each other in turn, each call the routine's last act (so the stack does not
-  // grow), instead of a loop calling each.
+  // chain, and its end, call each other in turn, each call the routine's last act (so the
+  // stack does not grow and the chain's handler need not wait for them), instead of a loop
+  // calling each.
   using StepBody = bool (*)(TPSExec&, const QuickChain&, const QuickChainStep&, QuickReg*);
   template <StepBody Body>
-  static const QuickChainStep* Threaded(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
-                                        QuickReg* regs) {
-    if (!Body(e, c, s, regs)) return &s;
+  static const QuickInsn* Threaded(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
+                                   QuickReg* regs) {
+    if (!Body(e, c, s, regs)) return Declined(e, c, s, regs);
     const QuickChainStep& next = *(&s + 1);
     return next.Run(e, c, next, regs);
   }
-  // The end of a chain's steps.
-  static const QuickChainStep* StepsEnd(TPSExec&, const QuickChain&, const QuickChainStep&,
-                                        QuickReg*) {
-    return nullptr;
+  // Where step [s] leaves its work to the general rules: a store runs by the instruction's
+  // own body, and anything before it one by one from the PUSHTYPE, nothing having changed.
+  [[gnu::noinline]] static const QuickInsn* Declined(TPSExec& e, const QuickChain& c,
+                                                     const QuickChainStep& s, QuickReg* regs) {
+    return s.Stores ? StoreByBody(e, *c.Start, c, s, regs) : PushType(e, *c.Start);
+  }
+
+  // The ends of a chain's steps: for a chain that leaves temporaries pushed (PushEnd), one
+  // that leaves none and reads no register before writing it (StoreEnd), one that a test
+  // ends (TestEnd).
+  static const QuickInsn* PushEnd(TPSExec& e, const QuickChain& c, const QuickChainStep&,
+                                  QuickReg* regs) {
+    return ChainEnd(e, *c.Start, c, regs);
+  }
+  static const QuickInsn* StoreEnd(TPSExec& e, const QuickChain& c, const QuickChainStep&,
+                                   QuickReg*) {
+    const QuickInsn& last = *(c.Start + c.Span);
+    e.pos_ = last.Next;
+    return &last + 1;
+  }
+  // The comparison of two Integers sets the condition flag and the jump is taken here, the
+  // temporaries never pushed; other operands run one by one from the PUSHTYPE, nothing
+  // having changed.
+  static const QuickInsn* TestEnd(TPSExec& e, const QuickChain& c, const QuickChainStep&,
+                                  QuickReg* regs) {
+    const QuickInsn& in = *c.Start;
+    Operand a, b;
+    if (!ChainResolve(e, c, c.Left, regs, true, a) || !ChainResolve(e, c, c.Right, regs, true, b) ||
+        a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32)
+      return PushType(e, in);
+    e.conditionFlag_ =
+        CompareS32(c.CompareOp, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data)) != c.FlagNot;
+    const QuickInsn& jump = *(&in + c.Span);
+    e.pos_ = jump.Next;
+    if (!e.conditionFlag_) return &jump + 1;
+    e.Jump(static_cast<int32_t>(jump.Word));
+    return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
+  }
+  static bool IsStepsEnd(QuickStepRun run) {
+    return run == PushEnd || run == StoreEnd || run == TestEnd;
   }
 
   // The routine for step [s]: one for its kinds where the kinds of its register and of its
@@ -1313,50 +1352,20 @@ struct QuickOps {
   // A chain run as one step. Its temporaries stay in registers here and only the last step
   // may write outside them, so where a step gives up before it nothing has changed yet, and
   // the instructions run one by one from the PUSHTYPE instead.
+  // Its steps and its end (a test's among them, see QuickChain::Branches) go on from here.
   static const QuickInsn* Chain(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
-    ChainRegs regs;
+    QuickReg* regs = ChainRegisters(e);
     ClearRegisters(c, regs);
-    const QuickChainStep* declined = c.Steps.front().Run(e, c, c.Steps.front(), regs);
-    if (declined == nullptr) return ChainEnd(e, in, c, regs);
-    return declined->Stores ? StoreByBody(e, in, c, *declined, regs) : PushType(e, in);
+    return c.Steps.front().Run(e, c, c.Steps.front(), regs);
   }
   // Chain for the most common chain: one that leaves no temporary behind, every register
   // written before it is read.
   static const QuickInsn* ChainStore(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
-    ChainRegs regs;
-    const QuickChainStep* declined = c.Steps.front().Run(e, c, c.Steps.front(), regs);
-    if (declined != nullptr)
-      return declined->Stores ? StoreByBody(e, in, c, *declined, regs) : PushType(e, in);
-    const QuickInsn& last = *(&in + c.Span);
-    e.pos_ = last.Next;
-    return &last + 1;
-  }
-
-  // A chain that a test on its first temporary, a Boolean, ends (see QuickChain::Branches):
-  // the comparison of two Integers sets the condition flag and the jump is taken here, the
-  // temporaries never pushed. Anything else runs one by one from the PUSHTYPE, nothing
-  // having changed.
-  static const QuickInsn* ChainTest(TPSExec& e, const QuickInsn& in) {
-    const QuickChain& c = in.Owner->Chains[in.Chain];
-    if (!ChainFits(e, c)) return PushType(e, in);
-    ChainRegs regs;
-    ClearRegisters(c, regs);
-    Operand a, b;
-    if (c.Steps.front().Run(e, c, c.Steps.front(), regs) != nullptr ||
-        !ChainResolve(e, c, c.Left, regs, true, a) || !ChainResolve(e, c, c.Right, regs, true, b) ||
-        a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32)
-      return PushType(e, in);
-    e.conditionFlag_ =
-        CompareS32(c.CompareOp, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data)) != c.FlagNot;
-    const QuickInsn& jump = *(&in + c.Span);
-    e.pos_ = jump.Next;
-    if (!e.conditionFlag_) return &jump + 1;
-    e.Jump(static_cast<int32_t>(jump.Word));
-    return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
+    return c.Steps.front().Run(e, c, c.Steps.front(), ChainRegisters(e));
   }
 
   // A chain that computes one Integer temporary from Integer constants, global Integers and
@@ -2011,12 +2020,13 @@ void QuickOps::JoinChains(QuickProc& q) {
     for (QuickChainStep& s : c.Steps)
       s.Run = StepRoutineFor(s);
     c.Zeroed = ZeroedRegisters(c);
-    QuickChainStep end;
-    end.Run = StepsEnd;
-    c.Steps.push_back(end);
+    c.Start = &in;
     c.Span = c.Last - static_cast<uint32_t>(i);
-    const bool plainStore = c.Zeroed.empty() && c.Remain.empty();
-    in.Run = c.Branches           ? ChainTest
+    const bool plainStore = !c.Branches && c.Zeroed.empty() && c.Remain.empty();
+    QuickChainStep end;
+    end.Run = c.Branches ? TestEnd : plainStore ? StoreEnd : PushEnd;
+    c.Steps.push_back(end);
+    in.Run = c.Branches           ? Chain
              : PointsAtGlobals(c) ? PushGlobalRefs
              : PushesInteger(c)   ? PushIntegerFor(c)
              : plainStore         ? ChainStore
@@ -2036,7 +2046,7 @@ bool QuickOps::PushesInteger(const QuickChain& c) {
   for (size_t r = 0; r != count; ++r)
     if (c.Remain[r] != r) return false;
   for (const QuickChainStep& s : c.Steps) {
-    if (s.Run == StepsEnd) break;
+    if (IsStepsEnd(s.Run)) break;
     const QuickOperand& src = *s.Src.Operand;
     const bool integer = (src.OperandKind == Kind::Constant || src.OperandKind == Kind::Global) &&
                          src.ConstType->BaseType == TPSBaseType::S32 &&

@@ -77,10 +77,11 @@ struct alignas(16) QuickReg {
 struct QuickChain;
 struct QuickChainStep;
 // Runs a step of a chain and the steps after it, each by a routine picked for the step's
-// kinds where they are known when the procedure is decoded: nullptr when all of them ran,
-// else the step that left its work to the general rules (nothing changed by it).
-using QuickStepRun = const QuickChainStep* (*)(TPSExec& exec, const QuickChain& chain,
-                                               const QuickChainStep& step, QuickReg* regs);
+// kinds where they are known when the procedure is decoded, and then the chain's end; or,
+// where a step leaves its work to the general rules (nothing changed by it), the chain's
+// instructions from there by those rules. Returns what a handler returns.
+using QuickStepRun = const QuickInsn* (*)(TPSExec& exec, const QuickChain& chain,
+                                          const QuickChainStep& step, QuickReg* regs);
 
 struct QuickChainStep {
   enum class Kind : uint8_t { Assign, Calc, SetPointer };
@@ -100,13 +101,15 @@ struct QuickChainStep {
 // are pushed then, with their values.
 struct QuickChain {
   static constexpr size_t kMaxRegs = 8;
+  const QuickInsn* Start = nullptr;  // the chain's PUSHTYPE
   uint32_t Base = 0;   // the first temporary's frame slot (already less the frame bias)
   uint64_t Peak = 0;   // the most stack bytes the temporaries take at once
   uint32_t Store = 0;  // index in Insns of the instruction that stores outside, if any
   uint32_t Last = 0;   // index in Insns of the chain's last instruction
   uint32_t Span = 0;   // Last less the index of the chain's PUSHTYPE
   std::vector<const TPSTypeRec*> RegTypes;
-  // The steps, and after the last one an end that runs nothing.
+  // The steps, and after the last one the chain's end: what is left to do once every step
+  // ran (pushing the temporaries still live, the test), and the instruction to go on with.
   std::vector<QuickChainStep> Steps;
   std::vector<uint8_t> Remain;       // the registers still live at the end, bottom first
   std::vector<uint8_t> LiveAtStore;  // the registers live at the store, bottom first
