@@ -94,20 +94,24 @@ class TPSStack {
   void PushView(const TPSTypeRec* type, void* data);
   // Releases and removes the top slot.
   void Pop() {
-    const TPSSlot slot = *--slotsEnd_;
-    if (!slot.Owned) return;
+    // Read field by field, as pushes write them: a copy of the whole would read them back in
+    // a wider piece and wait until those writes are done.
+    const TPSSlot& top = *--slotsEnd_;
+    if (!top.Owned) return;
+    const TPSTypeRec* type = top.SlotType;
+    auto* at = static_cast<char*>(top.SlotData);
     // The common case: a value without release work (also a Pointer owning no copy, such
     // as every argument passed by reference), the last thing in the current chunk.
-    auto* at = static_cast<char*>(slot.SlotData);
-    const bool plain = !slot.SlotType->NeedsFinalize ||
-                       (slot.SlotType->BaseType == TPSBaseType::Pointer &&
-                        !static_cast<const TPSPointerValue*>(slot.SlotData)->OwnsCopy);
+    const bool plain =
+        !type->NeedsFinalize || (type->BaseType == TPSBaseType::Pointer &&
+                                 !static_cast<const TPSPointerValue*>(top.SlotData)->OwnsCopy);
     if (plain && at >= base_ && at < top_) {
       // The top slot's value is the last one in the chunk: it takes the bytes up to top_.
       top_ = at;
       return;
     }
-    Release(slot);
+    // A copy: releasing may push onto the stack again where the slot was.
+    Release(TPSSlot{type, at, true});
   }
   // Pop where that needs no call: false, with nothing popped, where the stack is empty or
   // the top slot is a return address, needs release work or lies outside the current chunk.

@@ -15,6 +15,7 @@
 // valid as long as the value lives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -60,6 +61,24 @@ struct TPSPointerValue {
   const TPSTypeRec* Type;
   uint32_t OwnsCopy;
 };
+
+// A Pointer value is read and written field by field: handlers build them field by field, and
+// a copy of the whole would read them back in wider pieces than they were written, which the
+// processor makes wait until the writes are done.
+template <>
+inline TPSPointerValue LoadAs<TPSPointerValue>(const void* p) {
+  const auto* at = static_cast<const unsigned char*>(p);
+  return {LoadAs<void*>(at + offsetof(TPSPointerValue, Address)),
+          LoadAs<const TPSTypeRec*>(at + offsetof(TPSPointerValue, Type)),
+          LoadAs<uint32_t>(at + offsetof(TPSPointerValue, OwnsCopy))};
+}
+template <>
+inline void StoreAs<TPSPointerValue>(void* p, const TPSPointerValue& v) {
+  auto* at = static_cast<unsigned char*>(p);
+  StoreAs(at + offsetof(TPSPointerValue, Address), v.Address);
+  StoreAs(at + offsetof(TPSPointerValue, Type), v.Type);
+  StoreAs(at + offsetof(TPSPointerValue, OwnsCopy), v.OwnsCopy);
+}
 
 // A ProcPtr value: a script procedure number, or (number 0) a host method given by its code
 // address and object.
