@@ -709,6 +709,11 @@ struct QuickOps {
     return Then(e, in);
   }
 
+  // Whether decoded form [q] is still current (see QuickProc::Generation).
+  static bool IsCurrent(const TPSExec& e, const QuickProc& q) {
+    return q.Generation == e.quickGeneration_;
+  }
+
   // Back in the caller the run goes on after its CALL, which is a checkpoint (another
   // procedure may run now); anywhere else (a finally section, the run's end) the loop looks.
   // Where no try block is open, a caller waits that is decoded already, and the frame holds
@@ -721,8 +726,7 @@ struct QuickOps {
     const TPSReturnAddress ret = *static_cast<const TPSReturnAddress*>(s.Top().SlotData);
     // The instruction after the CALL, which is a checkpoint, in a decoded form still current.
     const QuickInsn* next = ret.Resume;
-    if (next == nullptr || next->Pos != ret.Position ||
-        next->Owner->Generation != e.quickGeneration_ || !s.DropTop())
+    if (next == nullptr || next->Pos != ret.Position || !IsCurrent(e, *next->Owner) || !s.DropTop())
       return RetElsewhere(e, in);
     e.SwitchTo(*next->Owner);
     e.pos_ = ret.Position;
@@ -745,7 +749,7 @@ struct QuickOps {
   // without a call; CallElsewhere makes the rest.
   static const QuickInsn* Call(TPSExec& e, const QuickInsn& in) {
     const QuickProc* callee = in.Callee;
-    if (callee == nullptr || callee->Generation != e.quickGeneration_) return CallElsewhere(e, in);
+    if (callee == nullptr || !IsCurrent(e, *callee)) return CallElsewhere(e, in);
     auto* ret = static_cast<TPSReturnAddress*>(e.stack_.PushHere(e.returnAddressType_));
     if (ret == nullptr) return CallElsewhere(e, in);
     *ret = TPSReturnAddress{e.curProc_, in.Next, e.frameBase_, &in + 1};
@@ -759,8 +763,9 @@ struct QuickOps {
     e.pos_ = in.Next;
     if (!e.CallProc(in.Word)) return nullptr;
     const QuickInsn* first = e.LocateInsn();
-    if (e.curQuick_ != nullptr && e.curQuick_->Generation == e.quickGeneration_)
-      in.Callee = e.curQuick_;
+    // The form just entered, which is current (only current forms are kept); none where the
+    // procedure has no code.
+    if (e.curQuick_ != nullptr) in.Callee = e.curQuick_;
     return first;
   }
 
@@ -1131,11 +1136,15 @@ struct QuickOps {
     return GlobalArrayItem(e, *s.Src.Operand, item) &&
            PointTo({regs[s.Dest.Reg].Bytes, nullptr, false}, item);
   }
+  // A Pointer to a global variable of the decoded form, owning no copy.
+  static TPSPointerValue PointerTo(const QuickOperand& global) {
+    return {global.Data, global.ConstType, 0};
+  }
   // SETPOINTER of a Pointer register to a global variable that is no Pointer (a global
   // passed by reference), whose place and type are known when decoding.
   static bool PointAtGlobal(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     const QuickOperand& global = *s.Src.Operand;
-    StoreAs(regs[s.Dest.Reg].Bytes, TPSPointerValue{global.Data, global.ConstType, 0});
+    StoreAs(regs[s.Dest.Reg].Bytes, PointerTo(global));
     return true;
   }
   // SETPOINTER of a Pointer register to a variable, field or element outside the chain.
@@ -1415,8 +1424,7 @@ struct QuickOps {
     const QuickChainStep* end = &c.Steps.back();
     for (const QuickChainStep* s = c.Steps.data(); s != end; ++s) {
       const QuickOperand& global = *s->Src.Operand;
-      StoreAs(e.stack_.PushFitting(c.RegTypes[s->Dest.Reg]),
-              TPSPointerValue{global.Data, global.ConstType, 0});
+      StoreAs(e.stack_.PushFitting(c.RegTypes[s->Dest.Reg]), PointerTo(global));
     }
     const QuickInsn& last = *(&in + c.Span);
     e.pos_ = last.Next;
