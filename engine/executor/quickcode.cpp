@@ -956,8 +956,9 @@ struct QuickOps {
   // by the instruction's own body, with the temporaries live there on the stack as the
   // instructions one by one leave them, so a fault unwinds them as it would; the POPs after
   // the store then take them off again.
-  static const QuickInsn* StoreByBody(TPSExec& e, const QuickInsn& in, const QuickChain& c,
-                                      const QuickChainStep& s, QuickReg* regs) {
+  static const QuickInsn* StoreByBody(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
+                                      QuickReg* regs) {
+    const QuickInsn& in = *c.Start;
     Operand dest, src;
     if (!ChainResolve(e, c, s.Dest, regs, true, dest) ||
         !ChainResolve(e, c, s.Src, regs, true, src))
@@ -973,17 +974,12 @@ struct QuickOps {
       return nullptr;
     e.stack_.PopTo(e.stack_.Count() -
                    static_cast<uint32_t>(c.LiveAtStore.size() - c.Remain.size()));
-    const QuickInsn& last = *(&in + c.Span);
-    e.pos_ = last.Next;
-    return &last + 1;
+    return AfterChain(e, c);
   }
 
-  // The end of a chain: the temporaries still live pushed with their values, and the
-  // instruction after the chain.
-  static const QuickInsn* ChainEnd(TPSExec& e, const QuickInsn& in, const QuickChain& c,
-                                   const QuickReg* regs) {
-    PushRegisters(e, c, c.Remain, regs);
-    const QuickInsn& last = *(&in + c.Span);
+  // The instruction after chain [c], its position made the current one.
+  static const QuickInsn* AfterChain(TPSExec& e, const QuickChain& c) {
+    const QuickInsn& last = *(c.Start + c.Span);
     e.pos_ = last.Next;
     return &last + 1;
   }
@@ -1182,7 +1178,7 @@ struct QuickOps {
   // own body, and anything before it one by one from the PUSHTYPE, nothing having changed.
   [[gnu::noinline]] static const QuickInsn* Declined(TPSExec& e, const QuickChain& c,
                                                      const QuickChainStep& s, QuickReg* regs) {
-    return s.Stores ? StoreByBody(e, *c.Start, c, s, regs) : PushType(e, *c.Start);
+    return s.Stores ? StoreByBody(e, c, s, regs) : PushType(e, *c.Start);
   }
 
   // The ends of a chain's steps: for a chain that leaves temporaries pushed (PushEnd), one
@@ -1190,13 +1186,12 @@ struct QuickOps {
   // ends (TestEnd).
   static const QuickInsn* PushEnd(TPSExec& e, const QuickChain& c, const QuickChainStep&,
                                   QuickReg* regs) {
-    return ChainEnd(e, *c.Start, c, regs);
+    PushRegisters(e, c, c.Remain, regs);
+    return AfterChain(e, c);
   }
   static const QuickInsn* StoreEnd(TPSExec& e, const QuickChain& c, const QuickChainStep&,
                                    QuickReg*) {
-    const QuickInsn& last = *(c.Start + c.Span);
-    e.pos_ = last.Next;
-    return &last + 1;
+    return AfterChain(e, c);
   }
   // The comparison of two Integers sets the condition flag and the jump is taken here, the
   // temporaries never pushed; other operands run one by one from the PUSHTYPE, nothing
@@ -1407,9 +1402,7 @@ struct QuickOps {
         e.stack_.Push(c.RegTypes[r]);
     }
     StoreAs(e.stack_.Push(c.RegTypes[top]), x);
-    const QuickInsn& last = *(&in + c.Span);
-    e.pos_ = last.Next;
-    return &last + 1;
+    return AfterChain(e, c);
   }
   static bool PushesInteger(const QuickChain& c);
 
@@ -1426,9 +1419,7 @@ struct QuickOps {
       const QuickOperand& global = *s->Src.Operand;
       StoreAs(e.stack_.PushFitting(c.RegTypes[s->Dest.Reg]), PointerTo(global));
     }
-    const QuickInsn& last = *(&in + c.Span);
-    e.pos_ = last.Next;
-    return &last + 1;
+    return AfterChain(e, c);
   }
   static bool PointsAtGlobals(const QuickChain& c);
 
@@ -1468,9 +1459,7 @@ struct QuickOps {
       if (at == nullptr) return Chain(e, in);
     }
     StoreAs(at, x);
-    const QuickInsn& last = *(&in + c.Span);
-    e.pos_ = last.Next;
-    return &last + 1;
+    return AfterChain(e, c);
   }
   template <bool Below, Kind K>
   static QuickHandler PushShortFor(int op) {
