@@ -433,6 +433,11 @@ class TPSExec {
   uint32_t pos_ = 0;
   uint32_t frameBase_ = kNoFrame;
   bool conditionFlag_ = false;
+  // The notices (QuickInsn::Notice) below which a handler runs the next instruction itself
+  // instead of handing it to the run loop: none while the loop looks at every instruction,
+  // kLineNotice while it looks at line starts, kCheckpointNotice while lines are quiet (the
+  // handler then notes the line start as the loop would). Checkpoints always go to the loop.
+  uint8_t threadNotices_ = 0;
   TPSStatus runEntryStatus_ = TPSStatus::Loaded;
   // Errors raised inside a host routine are unwound when the routine returns, so that the
   // routine never sees its own argument slots popped under it.

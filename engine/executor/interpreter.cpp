@@ -387,6 +387,10 @@ bool TPSExec::RunProcedure(const std::vector<TPSValueRef>& args, uint32_t procNo
 // instruction from the position.
 void TPSExec::RunLoop() {
   const bool step = HasStepRoutine();
+  // A run loop inside a handler (a host routine calling the script) leaves the outer
+  // loop's handlers as it found them.
+  const uint8_t outerNotices = threadNotices_;
+  threadNotices_ = 0;
   while (status_ == TPSStatus::Running) {
     try {
       const QuickInsn* in = LocateInsn();
@@ -449,10 +453,12 @@ void TPSExec::RunLoop() {
         // the loop above; while lines are quiet the change of procedure is noted here.
         if (!quiet) {
           // Then every instruction the loop looks at needs the loop above.
+          threadNotices_ = QuickInsn::kLineNotice;
           do
             in = in->Run(*this, *in);
           while (in != nullptr && in->Notice == QuickInsn::kNoNotice);
         } else {
+          threadNotices_ = QuickInsn::kCheckpointNotice;
           for (;;) {
             in = in->Run(*this, *in);
             if (in == nullptr) break;
@@ -471,16 +477,19 @@ void TPSExec::RunLoop() {
             if (in->LineStart) quietLine_ = in;
           }
         }
+        threadNotices_ = 0;
         if (in == nullptr) {
           in = LocateInsn();
           ask = step;
         }
       }
     } catch (...) {
+      threadNotices_ = 0;
       ReportHostException(std::current_exception());
       DropTemporaries();
     }
   }
+  threadNotices_ = outerNotices;
   DropTemporaries();
 }
 

@@ -23,6 +23,15 @@
 #include "engine/executor/valuelayout.h"
 #include "engine/executor/valuemem.h"
 
+// Handlers run the instruction after them themselves, as their last act, where the run loop
+// would only pass it on (see Go). Only a build that optimises makes that act a jump; in one
+// that does not, every handler would stay on the stack until the loop took over again.
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+#define TARVO_HANDLERS_GO_ON 1
+#else
+#define TARVO_HANDLERS_GO_ON 0
+#endif
+
 namespace tarvo::executor {
 
 namespace {
@@ -310,6 +319,27 @@ struct QuickOps {
     return nullptr;
   }
 
+  // Hands on to [next], the instruction to run after a handler's own: runs it here where the
+  // run loop would only have run it in turn (no checkpoint, and no line start the loop must
+  // see; a line start while lines are quiet is noted here as the loop notes it), else
+  // returns it to the loop. The loop takes over again at every checkpoint, and every jump
+  // backwards lands on one, so between two visits to the loop a run passes each instruction
+  // of a procedure at most once.
+  [[gnu::always_inline]] static const QuickInsn* Go(TPSExec& e, const QuickInsn* next) {
+    if constexpr (TARVO_HANDLERS_GO_ON) {
+      const uint8_t notice = next->Notice;
+      if (notice >= e.threadNotices_) return next;
+      if (notice != QuickInsn::kNoNotice) e.quietLine_ = next;
+      return next->Run(e, *next);
+    }
+    return next;
+  }
+  // Go to the target of jump [jump], if it has one in the same procedure.
+  [[gnu::always_inline]] static const QuickInsn* GoTarget(TPSExec& e, const QuickInsn& jump) {
+    if (jump.TargetIndex == kNoTarget) return nullptr;
+    return Go(e, &jump.Owner->Insns[jump.TargetIndex]);
+  }
+
   // What runs after [in] once its body is done: the next instruction or the jump's target
   // when the run went on there in the same procedure, else nullptr (an error moved it, or
   // a call or return changed procedure).
@@ -330,13 +360,13 @@ struct QuickOps {
     if (bt == src.Type->BaseType && IsPlainCopyKind(bt)) {
       e.pos_ = in.Next;
       CopyPlain(dest.Data, src.Data, dest.Type->NativeSize);
-      return &in + 1;
+      return Go(e, &in + 1);
     }
     if (bt == TPSBaseType::S64 && src.Type->BaseType == TPSBaseType::S32) {
       // An Integer handed to an Int64 (every IntToStr argument), widened.
       e.pos_ = in.Next;
       StoreAs(dest.Data, int64_t{LoadAs<int32_t>(src.Data)});
-      return &in + 1;
+      return Go(e, &in + 1);
     }
     if (bt == TPSBaseType::String && src.Type->BaseType == TPSBaseType::String)
       return AssignText(e, in, dest.Data, src.Data);
@@ -347,7 +377,7 @@ struct QuickOps {
                                                        const void* src) {
     e.pos_ = in.Next;
     *static_cast<PSString*>(dest) = *static_cast<const PSString*>(src);
-    return &in + 1;
+    return Go(e, &in + 1);
   }
   // Assign by the general rules: the operands are found again, as Assign found them.
   template <Place A, Place B>
@@ -366,19 +396,31 @@ struct QuickOps {
     Operand dest, src;
     if (!ResolveAt<A>(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, src))
       return Generic(e, in);
-    e.pos_ = in.Next;
     if (dest.Type->BaseType == TPSBaseType::S32 && src.Type->BaseType == TPSBaseType::S32 &&
-        CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), Op))
-      return &in + 1;
-    if constexpr (Op <= static_cast<uint8_t>(CalcOp::Div)) {
-      if (dest.Type->BaseType == TPSBaseType::Double &&
-          CalcDoubleFast(dest.Data, src.Data, src.Type->BaseType, Op))
-        return &in + 1;
-      if (dest.Type->BaseType == TPSBaseType::Extended &&
-          CalcExtendedFast(dest.Data, src.Data, src.Type->BaseType, Op))
-        return &in + 1;
+        CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), Op)) {
+      e.pos_ = in.Next;
+      return Go(e, &in + 1);
     }
-    e.CalcBody(Op, dest, src);
+    if constexpr (Op <= static_cast<uint8_t>(CalcOp::Div)) {
+      if ((dest.Type->BaseType == TPSBaseType::Double &&
+           CalcDoubleFast(dest.Data, src.Data, src.Type->BaseType, Op)) ||
+          (dest.Type->BaseType == TPSBaseType::Extended &&
+           CalcExtendedFast(dest.Data, src.Data, src.Type->BaseType, Op))) {
+        e.pos_ = in.Next;
+        return Go(e, &in + 1);
+      }
+    }
+    return CalcElsewhere<A, B>(e, in);
+  }
+  // Calc by the general rules: the operands are found again, as CalcBy found them. Out of
+  // line, so that nothing of CalcBy's own is still needed when it hands on (see Go).
+  template <Place A, Place B>
+  [[gnu::noinline]] static const QuickInsn* CalcElsewhere(TPSExec& e, const QuickInsn& in) {
+    Operand dest, src;
+    if (!ResolveAt<A>(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, src))
+      return Generic(e, in);
+    e.pos_ = in.Next;
+    e.CalcBody(in.Op, dest, src);
     return Then(e, in);
   }
 
@@ -395,12 +437,23 @@ struct QuickOps {
     if (!Resolve(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, a) ||
         !Resolve(e, in.C, true, b))
       return Generic(e, in);
+    if (a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32 ||
+        dest.Type->BaseType != TPSBaseType::U8)
+      return CompareElsewhere<B>(e, in);
     e.pos_ = in.Next;
-    if (a.Type->BaseType == TPSBaseType::S32 && b.Type->BaseType == TPSBaseType::S32 &&
-        dest.Type->BaseType == TPSBaseType::U8)
-      return CompareTail<Op, With>(e, in, dest.Data, LoadAs<int32_t>(a.Data),
-                                   LoadAs<int32_t>(b.Data));
-    e.CompareBody(Op, dest, a, b);
+    return CompareTail<Op, With>(e, in, dest.Data, LoadAs<int32_t>(a.Data),
+                                 LoadAs<int32_t>(b.Data));
+  }
+  // Compare by the general rules: the operands are found again, as CompareBy found them.
+  // Out of line, as CalcElsewhere.
+  template <Place B>
+  [[gnu::noinline]] static const QuickInsn* CompareElsewhere(TPSExec& e, const QuickInsn& in) {
+    Operand dest, a, b;
+    if (!Resolve(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, a) ||
+        !Resolve(e, in.C, true, b))
+      return Generic(e, in);
+    e.pos_ = in.Next;
+    e.CompareBody(in.Op, dest, a, b);
     return Then(e, in);
   }
 
@@ -416,18 +469,18 @@ struct QuickOps {
         const QuickInsn& flag = *(&in + 1);
         e.pos_ = flag.Next;
         e.conditionFlag_ = r != (flag.Op != 0);
-        return &in + 2;
+        return Go(e, &in + 2);
       }
     } else if constexpr (With != Tail::None) {
       if (!e.StepEveryInstruction && e.OnStep == nullptr) {
         const QuickInsn& jump = *(&in + 1);
         e.pos_ = jump.Next;
-        if (r != (With == Tail::JumpIfTrue)) return &in + 2;
+        if (r != (With == Tail::JumpIfTrue)) return Go(e, &in + 2);
         e.Jump(static_cast<int32_t>(jump.Word));
-        return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
+        return GoTarget(e, jump);
       }
     }
-    return &in + 1;
+    return Go(e, &in + 1);
   }
 
   // A global variable or frame slot as it is (operand kinds Global and Frame); false when
@@ -609,7 +662,7 @@ struct QuickOps {
     if (slot == nullptr) return Generic(e, in);
     *slot = value;
     e.pos_ = in.Next;
-    return &in + 1;
+    return Go(e, &in + 1);
   }
 
   template <bool WhenNonZero>
@@ -643,7 +696,7 @@ struct QuickOps {
       return IncDecElsewhere<Delta>(e, in);
     e.pos_ = in.Next;
     StoreAs(var.Data, LoadAs<uint32_t>(var.Data) + static_cast<uint32_t>(Delta));
-    return &in + 1;
+    return Go(e, &in + 1);
   }
   template <int Delta>
   [[gnu::noinline]] static const QuickInsn* IncDecElsewhere(TPSExec& e, const QuickInsn& in) {
@@ -659,7 +712,7 @@ struct QuickOps {
   static const QuickInsn* IncDecGlobal(TPSExec& e, const QuickInsn& in) {
     StoreAs(in.A.Data, LoadAs<uint32_t>(in.A.Data) + static_cast<uint32_t>(Delta));
     e.pos_ = in.Next;
-    return &in + 1;
+    return Go(e, &in + 1);
   }
 
   template <void (TPSExec::*Body)(const Operand&)>
@@ -694,7 +747,7 @@ struct QuickOps {
     // Outside try blocks a jump leaves none.
     if (!e.handlers_.empty() || in.TargetIndex == kNoTarget) return GotoElsewhere(e, in);
     e.pos_ = in.Next + in.Word;
-    return &in.Owner->Insns[in.TargetIndex];
+    return Go(e, &in.Owner->Insns[in.TargetIndex]);
   }
   [[gnu::noinline]] static const QuickInsn* GotoElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
@@ -786,7 +839,7 @@ struct QuickOps {
         e.stack_.PushHere(in.A.ConstType) == nullptr)
       return PushTypeElsewhere(e, in);
     e.pos_ = in.Next;
-    return &in + 1;
+    return Go(e, &in + 1);
   }
   [[gnu::noinline, gnu::flatten]] static const QuickInsn* PushTypeElsewhere(TPSExec& e,
                                                                             const QuickInsn& in) {
@@ -795,7 +848,7 @@ struct QuickOps {
       e.Fail(TIFException::erOutOfStackRange);
       return nullptr;
     }
-    return &in + 1;
+    return Go(e, &in + 1);
   }
 
   // A chain's step on its resolved operands, as the ASSIGN, CALC and SETPOINTER handlers'
@@ -932,9 +985,9 @@ struct QuickOps {
     const bool r = CompareS32(Op, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data));
     e.conditionFlag_ = r != (flag.Op != 0);
     e.pos_ = jump.Next;
-    if (!e.conditionFlag_) return &jump + 1;
+    if (!e.conditionFlag_) return Go(e, &jump + 1);
     e.Jump(static_cast<int32_t>(jump.Word));
-    return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
+    return GoTarget(e, jump);
   }
 
   // Pushes registers [list] (bottom first) as the temporaries they stand for, with their
@@ -974,14 +1027,19 @@ struct QuickOps {
       return nullptr;
     e.stack_.PopTo(e.stack_.Count() -
                    static_cast<uint32_t>(c.LiveAtStore.size() - c.Remain.size()));
-    return AfterChain(e, c);
+    // Handed to the run loop: the operands above are still in use here (see Go).
+    return ChainNext(e, c);
   }
 
-  // The instruction after chain [c], its position made the current one.
-  static const QuickInsn* AfterChain(TPSExec& e, const QuickChain& c) {
+  // The instruction after chain [c], its position made the current one; AfterChain goes on
+  // with it.
+  static const QuickInsn* ChainNext(TPSExec& e, const QuickChain& c) {
     const QuickInsn& last = *(c.Start + c.Span);
     e.pos_ = last.Next;
     return &last + 1;
+  }
+  static const QuickInsn* AfterChain(TPSExec& e, const QuickChain& c) {
+    return Go(e, ChainNext(e, c));
   }
 
   // ---- the steps of chains ----
@@ -1083,7 +1141,7 @@ struct QuickOps {
     if (!TypedStep<D, S, Op>(dest, FromConstant ? in.B.Value : in.B.Data))
       return GlobalStepDeclined<Op>(e, in);
     e.pos_ = in.Next;
-    return &in + 1;
+    return Go(e, &in + 1);
   }
   template <int Op>
   static const QuickInsn* GlobalStepDeclined(TPSExec& e, const QuickInsn& in) {
@@ -1207,9 +1265,9 @@ struct QuickOps {
         CompareS32(c.CompareOp, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data)) != c.FlagNot;
     const QuickInsn& jump = *(&in + c.Span);
     e.pos_ = jump.Next;
-    if (!e.conditionFlag_) return &jump + 1;
+    if (!e.conditionFlag_) return Go(e, &jump + 1);
     e.Jump(static_cast<int32_t>(jump.Word));
-    return jump.TargetIndex != kNoTarget ? &in.Owner->Insns[jump.TargetIndex] : nullptr;
+    return GoTarget(e, jump);
   }
   static bool IsStepsEnd(QuickStepRun run) {
     return run == PushEnd || run == StoreEnd || run == TestEnd;
@@ -1480,14 +1538,14 @@ struct QuickOps {
   static const QuickInsn* Pop(TPSExec& e, const QuickInsn& in) {
     if (!e.stack_.PopPlain()) return PopElsewhere(e, in);
     e.pos_ = in.Next;
-    return &in + 1;
+    return Go(e, &in + 1);
   }
   [[gnu::noinline, gnu::flatten]] static const QuickInsn* PopElsewhere(TPSExec& e,
                                                                        const QuickInsn& in) {
     if (!PopsPlainly(e)) return Generic(e, in);
     e.pos_ = in.Next;
     e.stack_.Pop();
-    return &in + 1;
+    return Go(e, &in + 1);
   }
 
   // [in] and the POPs after it, Word of them in all (see JoinPops), in one step while nobody
@@ -1499,7 +1557,7 @@ struct QuickOps {
     for (const QuickInsn* end = &in + in.Word; at != end; ++at)
       if (!e.stack_.PopPlain()) return PopsElsewhere(e, in, at);
     e.pos_ = (at - 1)->Next;
-    return at;
+    return Go(e, at);
   }
   // Pops from [at] on, the POPs of [in] before it made.
   [[gnu::noinline, gnu::flatten]] static const QuickInsn* PopsElsewhere(TPSExec& e,
@@ -1509,7 +1567,7 @@ struct QuickOps {
       e.stack_.Pop();
     if (at == &in) return Generic(e, in);
     e.pos_ = (at - 1)->Next;
-    return at;
+    return Go(e, at);
   }
 };
 
@@ -2252,6 +2310,8 @@ namespace tarvo::executor {
 // An instruction of a common kind followed by a GOTO that has a target, starts no line and
 // is no checkpoint runs the GOTO along with it (see ThenGoto).
 void QuickOps::JoinGotos(QuickProc& q) {
+  // Where handlers go on by themselves the GOTO costs as little as the join would save.
+  if constexpr (TARVO_HANDLERS_GO_ON) return;
   using P = Place;
   for (size_t i = 1; i + 2 < q.Insns.size(); ++i) {
     const QuickInsn& jump = q.Insns[i + 1];

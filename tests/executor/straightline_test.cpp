@@ -1,0 +1,110 @@
+// Long code without loops or calls runs in little stack: handlers hand on to the next
+// instruction without staying on the stack themselves, however many run before the run loop
+// takes over again.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <string>
+
+#include "engine/compiler/compiler.h"
+#include "engine/executor/exec.h"
+#include "exec_test_util.h"
+
+namespace tarvo::executor::testing {
+namespace {
+
+bool Print(TPSExec&, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
+  static_cast<std::string*>(proc.Extra1)->append(stack.GetString(-1).view()).append(";");
+  return true;
+}
+
+std::string Compile(const std::string& source) {
+  compiler::TPSPascalCompiler c;
+  c.OnUses = [](compiler::TPSPascalCompiler& comp, const std::string& name) {
+    if (name == "SYSTEM") comp.DeclareFunction("procedure Print(s: String);");
+    return true;
+  };
+  std::string container;
+  if (!c.Compile(source) || !c.GetOutput(container)) {
+    for (size_t i = 0; i < c.MsgCount(); ++i)
+      ADD_FAILURE() << c.Msg(i).Row() << ": " << c.Msg(i).ShortText();
+    return {};
+  }
+  return container;
+}
+
+// [count] times [statement], each on a line of its own, in the main block (on globals) or in
+// a procedure (on its locals).
+std::string Repeated(const std::string& statement, int count, bool inProcedure) {
+  const std::string vars =
+      "var I, J, K: Integer; D, E: Double; X: Extended; S: String; B: Boolean;\n"
+      "  A: array of Integer; R: TRec;\n";
+  std::string s = "program Straight;\ntype TRec = record F: Integer; G: Double; end;\n";
+  s += inProcedure ? "procedure Work;\n" + vars : vars + "procedure Work;\n";
+  s += "begin\n  SetLength(A, 4);\n  J := 5;\n";
+  for (int n = 0; n < count; ++n)
+    s += "  " + statement + "\n";
+  return s + "  Print('done');\nend;\nbegin\n  Work;\nend.\n";
+}
+
+struct Outcome {
+  std::string container;
+  bool ran = false;
+  std::string pending, printed;
+};
+
+void* RunScript(void* arg) {
+  auto* run = static_cast<Outcome*>(arg);
+  TPSExec exec;
+  exec.AddHostRoutine("PRINT", Print, &run->printed, nullptr);
+  if (!exec.LoadContainer(run->container)) return nullptr;
+  run->ran = exec.Run();
+  run->pending = PendingText(exec);
+  return nullptr;
+}
+
+TEST(StraightLine, LongRunsOfOneKindOfStatementRunInASmallStack) {
+  // 20,000 of each: were the handlers of any kind to stay on the stack until the run loop
+  // took over, even 16 bytes each would pass the thread's 256 KiB.
+  const char* statements[] = {
+      "I := J + 3;",
+      "I := J - 3;",
+      "J := I * 7 mod 13;",
+      "K := I div 3;",
+      "I := I shl 2;",
+      "I := I xor K;",
+      "I := J;",
+      "D := D + 1.5;",
+      "E := D * 2.0 / 3.0;",
+      "X := X + D;",
+      "S := S + 'c';",
+      "B := I < J;",
+      "if I > J then K := 1 else K := 2;",
+      "A[1] := I;",
+      "J := A[1] + A[2];",
+      "R.F := I;",
+      "R.G := D;",
+      "Inc(I);",
+      "case I of 0: K := 0; 1: K := 1; else K := K + 2; end;",
+  };
+  for (const char* statement : statements) {
+    for (bool inProcedure : {false, true}) {
+      SCOPED_TRACE(std::string(statement) + (inProcedure ? " (locals)" : " (globals)"));
+      Outcome run;
+      run.container = Compile(Repeated(statement, 20000, inProcedure));
+      ASSERT_FALSE(run.container.empty());
+      pthread_attr_t attr;
+      pthread_attr_init(&attr);
+      ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+      pthread_t thread;
+      ASSERT_EQ(pthread_create(&thread, &attr, RunScript, &run), 0);
+      pthread_join(thread, nullptr);
+      pthread_attr_destroy(&attr);
+      EXPECT_TRUE(run.ran) << run.pending;
+      EXPECT_EQ(run.printed, "done;");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarvo::executor::testing
