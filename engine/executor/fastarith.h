@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/executor/bytecode.h"
 #include "engine/executor/typerec.h"
@@ -23,24 +24,29 @@ inline F Arithmetic(F a, F b, uint8_t op) {
 // once, as the general rules do. False, with [dest] untouched, for other operands and for a
 // result that is no finite number, whose faults the general rules tell apart.
 inline bool CalcDoubleFast(void* dest, const void* src, TPSBaseType srcType, uint8_t op) {
-  double r;
+  long double wide;
   switch (srcType) {
-    case TPSBaseType::Double:
-      r = Arithmetic(LoadAs<double>(dest), LoadAs<double>(src), op);
-      break;
+    case TPSBaseType::Double: {
+      const double r = Arithmetic(LoadAs<double>(dest), LoadAs<double>(src), op);
+      if (!std::isfinite(r)) return false;
+      StoreAs(dest, r);
+      return true;
+    }
     case TPSBaseType::Extended:
-      r = static_cast<double>(
-          Arithmetic<long double>(LoadAs<double>(dest), LoadAs<long double>(src), op));
+      wide = Arithmetic<long double>(LoadAs<double>(dest), LoadAs<long double>(src), op);
       break;
     case TPSBaseType::S32:
-      r = static_cast<double>(
-          Arithmetic<long double>(LoadAs<double>(dest), LoadAs<int32_t>(src), op));
+      wide = Arithmetic<long double>(LoadAs<double>(dest), LoadAs<int32_t>(src), op);
       break;
     default:
       return false;
   }
-  if (!std::isfinite(r)) return false;
-  StoreAs(dest, r);
+  // Judged before rounding, so the result goes from the FPU straight to [dest]: rounding
+  // anything up to the largest Double keeps it finite. (The few results just above it that
+  // round down to it are left to the general rules as well.)
+  if (!(std::fabs(wide) <= static_cast<long double>(std::numeric_limits<double>::max())))
+    return false;
+  StoreAs(dest, static_cast<double>(wide));
   return true;
 }
 
