@@ -55,6 +55,13 @@ std::vector<std::string> ScriptFiles() {
   return files;
 }
 
+// An executor that may be told that nobody steps it, as the debugging executor is while it
+// runs freely.
+class ScriptExec : public TPSExec {
+ public:
+  explicit ScriptExec(bool everyInstruction) { StepEveryInstruction = everyInstruction; }
+};
+
 class Script : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Script, PrintsWhatItExpects) {
@@ -74,19 +81,25 @@ TEST_P(Script, PrintsWhatItExpects) {
   std::string container;
   ASSERT_TRUE(c.GetOutput(container));
 
-  std::vector<std::string> printed;
-  TPSExec exec;
-  exec.AddHostRoutine("PRINT", Print, &printed, nullptr);
-  exec.SetMaxStackBytes(uint64_t{16} << 20);
-  ASSERT_TRUE(exec.LoadContainer(container)) << ErrorText(exec.PendingError(), exec.PendingParam());
-  const bool ok = exec.Run();
+  // Run as an executor that may be stepped runs it (instruction by instruction), and as one
+  // that nobody steps (joined instructions in one step, handlers handing on).
   const Expectation want = ReadExpectation(text);
-  EXPECT_EQ(printed, want.Lines);
-  if (want.Error.empty()) {
-    EXPECT_TRUE(ok) << ErrorText(exec.PendingError(), exec.PendingParam());
-  } else {
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(ErrorText(exec.PendingError(), exec.PendingParam()), want.Error);
+  for (const bool everyInstruction : {true, false}) {
+    SCOPED_TRACE(everyInstruction ? "stepping every instruction" : "running freely");
+    std::vector<std::string> printed;
+    ScriptExec exec(everyInstruction);
+    exec.AddHostRoutine("PRINT", Print, &printed, nullptr);
+    exec.SetMaxStackBytes(uint64_t{16} << 20);
+    ASSERT_TRUE(exec.LoadContainer(container))
+        << ErrorText(exec.PendingError(), exec.PendingParam());
+    const bool ok = exec.Run();
+    EXPECT_EQ(printed, want.Lines);
+    if (want.Error.empty()) {
+      EXPECT_TRUE(ok) << ErrorText(exec.PendingError(), exec.PendingParam());
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(ErrorText(exec.PendingError(), exec.PendingParam()), want.Error);
+    }
   }
 }
 

@@ -47,15 +47,23 @@ std::string Repeated(const std::string& statement, int count, bool inProcedure) 
   return s + "  Print('done');\nend;\nbegin\n  Work;\nend.\n";
 }
 
+// An executor that may be told that nobody steps it, as the debugging executor is while it
+// runs freely (its handlers then also run instructions joined).
+class StraightExec : public TPSExec {
+ public:
+  explicit StraightExec(bool everyInstruction) { StepEveryInstruction = everyInstruction; }
+};
+
 struct Outcome {
   std::string container;
+  bool everyInstruction = true;
   bool ran = false;
   std::string pending, printed;
 };
 
 void* RunScript(void* arg) {
   auto* run = static_cast<Outcome*>(arg);
-  TPSExec exec;
+  StraightExec exec(run->everyInstruction);
   exec.AddHostRoutine("PRINT", Print, &run->printed, nullptr);
   if (!exec.LoadContainer(run->container)) return nullptr;
   run->ran = exec.Run();
@@ -64,8 +72,8 @@ void* RunScript(void* arg) {
 }
 
 TEST(StraightLine, LongRunsOfOneKindOfStatementRunInASmallStack) {
-  // 20,000 of each: were the handlers of any kind to stay on the stack until the run loop
-  // took over, even 16 bytes each would pass the thread's 256 KiB.
+  // 12,000 of each: were the handlers of any kind to stay on the stack until the run loop
+  // took over, even 16 bytes each would pass the thread's 128 KiB.
   const char* statements[] = {
       "I := J + 3;",
       "I := J - 3;",
@@ -88,20 +96,25 @@ TEST(StraightLine, LongRunsOfOneKindOfStatementRunInASmallStack) {
       "case I of 0: K := 0; 1: K := 1; else K := K + 2; end;",
   };
   for (const char* statement : statements) {
-    for (bool inProcedure : {false, true}) {
-      SCOPED_TRACE(std::string(statement) + (inProcedure ? " (locals)" : " (globals)"));
-      Outcome run;
-      run.container = Compile(Repeated(statement, 20000, inProcedure));
-      ASSERT_FALSE(run.container.empty());
-      pthread_attr_t attr;
-      pthread_attr_init(&attr);
-      ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-      pthread_t thread;
-      ASSERT_EQ(pthread_create(&thread, &attr, RunScript, &run), 0);
-      pthread_join(thread, nullptr);
-      pthread_attr_destroy(&attr);
-      EXPECT_TRUE(run.ran) << run.pending;
-      EXPECT_EQ(run.printed, "done;");
+    for (const bool inProcedure : {false, true}) {
+      const std::string container = Compile(Repeated(statement, 12000, inProcedure));
+      ASSERT_FALSE(container.empty()) << statement;
+      for (const bool everyInstruction : {true, false}) {
+        SCOPED_TRACE(std::string(statement) + (inProcedure ? " (locals" : " (globals") +
+                     (everyInstruction ? ", stepping every instruction)" : ", running freely)"));
+        Outcome run;
+        run.container = container;
+        run.everyInstruction = everyInstruction;
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        ASSERT_EQ(pthread_attr_setstacksize(&attr, 128 * 1024), 0);
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(&thread, &attr, RunScript, &run), 0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attr);
+        EXPECT_TRUE(run.ran) << run.pending;
+        EXPECT_EQ(run.printed, "done;");
+      }
     }
   }
 }
