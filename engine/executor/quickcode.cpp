@@ -531,19 +531,17 @@ struct QuickOps {
         !VarValue(e, in.B, x) || flag.Type->BaseType != TPSBaseType::U8 ||
         x.Type->BaseType != TPSBaseType::S32)
       return CompareVars<kEqual, Tail::JumpIfFalse>(e, in);
-    const int32_t value = LoadAs<int32_t>(x.Data);
     const QuickInsn* insns = in.Owner->Insns.data();
-    const std::vector<QuickCase::Arm>& arms = in.Owner->Cases[in.Case].Arms;
-    for (const QuickCase::Arm& arm : arms) {
-      if (arm.Value != value) continue;
+    const QuickCase& tests = in.Owner->Cases[in.Case];
+    if (const QuickCase::Arm* arm = tests.Find(LoadAs<int32_t>(x.Data))) {
       StoreAs<uint8_t>(flag.Data, 1);
-      e.pos_ = insns[arm.Jump].Next;
-      return &insns[arm.Jump] + 1;
+      e.pos_ = insns[arm->Jump].Next;
+      return Go(e, &insns[arm->Jump] + 1);
     }
     StoreAs<uint8_t>(flag.Data, 0);
-    const QuickInsn& jump = insns[arms.back().Jump];
+    const QuickInsn& jump = insns[tests.Arms.back().Jump];
     e.pos_ = jump.Next + jump.Word;
-    return &insns[jump.TargetIndex];
+    return Go(e, &insns[jump.TargetIndex]);
   }
 
   // Whether the last operand of COMPARE [in] is a variable or an Integer constant.
@@ -2222,6 +2220,18 @@ void QuickOps::JoinCases(QuickProc& q) {
          at = q.Insns[at + 1].TargetIndex)
       c.Arms.push_back({LoadAs<int32_t>(q.Insns[at].C.Value), static_cast<uint32_t>(at + 1)});
     if (c.Arms.size() < 3) continue;
+    // A table where it takes at most four entries per arm.
+    int64_t low = c.Arms[0].Value, high = low;
+    for (const QuickCase::Arm& arm : c.Arms) {
+      low = std::min<int64_t>(low, arm.Value);
+      high = std::max<int64_t>(high, arm.Value);
+    }
+    if (high - low < 4 * static_cast<int64_t>(c.Arms.size())) {
+      c.Low = static_cast<int32_t>(low);
+      c.Table.assign(static_cast<size_t>(high - low + 1), QuickCase::kNoArm);
+      for (uint32_t k = static_cast<uint32_t>(c.Arms.size()); k-- > 0;)
+        c.Table[static_cast<size_t>(c.Arms[k].Value - low)] = k;
+    }
     q.Insns[i].Run = Case;
     q.Insns[i].Case = static_cast<uint32_t>(q.Cases.size());
     q.Cases.push_back(std::move(c));

@@ -134,6 +134,23 @@ struct QuickCase {
     uint32_t Jump;
   };
   std::vector<Arm> Arms;
+  // Where the constants lie close together: for each value from Low on, the index in Arms of
+  // the first arm testing it, or kNoArm; empty where they do not.
+  static constexpr uint32_t kNoArm = 0xFFFFFFFF;
+  int32_t Low = 0;
+  std::vector<uint32_t> Table;
+
+  // The first arm whose test [value] passes, or nullptr.
+  const Arm* Find(int32_t value) const {
+    if (Table.empty()) {
+      for (const Arm& arm : Arms)
+        if (arm.Value == value) return &arm;
+      return nullptr;
+    }
+    const uint64_t at = static_cast<uint64_t>(int64_t{value} - Low);
+    if (at >= Table.size() || Table[at] == kNoArm) return nullptr;
+    return &Arms[Table[at]];
+  }
 };
 
 struct QuickInsn {
