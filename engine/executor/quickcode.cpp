@@ -103,28 +103,6 @@ struct QuickOps {
   static void JoinCases(QuickProc& q);
   static void JoinGlobalSteps(QuickProc& q);
   static void PlaceOperands(QuickProc& q);
-  static void JoinGotos(QuickProc& q);
-  // [H], and the GOTO after it too where H goes on to it, nobody steps instruction by
-  // instruction and no try block is open (a jump may leave one): the step that ends a loop's
-  // body and the jump back to its test, or a then-branch and the jump past the else.
-  template <QuickHandler H>
-  [[gnu::flatten]] static const QuickInsn* ThenGoto(TPSExec& e, const QuickInsn& in) {
-    const QuickInsn* next = H(e, in);
-    if (next != &in + 1 || !e.handlers_.empty() || e.StepEveryInstruction || e.OnStep != nullptr)
-      return next;
-    e.pos_ = next->Next + next->Word;
-    return &in.Owner->Insns[next->TargetIndex];
-  }
-  // ThenGoto<H> for [h] when h is one of Hs (the handlers that most often come before a
-  // GOTO), else h.
-  template <QuickHandler... Hs>
-  static QuickHandler GotoFor(QuickHandler h) {
-    static constexpr QuickHandler kFrom[] = {Hs...};
-    static constexpr QuickHandler kTo[] = {ThenGoto<Hs>...};
-    for (size_t k = 0; k < sizeof...(Hs); ++k)
-      if (kFrom[k] == h) return kTo[k];
-    return h;
-  }
   template <Place A, Place B, uint8_t... Ops>
   static QuickHandler PlacedHandler(const QuickInsn& in, std::integer_sequence<uint8_t, Ops...>);
   // The places of an ASSIGN's or CALC's operands A and B as one number.
@@ -1831,7 +1809,6 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   JoinCases(*q);
   JoinGlobalSteps(*q);
   PlaceOperands(*q);
-  JoinGotos(*q);
   for (QuickInsn& in : q->Insns)
     in.Notice = in.Checkpoint  ? QuickInsn::kCheckpointNotice
                 : in.LineStart ? QuickInsn::kLineNotice
@@ -2316,25 +2293,6 @@ void TPSExec::ForgetDecodedCode() {
 }  // namespace tarvo::executor
 
 namespace tarvo::executor {
-
-// An instruction of a common kind followed by a GOTO that has a target, starts no line and
-// is no checkpoint runs the GOTO along with it (see ThenGoto).
-void QuickOps::JoinGotos(QuickProc& q) {
-  // Where handlers go on by themselves the GOTO costs as little as the join would save.
-  if constexpr (TARVO_HANDLERS_GO_ON) return;
-  using P = Place;
-  for (size_t i = 1; i + 2 < q.Insns.size(); ++i) {
-    const QuickInsn& jump = q.Insns[i + 1];
-    if (jump.Run != Goto || jump.TargetIndex == kNoTarget || jump.LineStart || jump.Checkpoint)
-      continue;
-    QuickInsn& in = q.Insns[i];
-    in.Run = GotoFor<IncDec<1>, IncDec<-1>, IncDecGlobal<1>, IncDecGlobal<-1>,
-                     CalcBy<0, P::Frame, P::Constant>, CalcBy<1, P::Frame, P::Constant>,
-                     CalcBy<0, P::Global, P::Constant>, CalcBy<1, P::Global, P::Constant>,
-                     Assign<P::Frame, P::Frame>, Assign<P::Frame, P::Constant>,
-                     Assign<P::Global, P::Constant>>(in.Run);
-  }
-}
 
 // The handler of ASSIGN or CALC [in] made for the places of its operands A and B.
 template <QuickOps::Place A, QuickOps::Place B, uint8_t... Ops>
