@@ -459,6 +459,7 @@ void TPSExec::RunLoop() {
           while (in != nullptr && in->Notice == QuickInsn::kNoNotice);
         } else {
           threadNotices_ = QuickInsn::kCheckpointNotice;
+          callHandOns_ = kCallHandOns;
           for (;;) {
             in = in->Run(*this, *in);
             if (in == nullptr) break;
@@ -470,6 +471,7 @@ void TPSExec::RunLoop() {
               continue;
             }
             if (in->Pos != pos_ || stopSignal_->load(std::memory_order_relaxed)) break;
+            callHandOns_ = kCallHandOns;
             if (step && curProc_ != StepProc) {
               StepProc = curProc_;
               if (!curQuick_->HasLines) quietLine_ = &kNoLine;

@@ -307,7 +307,23 @@ struct QuickOps {
     if constexpr (TARVO_HANDLERS_GO_ON) {
       const uint8_t notice = next->Notice;
       if (notice >= e.threadNotices_) return next;
-      if (notice != QuickInsn::kNoNotice) e.quietLine_ = next;
+      if (notice & QuickInsn::kLineNotice) e.quietLine_ = next;
+      return next->Run(e, *next);
+    }
+    return next;
+  }
+  // Go for the instruction a call or return just went to in another procedure (a checkpoint
+  // for that reason alone, unless it heads a loop), noting the change of procedure as the run
+  // loop notes it while lines are quiet.
+  [[gnu::always_inline]] static const QuickInsn* GoInto(TPSExec& e, const QuickInsn* next) {
+    if constexpr (TARVO_HANDLERS_GO_ON) {
+      if (next->Notice >= e.threadNotices_) return next;
+      const QuickProc& q = *next->Owner;
+      if (e.StepProc != q.Proc) {
+        e.StepProc = q.Proc;
+        if (!q.HasLines) e.quietLine_ = &kNoLine;
+      }
+      if (next->LineStart) e.quietLine_ = next;
       return next->Run(e, *next);
     }
     return next;
@@ -760,7 +776,7 @@ struct QuickOps {
     e.SwitchTo(*next->Owner);
     e.pos_ = ret.Position;
     e.frameBase_ = ret.FrameBase;
-    return next;
+    return GoInto(e, next);
   }
   [[gnu::noinline]] static const QuickInsn* RetElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
@@ -785,7 +801,11 @@ struct QuickOps {
     e.frameBase_ = e.stack_.Count() - 1;
     e.SwitchTo(*callee);
     e.pos_ = 0;
-    return callee->Entry;
+    // Recursion passes no loop head: the run loop gets the calls back now and then (see
+    // callHandOns_).
+    if (e.callHandOns_ == 0) return callee->Entry;
+    --e.callHandOns_;
+    return GoInto(e, callee->Entry);
   }
   // Where the call enters a procedure of the script, the instruction keeps its decoded form.
   [[gnu::noinline]] static const QuickInsn* CallElsewhere(TPSExec& e, const QuickInsn& in) {
@@ -1791,6 +1811,9 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   q->Insns.push_back(generic);
   // Checkpoints where another procedure may have begun to run: the first instruction and
   // those after calls.
+  // The others (the byte decoder's entries, targets of jumps backwards) are loop heads.
+  std::vector<bool> loopHead(q->Insns.size());
+  loopHead.front() = loopHead.back() = true;
   if (!q->IndexAt.empty()) q->Insns[q->IndexAt[0]].Checkpoint = true;
   for (size_t i = 1; i + 1 < q->Insns.size(); ++i)
     if (q->Insns[i].Run == Call || q->Insns[i].Run == CallVar) q->Insns[i + 1].Checkpoint = true;
@@ -1800,7 +1823,9 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     const uint32_t target = in.Next + in.Word;
     if (target >= q->IndexAt.size()) continue;
     in.TargetIndex = q->IndexAt[target];
-    if (target <= in.Pos) q->Insns[in.TargetIndex].Checkpoint = true;
+    if (target > in.Pos) continue;
+    q->Insns[in.TargetIndex].Checkpoint = true;
+    loopHead[in.TargetIndex] = true;
   }
   JoinBranches(*q);
   FuseCompareJumps(*q);
@@ -1809,10 +1834,13 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   JoinCases(*q);
   JoinGlobalSteps(*q);
   PlaceOperands(*q);
-  for (QuickInsn& in : q->Insns)
-    in.Notice = in.Checkpoint  ? QuickInsn::kCheckpointNotice
-                : in.LineStart ? QuickInsn::kLineNotice
-                               : QuickInsn::kNoNotice;
+  for (size_t i = 0; i != q->Insns.size(); ++i) {
+    QuickInsn& in = q->Insns[i];
+    const uint8_t line = in.LineStart ? QuickInsn::kLineNotice : QuickInsn::kNoNotice;
+    in.Notice = loopHead[i]     ? QuickInsn::kCheckpointNotice
+                : in.Checkpoint ? static_cast<uint8_t>(QuickInsn::kCallNotice | line)
+                                : line;
+  }
   // As LocateInsn finds it at position 0.
   q->Entry = q->IndexAt.empty() ? &kOutsideCode : &q->Insns[q->IndexAt[0]];
   return q;

@@ -176,9 +176,11 @@ struct QuickInsn {
   // byte decoder's entries. Between two of them handlers run straight on, and line starts
   // only take the loop's notice while lines are quiet.
   bool Checkpoint = false;
-  // What the run loop has to look at: nothing, a line start alone, or a checkpoint (which
-  // may start a line as well).
-  static constexpr uint8_t kNoNotice = 0, kLineNotice = 1, kCheckpointNotice = 2;
+  // What the run loop has to look at: nothing, a line start alone, a checkpoint only because
+  // another procedure may have begun to run (a procedure's first instruction, the one after a
+  // call: kCallNotice, with kLineNotice added where it starts a line as well), or any other
+  // checkpoint (which may start a line as well).
+  static constexpr uint8_t kNoNotice = 0, kLineNotice = 1, kCallNotice = 2, kCheckpointNotice = 4;
   uint8_t Notice = kNoNotice;
   const QuickProc* Owner = nullptr;
   // A CALL's procedure of the script, in decoded form, once a call through this instruction

@@ -224,15 +224,40 @@ TEST(LineStarts, NoneInsideAnInstruction) {
   EXPECT_EQ(rows, std::vector<uint32_t>{1});
 }
 
+// What RowsAtHostCalls saw: the current row at every call of HOST, then at the end, and
+// the current file at the end.
+struct Seen {
+  std::vector<uint32_t> rows;
+  std::string file;
+};
+// Runs [container] with debug information [debug], heard line by line when [listening].
+Seen RowsAtHostCalls(const std::string& container, const std::string& debug, bool listening) {
+  static std::vector<uint32_t> seen;
+  seen.clear();
+  TPSDebugExec exec;
+  exec.AddHostRoutine(
+      "HOST",
+      [](TPSExec& caller, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+        seen.push_back(static_cast<TPSDebugExec&>(caller).GetCurrentRow());
+        return true;
+      },
+      nullptr, nullptr);
+  EXPECT_TRUE(exec.LoadContainer(container));
+  exec.LoadDebugData(debug);
+  if (listening)
+    exec.OnNewSourceLine = [](TPSDebugExec&, const std::string&, uint32_t, uint32_t, uint32_t) {};
+  EXPECT_TRUE(exec.Run());
+  seen.push_back(exec.GetCurrentRow());
+  return {seen, exec.GetCurrentFile()};
+}
+
 // With nobody listening to source lines the run loop only notes them; the current location
 // must still be the line last started, wherever a host routine or the caller looks.
 //   main: [0] A := 1; [15] CALL f; [20] CALL host; [25] B := 2; [40] CALL host; [45] RET
 //   f: [0] A := 3; [15] RET. Lines start at 0, 15, 25 and 45 of main (rows 1 to 4) and at
 //   0 and 15 of f (rows 10 and 11).
 TEST(QuietLines, CurrentLocationIsAsWhenEveryLineIsHeard) {
-  static std::vector<uint32_t> seen;
   for (bool listening : {true, false}) {
-    seen.clear();
     Program p;
     const uint32_t host = p.External("HOST");
     Bytes fb;
@@ -242,29 +267,48 @@ TEST(QuietLines, CurrentLocationIsAsWhenEveryLineIsHeard) {
     SetInt(mb, gA, 1).Op(Opcode::CALL).U32(f).Op(Opcode::CALL).U32(host);
     SetInt(mb, gB, 2).Op(Opcode::CALL).U32(host).Op(Opcode::RET);
     const uint32_t main = p.Main(mb);
-    TPSDebugExec exec;
-    exec.AddHostRoutine(
-        "HOST",
-        [](TPSExec& caller, TPSExternalProcRec&, TPSStack&, TPSStack&) {
-          seen.push_back(static_cast<TPSDebugExec&>(caller).GetCurrentRow());
-          return true;
-        },
-        nullptr, nullptr);
-    ASSERT_TRUE(exec.LoadContainer(p.Finish()));
     Bytes d;
     d.U8(0).Raw("F").U8(1).Raw("MAIN").U8(1).U8(0);
     for (auto [pos, row] : {std::pair{0u, 1u}, {15u, 2u}, {25u, 3u}, {45u, 4u}})
       Position(d, "main.tarvo", main, pos, row);
     Position(d, "lib.tarvo", f, 0, 10);
     Position(d, "lib.tarvo", f, 15, 11);
-    exec.LoadDebugData(d.Str());
-    if (listening)
-      exec.OnNewSourceLine = [](TPSDebugExec&, const std::string&, uint32_t, uint32_t, uint32_t) {};
-    EXPECT_TRUE(exec.Run());
-    seen.push_back(exec.GetCurrentRow());
+    const Seen seen = RowsAtHostCalls(p.Finish(), d.Str(), listening);
     // After the call to f its last line is the line last started.
-    EXPECT_EQ(seen, (std::vector<uint32_t>{11, 3, 4})) << listening;
-    EXPECT_EQ(exec.GetCurrentFile(), "main.tarvo") << listening;
+    EXPECT_EQ(seen.rows, (std::vector<uint32_t>{11, 3, 4})) << listening;
+    EXPECT_EQ(seen.file, "main.tarvo") << listening;
+  }
+}
+
+// Calls and returns may go on without the run loop while lines are quiet (from a call's
+// second run on); a procedure without line information still clears the location, as when
+// every line is heard.
+//   main: [0] A := 1; [15] CALL f; [20] CALL f; [25] CALL host; [30] B := 2; [45] CALL host;
+//   [50] RET (lines at 0, 15, 30 and 50: rows 1 to 4)
+//   f: [0] A := 3; [15] CALL g; [20] RET (rows 10 and 11); g: [0] CALL host; [5] RET, no lines.
+TEST(QuietLines, CodeWithoutLinesClearsTheLocationAsWhenEveryLineIsHeard) {
+  for (bool listening : {true, false}) {
+    Program p;
+    const uint32_t host = p.External("HOST");
+    Bytes gb;
+    gb.Op(Opcode::CALL).U32(host).Op(Opcode::RET);
+    const uint32_t g = p.Proc(gb);
+    Bytes fb;
+    SetInt(fb, gA, 3).Op(Opcode::CALL).U32(g).Op(Opcode::RET);
+    const uint32_t f = p.Proc(fb);
+    Bytes mb;
+    SetInt(mb, gA, 1).Op(Opcode::CALL).U32(f).Op(Opcode::CALL).U32(f).Op(Opcode::CALL).U32(host);
+    SetInt(mb, gB, 2).Op(Opcode::CALL).U32(host).Op(Opcode::RET);
+    const uint32_t main = p.Main(mb);
+    Bytes d;
+    d.U8(0).Raw("G").U8(1).Raw("F").U8(1).Raw("MAIN").U8(1).U8(0);
+    for (auto [pos, row] : {std::pair{0u, 1u}, {15u, 2u}, {30u, 3u}, {50u, 4u}})
+      Position(d, "main.tarvo", main, pos, row);
+    Position(d, "lib.tarvo", f, 0, 10);
+    Position(d, "lib.tarvo", f, 15, 11);
+    EXPECT_EQ(RowsAtHostCalls(p.Finish(), d.Str(), listening).rows,
+              (std::vector<uint32_t>{0, 0, 0, 3, 4}))
+        << listening;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +113,33 @@ TEST(StopSignal, EndsLoopsThatCallNothing) {
     signal.join();
     EXPECT_EQ(exec.Status(), TPSStatus::Loaded) << source;
   }
+}
+
+// Calls go straight on into their procedures without the run loop, but not for ever: a
+// recursion that passes no loop head (this one would run for hours) still sees the signal.
+TEST(StopSignal, EndsRecursionWithoutLoops) {
+  std::string container = Compile(
+      "var X: Integer;\n"
+      "function Fib(n: Integer): Integer;\n"
+      "begin\n"
+      "  if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2);\n"
+      "end;\n"
+      "begin Print('start'); X := Fib(60); Print('done'); end.");
+  ASSERT_FALSE(container.empty());
+  Probe probe;
+  TPSExec exec;
+  exec.AddHostRoutine("PRINT", Print, &probe, nullptr);
+  exec.AddHostRoutine("RAISESTOP", RaiseStop, &probe, nullptr);
+  exec.SetStopSignal(&probe.stop);
+  ASSERT_TRUE(exec.LoadContainer(container));
+  std::thread signal([&probe] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    probe.stop.store(true);
+  });
+  EXPECT_TRUE(exec.Run());
+  signal.join();
+  EXPECT_EQ(exec.Status(), TPSStatus::Loaded);
+  EXPECT_EQ(probe.printed, std::vector<std::string>{"start"});
 }
 
 }  // namespace

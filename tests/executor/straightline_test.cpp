@@ -1,6 +1,6 @@
-// Long code without loops or calls runs in little stack: handlers hand on to the next
-// instruction without staying on the stack themselves, however many run before the run loop
-// takes over again.
+// Long code without loops, and deep recursion, run in little stack: handlers hand on to the
+// next instruction without staying on the stack themselves, however many run before the run
+// loop takes over again.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -71,6 +71,17 @@ void* RunScript(void* arg) {
   return nullptr;
 }
 
+// Runs [run] in a thread with a stack of 128 KiB.
+void RunInSmallStack(Outcome& run) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 128 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, RunScript, &run), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
 TEST(StraightLine, LongRunsOfOneKindOfStatementRunInASmallStack) {
   // 12,000 of each: were the handlers of any kind to stay on the stack until the run loop
   // took over, even 16 bytes each would pass the thread's 128 KiB.
@@ -105,17 +116,35 @@ TEST(StraightLine, LongRunsOfOneKindOfStatementRunInASmallStack) {
         Outcome run;
         run.container = container;
         run.everyInstruction = everyInstruction;
-        pthread_attr_t attr;
-        pthread_attr_init(&attr);
-        ASSERT_EQ(pthread_attr_setstacksize(&attr, 128 * 1024), 0);
-        pthread_t thread;
-        ASSERT_EQ(pthread_create(&thread, &attr, RunScript, &run), 0);
-        pthread_join(thread, nullptr);
-        pthread_attr_destroy(&attr);
+        RunInSmallStack(run);
         EXPECT_TRUE(run.ran) << run.pending;
         EXPECT_EQ(run.printed, "done;");
       }
     }
+  }
+}
+
+// Calls and returns hand on too, up to a budget of calls between two visits of the run loop:
+// deep recursion also runs in the small stack.
+TEST(StraightLine, DeepRecursionRunsInASmallStack) {
+  const std::string container = Compile(
+      "program Deep;\n"
+      "function Depth(n: Integer): Integer;\n"
+      "begin\n"
+      "  if n = 0 then Result := 0 else Result := Depth(n - 1) + 1;\n"
+      "end;\n"
+      "begin\n"
+      "  Print(IntToStr(Depth(1000)) + ' ' + IntToStr(Depth(30000)));\n"
+      "end.\n");
+  ASSERT_FALSE(container.empty());
+  for (const bool everyInstruction : {true, false}) {
+    SCOPED_TRACE(everyInstruction ? "stepping every instruction" : "running freely");
+    Outcome run;
+    run.container = container;
+    run.everyInstruction = everyInstruction;
+    RunInSmallStack(run);
+    EXPECT_TRUE(run.ran) << run.pending;
+    EXPECT_EQ(run.printed, "1000 30000;");
   }
 }
 
