@@ -50,6 +50,13 @@ inline bool CalcDoubleFast(void* dest, const void* src, TPSBaseType srcType, uin
   return true;
 }
 
+// Whether [r] is a finite number: its difference from itself is 0, where an infinity's or a
+// NaN's is a NaN. (Against the largest Extended, the test would load that constant from
+// memory, which the FPU does slowly.)
+inline bool IsFiniteExtended(long double r) {
+  return r - r == 0.0L;
+}
+
 // An Integer, Double or Extended value in extended precision; false for other kinds.
 inline bool LoadRealFast(const void* src, TPSBaseType srcType, long double& v) {
   switch (srcType) {
@@ -74,7 +81,7 @@ inline bool CalcExtendedFast(void* dest, const void* src, TPSBaseType srcType, u
   long double b;
   if (!LoadRealFast(src, srcType, b)) return false;
   const long double r = Arithmetic(LoadAs<long double>(dest), b, op);
-  if (!std::isfinite(r)) return false;
+  if (!IsFiniteExtended(r)) return false;
   StoreAs(dest, r);
   return true;
 }
