@@ -19,12 +19,23 @@ inline F Arithmetic(F a, F b, uint8_t op) {
   return op == 0 ? a + b : op == 1 ? a - b : op == 2 ? a * b : a / b;
 }
 
+// Stores a result worked out in extended precision into Double [dest], rounded once; false,
+// with [dest] untouched, for one that is no finite number as a Double. It is judged before
+// rounding, so the result goes from the FPU straight to [dest]: rounding anything up to the
+// largest Double keeps it finite. (The few results just above it that round down to it are
+// left to the general rules as well.)
+inline bool StoreWideDouble(void* dest, long double wide) {
+  if (!(std::fabs(wide) <= static_cast<long double>(std::numeric_limits<double>::max())))
+    return false;
+  StoreAs(dest, static_cast<double>(wide));
+  return true;
+}
+
 // Double := Double op a Double, Extended or Integer (op one of + - * /) without the general
 // dispatch: two doubles compute in double, the others in extended precision and are rounded
 // once, as the general rules do. False, with [dest] untouched, for other operands and for a
 // result that is no finite number, whose faults the general rules tell apart.
 inline bool CalcDoubleFast(void* dest, const void* src, TPSBaseType srcType, uint8_t op) {
-  long double wide;
   switch (srcType) {
     case TPSBaseType::Double: {
       const double r = Arithmetic(LoadAs<double>(dest), LoadAs<double>(src), op);
@@ -33,21 +44,14 @@ inline bool CalcDoubleFast(void* dest, const void* src, TPSBaseType srcType, uin
       return true;
     }
     case TPSBaseType::Extended:
-      wide = Arithmetic<long double>(LoadAs<double>(dest), LoadAs<long double>(src), op);
-      break;
+      return StoreWideDouble(
+          dest, Arithmetic<long double>(LoadAs<double>(dest), LoadAs<long double>(src), op));
     case TPSBaseType::S32:
-      wide = Arithmetic<long double>(LoadAs<double>(dest), LoadAs<int32_t>(src), op);
-      break;
+      return StoreWideDouble(
+          dest, Arithmetic<long double>(LoadAs<double>(dest), LoadAs<int32_t>(src), op));
     default:
       return false;
   }
-  // Judged before rounding, so the result goes from the FPU straight to [dest]: rounding
-  // anything up to the largest Double keeps it finite. (The few results just above it that
-  // round down to it are left to the general rules as well.)
-  if (!(std::fabs(wide) <= static_cast<long double>(std::numeric_limits<double>::max())))
-    return false;
-  StoreAs(dest, static_cast<double>(wide));
-  return true;
 }
 
 // Whether [r] is a finite number: its difference from itself is 0, where an infinity's or a
@@ -74,16 +78,34 @@ inline bool LoadRealFast(const void* src, TPSBaseType srcType, long double& v) {
   }
 }
 
+// Extended := Extended op [b] (op one of + - * /), as the general rules compute it; false,
+// with [dest] untouched, for a result that is no finite number.
+inline bool CalcExtendedBy(void* dest, long double b, uint8_t op) {
+  const long double r = Arithmetic(LoadAs<long double>(dest), b, op);
+  if (!IsFiniteExtended(r)) return false;
+  StoreAs(dest, r);
+  return true;
+}
+
 // Extended := Extended op a Double, Extended or Integer (op one of + - * /), as the general
 // rules compute it; false, with [dest] untouched, for other operands and for a result that
 // is no finite number.
 inline bool CalcExtendedFast(void* dest, const void* src, TPSBaseType srcType, uint8_t op) {
   long double b;
-  if (!LoadRealFast(src, srcType, b)) return false;
-  const long double r = Arithmetic(LoadAs<long double>(dest), b, op);
-  if (!IsFiniteExtended(r)) return false;
-  StoreAs(dest, r);
-  return true;
+  return LoadRealFast(src, srcType, b) && CalcExtendedBy(dest, b, op);
+}
+
+// An Extended constant as a Double and a Float whose sum it is exactly, which the FPU loads
+// far faster than the 10 bytes of an Extended; false where it has no such parts (too many
+// digits between them, or out of their range).
+inline bool SplitExtended(long double c, double& near, float& far) {
+  if (!IsFiniteExtended(c) ||
+      !(std::fabs(c) <= static_cast<long double>(std::numeric_limits<double>::max())))
+    return false;
+  near = static_cast<double>(c);
+  const long double rest = c - near;
+  far = static_cast<float>(rest);
+  return static_cast<long double>(far) == rest && near + static_cast<long double>(far) == c;
 }
 
 // A Double or Extended variable given an Integer, Double or Extended value, as the general

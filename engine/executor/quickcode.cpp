@@ -1096,6 +1096,24 @@ struct QuickOps {
   static bool FromConstant(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, s.Src.Operand->Value);
   }
+  // An Extended constant in its two parts (ConstNear, ConstFar).
+  template <TPSBaseType D, int Op>
+  static bool FromSplitConstant(TPSExec&, const QuickChain&, const QuickChainStep& s,
+                                QuickReg* regs) {
+    void* dest = regs[s.Dest.Reg].Bytes;
+    const long double c = s.ConstNear + static_cast<long double>(s.ConstFar);
+    if constexpr (D == TPSBaseType::Double && Op == kAssignStep)
+      StoreAs(dest, s.ConstNear);
+    else if constexpr (D == TPSBaseType::Extended && Op == kAssignStep)
+      StoreAs(dest, c);
+    else if constexpr (D == TPSBaseType::Double && Op <= static_cast<int>(CalcOp::Div))
+      return StoreWideDouble(dest, Arithmetic<long double>(LoadAs<double>(dest), c, Op));
+    else if constexpr (D == TPSBaseType::Extended && Op <= static_cast<int>(CalcOp::Div))
+      return CalcExtendedBy(dest, c, Op);
+    else
+      return false;
+    return true;
+  }
   template <TPSBaseType D, TPSBaseType S, int Op>
   static bool FromGlobal(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, s.Src.Operand->Data);
@@ -1304,6 +1322,8 @@ struct QuickOps {
       run = StepRoutine<Form::Register>(d, s.Src.RegBase, op);
     } else if (s.Src.Reg != kNone || s.Src.Base != kNone || s.Src.Index != kNone) {
       run = StepRoutine<Form::Side>(d, d, op);
+    } else if (s.SplitConst && d != TPSBaseType::S32) {
+      run = StepRoutine<Form::SplitConstant>(d, TPSBaseType::Extended, op);
     } else if (src.OperandKind == Kind::Constant) {
       run = StepRoutine<Form::Constant>(d, src.ConstType->BaseType, op);
     } else if (IsNumberGlobal(src)) {
@@ -1328,6 +1348,7 @@ struct QuickOps {
   enum class Form : uint8_t {
     Register,
     Constant,
+    SplitConstant,
     Global,
     Frame,
     Operand,
@@ -1382,6 +1403,8 @@ struct QuickOps {
       return Threaded<FromRegister<D, S, Op>>;
     else if constexpr (F == Form::Constant)
       return Threaded<FromConstant<D, S, Op>>;
+    else if constexpr (F == Form::SplitConstant)
+      return Threaded<FromSplitConstant<D, Op>>;
     else if constexpr (F == Form::Global)
       return Threaded<FromGlobal<D, S, Op>>;
     else if constexpr (F == Form::Frame)
@@ -2075,8 +2098,15 @@ void QuickOps::JoinChains(QuickProc& q) {
     }
     for (QuickChainOperand* o : {&c.Left, &c.Right})
       if (o->Reg != QuickChainOperand::kNone) o->RegBase = c.RegTypes[o->Reg]->BaseType;
-    for (QuickChainStep& s : c.Steps)
+    for (QuickChainStep& s : c.Steps) {
+      const QuickOperand& src = *s.Src.Operand;
+      const bool constant =
+          s.Src.Reg == QuickChainOperand::kNone && s.Src.Base == QuickChainOperand::kNone &&
+          s.Src.Index == QuickChainOperand::kNone && src.OperandKind == Kind::Constant;
+      s.SplitConst = constant && src.ConstType->BaseType == TPSBaseType::Extended &&
+                     SplitExtended(LoadAs<long double>(src.Value), s.ConstNear, s.ConstFar);
       s.Run = StepRoutineFor(s);
+    }
     c.Zeroed = ZeroedRegisters(c);
     c.Start = &in;
     c.Span = c.Last - static_cast<uint32_t>(i);

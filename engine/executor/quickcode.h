@@ -90,7 +90,12 @@ struct QuickChainStep {
   uint8_t Op = 0;  // CALC operator
   // The step writes outside the chain's temporaries (it is the chain's last step).
   bool Stores = false;
+  // The source is an Extended constant that is ConstNear + ConstFar exactly (see
+  // SplitExtended), parts the FPU loads far faster.
+  bool SplitConst = false;
   QuickChainOperand Dest, Src;
+  double ConstNear = 0;
+  float ConstFar = 0;
 };
 
 // A PUSHTYPE of a number or Pointer kind that starts computing values in temporaries: the
