@@ -1096,6 +1096,14 @@ struct QuickOps {
   static bool FromConstant(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, s.Src.Operand->Value);
   }
+  // The field at FieldAt of the record a Pointer register points to.
+  static void* FieldOf(const QuickChainOperand& o, QuickReg* regs) {
+    return static_cast<char*>(LoadAs<TPSPointerValue>(regs[o.Base].Bytes).Address) + o.FieldAt;
+  }
+  template <TPSBaseType D, TPSBaseType S, int Op>
+  static bool FromField(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
+    return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, FieldOf(s.Src, regs));
+  }
   // An Extended constant in its two parts (ConstNear, ConstFar).
   template <TPSBaseType D, int Op>
   static bool FromSplitConstant(TPSExec&, const QuickChain&, const QuickChainStep& s,
@@ -1166,6 +1174,12 @@ struct QuickOps {
   template <TPSBaseType D, TPSBaseType S, int Op>
   static bool StoreGlobal(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
     return TypedStep<D, S, Op>(s.Dest.Operand->Data, regs[s.Src.Reg].Bytes);
+  }
+  // The store of a number register into a field at FieldAt, whose kind is known when
+  // decoding.
+  template <TPSBaseType D, TPSBaseType S, int Op>
+  static bool StoreField(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
+    return TypedStep<D, S, Op>(FieldOf(s.Dest, regs), regs[s.Src.Reg].Bytes);
   }
   // The store: a number register into a variable outside the chain ([Plain]), or into any
   // other side, whose kind is known only now.
@@ -1275,16 +1289,28 @@ struct QuickOps {
     if (!ChainResolve(e, c, c.Left, regs, true, a) || !ChainResolve(e, c, c.Right, regs, true, b) ||
         a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32)
       return PushType(e, in);
-    e.conditionFlag_ =
-        CompareS32(c.CompareOp, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data)) != c.FlagNot;
-    const QuickInsn& jump = *(&in + c.Span);
+    return TestJump(e, c,
+                    CompareS32(c.CompareOp, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data)));
+  }
+  // The end of a test whose comparison gave [result]: the flag set and the jump taken.
+  [[gnu::always_inline]] static const QuickInsn* TestJump(TPSExec& e, const QuickChain& c,
+                                                          bool result) {
+    e.conditionFlag_ = result != c.FlagNot;
+    const QuickInsn& jump = *(c.Start + c.Span);
     e.pos_ = jump.Next;
     if (!e.conditionFlag_) return Go(e, &jump + 1);
     e.Jump(static_cast<int32_t>(jump.Word));
     return GoTarget(e, jump);
   }
+  // TestEnd for an Integer field at FieldAt against an Integer constant (if a[i].x < 0).
+  static const QuickInsn* TestFieldEnd(TPSExec& e, const QuickChain& c, const QuickChainStep&,
+                                       QuickReg* regs) {
+    return TestJump(e, c,
+                    CompareS32(c.CompareOp, LoadAs<int32_t>(FieldOf(c.Left, regs)),
+                               LoadAs<int32_t>(c.Right.Operand->Value)));
+  }
   static bool IsStepsEnd(QuickStepRun run) {
-    return run == PushEnd || run == StoreEnd || run == TestEnd;
+    return run == PushEnd || run == StoreEnd || run == TestEnd || run == TestFieldEnd;
   }
 
   // The routine for step [s]: one for its kinds where the kinds of its register and of its
@@ -1310,7 +1336,9 @@ struct QuickOps {
     const bool plainDest = s.Dest.Reg == kNone && s.Dest.Base == kNone && s.Dest.Index == kNone;
     if (s.Stores) {
       const QuickOperand& dest = *s.Dest.Operand;
-      if (numberSource && plainDest && IsNumberGlobal(dest))
+      if (numberSource && s.Dest.FieldAt != QuickChainOperand::kNoField)
+        run = StepRoutine<Form::StoreField>(s.Dest.RegBase, s.Src.RegBase, op);
+      else if (numberSource && plainDest && IsNumberGlobal(dest))
         run = StepRoutine<Form::StoreGlobal>(dest.ConstType->BaseType, s.Src.RegBase, op);
       else if (numberSource && plainDest)
         run = StepRoutine<Form::Store>(TPSBaseType::S32, s.Src.RegBase, op);
@@ -1320,6 +1348,8 @@ struct QuickOps {
       run = nullptr;
     } else if (numberSource) {
       run = StepRoutine<Form::Register>(d, s.Src.RegBase, op);
+    } else if (s.Src.FieldAt != QuickChainOperand::kNoField) {
+      run = StepRoutine<Form::Field>(d, s.Src.RegBase, op);
     } else if (s.Src.Reg != kNone || s.Src.Base != kNone || s.Src.Index != kNone) {
       run = StepRoutine<Form::Side>(d, d, op);
     } else if (s.SplitConst && d != TPSBaseType::S32) {
@@ -1349,6 +1379,8 @@ struct QuickOps {
     Register,
     Constant,
     SplitConstant,
+    Field,
+    StoreField,
     Global,
     Frame,
     Operand,
@@ -1405,6 +1437,10 @@ struct QuickOps {
       return Threaded<FromConstant<D, S, Op>>;
     else if constexpr (F == Form::SplitConstant)
       return Threaded<FromSplitConstant<D, Op>>;
+    else if constexpr (F == Form::Field)
+      return Threaded<FromField<D, S, Op>>;
+    else if constexpr (F == Form::StoreField)
+      return Threaded<StoreField<D, S, Op>>;
     else if constexpr (F == Form::Global)
       return Threaded<FromGlobal<D, S, Op>>;
     else if constexpr (F == Form::Frame)
@@ -1482,6 +1518,8 @@ struct QuickOps {
     return AfterChain(e, c);
   }
   static bool PushesInteger(const QuickChain& c);
+  static void FixFields(QuickChain& c);
+  static bool TestsField(const QuickChain& c);
 
   // A chain of arguments by reference to global variables that are no Pointers (see
   // PointsAtGlobals), as a call of Order(a, b) makes: each temporary pushed pointing at its
@@ -2098,6 +2136,7 @@ void QuickOps::JoinChains(QuickProc& q) {
     }
     for (QuickChainOperand* o : {&c.Left, &c.Right})
       if (o->Reg != QuickChainOperand::kNone) o->RegBase = c.RegTypes[o->Reg]->BaseType;
+    FixFields(c);
     for (QuickChainStep& s : c.Steps) {
       const QuickOperand& src = *s.Src.Operand;
       const bool constant =
@@ -2112,7 +2151,9 @@ void QuickOps::JoinChains(QuickProc& q) {
     c.Span = c.Last - static_cast<uint32_t>(i);
     const bool plainStore = !c.Branches && c.Zeroed.empty() && c.Remain.empty();
     QuickChainStep end;
-    end.Run = c.Branches ? TestEnd : plainStore ? StoreEnd : PushEnd;
+    end.Run = c.Branches   ? (TestsField(c) ? TestFieldEnd : TestEnd)
+              : plainStore ? StoreEnd
+                           : PushEnd;
     c.Steps.push_back(end);
     in.Run = c.Branches           ? Chain
              : PointsAtGlobals(c) ? PushGlobalRefs
@@ -2121,6 +2162,53 @@ void QuickOps::JoinChains(QuickProc& q) {
                                   : Chain;
     q.Chains.push_back(std::move(c));
   }
+}
+
+// Gives FieldAt to the number fields chain [c] reaches through a Pointer register that an
+// earlier step pointed at an element of a global dynamic array of records: global variables
+// keep their types for the whole run, and that step declines where the element is missing,
+// so the record's type is known now.
+void QuickOps::FixFields(QuickChain& c) {
+  constexpr uint8_t kNone = QuickChainOperand::kNone;
+  // For each register, the record type its last writer so far points it at, or nullptr.
+  std::vector<const TPSTypeRec_Record*> records(c.RegTypes.size());
+  auto fix = [&](QuickChainOperand& o) {
+    if (o.Base == kNone || o.Index != kNone || o.Reg != kNone ||
+        o.Operand->OperandKind != Kind::Element || records[o.Base] == nullptr)
+      return;
+    const TPSTypeRec_Record& rec = *records[o.Base];
+    const uint32_t field = o.Operand->Sub;
+    if (field >= rec.Fields.size()) return;
+    const TPSBaseType kind = rec.Fields[field]->BaseType;
+    if (kind != TPSBaseType::S32 && kind != TPSBaseType::Double && kind != TPSBaseType::Extended)
+      return;
+    o.FieldAt = static_cast<uint32_t>(rec.NativeOffsets[field]);
+    o.RegBase = kind;
+  };
+  for (QuickChainStep& s : c.Steps) {
+    fix(s.Src);
+    fix(s.Dest);
+    if (s.Dest.Reg == kNone || s.Dest.Base != kNone || s.Dest.Index != kNone) continue;
+    const QuickOperand& src = *s.Src.Operand;
+    const bool toItem = s.StepKind == QuickChainStep::Kind::SetPointer && s.Src.Reg == kNone &&
+                        s.Src.Base == kNone && s.Src.Index == kNone &&
+                        src.OperandKind >= Kind::GlobalArrayByGlobal &&
+                        src.ConstType->BaseType == TPSBaseType::Record;
+    records[s.Dest.Reg] = toItem ? static_cast<const TPSTypeRec_Record*>(src.ConstType) : nullptr;
+  }
+  fix(c.Left);
+  fix(c.Right);
+}
+
+// Whether TestFieldEnd may end chain [c]: its test compares an Integer field at FieldAt with
+// an Integer constant.
+bool QuickOps::TestsField(const QuickChain& c) {
+  constexpr uint8_t kNone = QuickChainOperand::kNone;
+  const QuickChainOperand& r = c.Right;
+  return c.Left.FieldAt != QuickChainOperand::kNoField && c.Left.RegBase == TPSBaseType::S32 &&
+         r.Reg == kNone && r.Base == kNone && r.Index == kNone &&
+         r.Operand->OperandKind == Kind::Constant &&
+         r.Operand->ConstType->BaseType == TPSBaseType::S32;
 }
 
 // Whether PushInteger may run chain [c]: one Integer temporary, still live at the end, that

@@ -63,11 +63,17 @@ inline constexpr uint32_t kNoTarget = 0xFFFFFFFF;
 // outside the chain's temporaries altogether.
 struct QuickChainOperand {
   static constexpr uint8_t kNone = 0xFF;
+  static constexpr uint32_t kNoField = 0xFFFFFFFF;
   const QuickOperand* Operand = nullptr;
   uint8_t Reg = kNone;    // the operand is this register
   uint8_t Base = kNone;   // a field or element of what this Pointer register points to
   uint8_t Index = kNone;  // an element indexed by the value of this register
-  TPSBaseType RegBase = TPSBaseType::ReturnAddress;  // the kind of register Reg
+  // The kind of register Reg; for a field at FieldAt, the field's kind.
+  TPSBaseType RegBase = TPSBaseType::ReturnAddress;
+  // A number field of the record Base points to, where decoding knows that record's type (an
+  // earlier step pointed Base at an element of a global dynamic array of records): the
+  // field's offset in the record; kNoField otherwise.
+  uint32_t FieldAt = kNoField;
 };
 
 // A register of a chain (below): room for any value kind a register holds.
