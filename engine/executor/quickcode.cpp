@@ -525,17 +525,42 @@ struct QuickOps {
         !VarValue(e, in.B, x) || flag.Type->BaseType != TPSBaseType::U8 ||
         x.Type->BaseType != TPSBaseType::S32)
       return CompareVars<kEqual, Tail::JumpIfFalse>(e, in);
+    return TakeArm(e, in, flag.Data, LoadAs<int32_t>(x.Data));
+  }
+  // Case from its first test [in] on, for the value [x] and the Boolean at [flag].
+  [[gnu::always_inline]] static const QuickInsn* TakeArm(TPSExec& e, const QuickInsn& in,
+                                                         void* flag, int32_t x) {
     const QuickInsn* insns = in.Owner->Insns.data();
     const QuickCase& tests = in.Owner->Cases[in.Case];
-    if (const QuickCase::Arm* arm = tests.Find(LoadAs<int32_t>(x.Data))) {
-      StoreAs<uint8_t>(flag.Data, 1);
+    if (const QuickCase::Arm* arm = tests.Find(x)) {
+      StoreAs<uint8_t>(flag, 1);
       e.pos_ = insns[arm->Jump].Next;
       return Go(e, &insns[arm->Jump] + 1);
     }
-    StoreAs<uint8_t>(flag.Data, 0);
+    StoreAs<uint8_t>(flag, 0);
     const QuickInsn& jump = insns[tests.Arms.back().Jump];
     e.pos_ = jump.Next + jump.Word;
     return Go(e, &insns[jump.TargetIndex]);
+  }
+  // The head of a case statement over an Integer variable (see JoinCaseHeads) from its
+  // PUSHTYPE [in] on: the copy of the variable and the Boolean pushed, then the tests as Case
+  // takes them. Where the fast path of the stack has no room for both, or a frame slot holds
+  // anything but an Integer, the chain and the tests run as they do alone.
+  template <Kind K>
+  static const QuickInsn* CaseHead(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    const QuickInsn &boolean = *(&in + 2), &test = *(&in + 3);
+    const TPSTypeRec *copyType = c.RegTypes[0], *flagType = boolean.A.ConstType;
+    const QuickOperand& src = *c.Steps[0].Src.Operand;
+    const void* at = src.Data;
+    if (e.StepEveryInstruction || e.OnStep != nullptr ||
+        !e.stack_.CountIs(e.frameBase_ + test.B.Var) ||
+        !e.stack_.FitsHere(copyType->SlotSize + flagType->SlotSize, 2) ||
+        (K == Kind::Frame && !FrameInteger(e, src.Var, at)))
+      return PushShort<false, K, kNoCalc>(e, in);
+    const uint32_t x = LoadAs<uint32_t>(at);
+    StoreAs(e.stack_.PushFitting(copyType), x);
+    return TakeArm(e, test, e.stack_.PushFitting(flagType), static_cast<int32_t>(x));
   }
 
   // Whether the last operand of COMPARE [in] is a variable or an Integer constant.
@@ -1519,6 +1544,7 @@ struct QuickOps {
   }
   static bool PushesInteger(const QuickChain& c);
   static void FixFields(QuickChain& c);
+  static void JoinCaseHeads(QuickProc& q);
   static bool TestsField(const QuickChain& c);
 
   // A chain of arguments by reference to global variables that are no Pointers (see
@@ -1893,6 +1919,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   JoinChains(*q);
   JoinPops(*q);
   JoinCases(*q);
+  JoinCaseHeads(*q);
   JoinGlobalSteps(*q);
   PlaceOperands(*q);
   for (size_t i = 0; i != q->Insns.size(); ++i) {
@@ -2358,6 +2385,34 @@ void QuickOps::JoinCases(QuickProc& q) {
     q.Insns[i].Run = Case;
     q.Insns[i].Case = static_cast<uint32_t>(q.Cases.size());
     q.Cases.push_back(std::move(c));
+  }
+}
+
+// The head of a case statement over an Integer variable, as the compiler writes it: the
+// PUSHTYPE and ASSIGN of a copy of the variable (a chain PushShort takes), the PUSHTYPE of a
+// Boolean and the first of the tests JoinCases joined, comparing the copy into the Boolean,
+// none after the first starting a line or being a checkpoint.
+void QuickOps::JoinCaseHeads(QuickProc& q) {
+  constexpr auto kGlobalCopy = PushShort<false, Kind::Global, kNoCalc>;
+  constexpr auto kFrameCopy = PushShort<false, Kind::Frame, kNoCalc>;
+  for (size_t i = 1; i + 3 < q.Insns.size(); ++i) {
+    QuickInsn& copy = q.Insns[i];
+    if (copy.Run != kGlobalCopy && copy.Run != kFrameCopy) continue;
+    const QuickChain& c = q.Chains[copy.Chain];
+    const QuickInsn &boolean = q.Insns[i + 2], &test = q.Insns[i + 3];
+    const bool alone = [&] {
+      for (size_t k = i + 1; k <= i + 3; ++k)
+        if (q.Insns[k].LineStart || q.Insns[k].Checkpoint) return false;
+      return true;
+    }();
+    const bool head =
+        c.Span == 1 && c.RegTypes.size() == 1 && c.RegTypes[0]->BaseType == TPSBaseType::S32 &&
+        boolean.Run == PushType && boolean.A.ConstType->BaseType == TPSBaseType::U8 &&
+        boolean.A.ConstType->SlotSize <= 2 * TPSTypeRec::kSlotAlign && test.Run == Case &&
+        test.B.OperandKind == Kind::Frame && test.B.Var == c.Base &&
+        test.A.OperandKind == Kind::Frame && test.A.Var == c.Base + 1;
+    if (alone && head)
+      copy.Run = copy.Run == kGlobalCopy ? CaseHead<Kind::Global> : CaseHead<Kind::Frame>;
   }
 }
 
