@@ -439,11 +439,11 @@ class TPSExec {
   // handler then notes the line start as the loop would, and a call or return the change of
   // procedure). Other checkpoints always go to the loop.
   uint8_t threadNotices_ = 0;
-  // How many more calls may go straight on into their procedure before one goes back to the
-  // run loop, which sets it again: recursion passes no loop head, and the loop must still see
-  // a stop request now and then.
-  static constexpr uint32_t kCallHandOns = 1024;
-  uint32_t callHandOns_ = 0;
+  // How many more calls and jumps back to a loop head may go straight on before one goes back
+  // to the run loop, which sets it again: the loop must still see a stop request now and
+  // then, and what handlers leave on the stack stays bounded.
+  static constexpr uint32_t kHandOns = 1024;
+  uint32_t handOns_ = 0;
   TPSStatus runEntryStatus_ = TPSStatus::Loaded;
   // Errors raised inside a host routine are unwound when the routine returns, so that the
   // routine never sees its own argument slots popped under it.

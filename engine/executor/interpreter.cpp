@@ -459,7 +459,7 @@ void TPSExec::RunLoop() {
           while (in != nullptr && in->Notice == QuickInsn::kNoNotice);
         } else {
           threadNotices_ = QuickInsn::kCheckpointNotice;
-          callHandOns_ = kCallHandOns;
+          handOns_ = kHandOns;
           for (;;) {
             in = in->Run(*this, *in);
             if (in == nullptr) break;
@@ -471,7 +471,7 @@ void TPSExec::RunLoop() {
               continue;
             }
             if (in->Pos != pos_ || stopSignal_->load(std::memory_order_relaxed)) break;
-            callHandOns_ = kCallHandOns;
+            handOns_ = kHandOns;
             if (step && curProc_ != StepProc) {
               StepProc = curProc_;
               if (!curQuick_->HasLines) quietLine_ = &kNoLine;

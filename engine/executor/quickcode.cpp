@@ -84,7 +84,7 @@ struct QuickOps {
   static bool Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in, QuickProc& q);
   // Instructions whose Word is a jump offset from Next.
   static bool IsJump(const QuickInsn& in) {
-    return in.Run == Goto || in.Run == FlagGoto || in.Run == CondGoto<true> ||
+    return in.Run == Goto || in.Run == GotoBack || in.Run == FlagGoto || in.Run == CondGoto<true> ||
            in.Run == CondGoto<false>;
   }
 
@@ -300,9 +300,10 @@ struct QuickOps {
   // Hands on to [next], the instruction to run after a handler's own: runs it here where the
   // run loop would only have run it in turn (no checkpoint, and no line start the loop must
   // see; a line start while lines are quiet is noted here as the loop notes it), else
-  // returns it to the loop. The loop takes over again at every checkpoint, and every jump
-  // backwards lands on one, so between two visits to the loop a run passes each instruction
-  // of a procedure at most once.
+  // returns it to the loop. The loop takes over again at every checkpoint but where a call
+  // or a GOTO back to a loop head spends the budget of hand-ons (handOns_) or a return goes
+  // back after a call, so between two visits to the loop a run passes each instruction of a
+  // procedure at most once per hand-on.
   [[gnu::always_inline]] static const QuickInsn* Go(TPSExec& e, const QuickInsn* next) {
     if constexpr (TARVO_HANDLERS_GO_ON) {
       const uint8_t notice = next->Notice;
@@ -764,7 +765,23 @@ struct QuickOps {
     // Outside try blocks a jump leaves none.
     if (!e.handlers_.empty() || in.TargetIndex == kNoTarget) return GotoElsewhere(e, in);
     e.pos_ = in.Next + in.Word;
-    return Go(e, &in.Owner->Insns[in.TargetIndex]);
+    return GoTarget(e, in);
+  }
+  // Goto back to a loop head (the end of every for and while loop), which is a checkpoint:
+  // while lines are quiet the loop runs straight on as long as the budget of hand-ons lasts
+  // (handOns_), the line the head starts noted as the run loop notes it.
+  static const QuickInsn* GotoBack(TPSExec& e, const QuickInsn& in) {
+    if (!e.handlers_.empty()) return GotoElsewhere(e, in);
+    e.pos_ = in.Next + in.Word;
+    const QuickInsn& head = in.Owner->Insns[in.TargetIndex];
+    if constexpr (TARVO_HANDLERS_GO_ON) {
+      if (e.threadNotices_ == QuickInsn::kCheckpointNotice && e.handOns_ != 0) {
+        --e.handOns_;
+        if (head.LineStart) e.quietLine_ = &head;
+        return head.Run(e, head);
+      }
+    }
+    return &head;
   }
   [[gnu::noinline]] static const QuickInsn* GotoElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
@@ -827,9 +844,9 @@ struct QuickOps {
     e.SwitchTo(*callee);
     e.pos_ = 0;
     // Recursion passes no loop head: the run loop gets the calls back now and then (see
-    // callHandOns_).
-    if (e.callHandOns_ == 0) return callee->Entry;
-    --e.callHandOns_;
+    // handOns_).
+    if (e.handOns_ == 0) return callee->Entry;
+    --e.handOns_;
     return GoInto(e, callee->Entry);
   }
   // Where the call enters a procedure of the script, the instruction keeps its decoded form.
@@ -1913,6 +1930,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     if (target > in.Pos) continue;
     q->Insns[in.TargetIndex].Checkpoint = true;
     loopHead[in.TargetIndex] = true;
+    if (in.Run == Goto && q->Insns[in.TargetIndex].Pos == target) in.Run = GotoBack;
   }
   JoinBranches(*q);
   FuseCompareJumps(*q);

@@ -312,6 +312,32 @@ TEST(QuietLines, CodeWithoutLinesClearsTheLocationAsWhenEveryLineIsHeard) {
   }
 }
 
+// The jump back to a loop head may go on without the run loop while lines are quiet; the
+// head's line is still the current one again in every round.
+//   [0] A := 0; [15] PUSHTYPE t; [20] COMPARE t := A < 3; [41] COND_NOT_GOTO t to 67;
+//   [51] CALL host; [56] INC A; [62] GOTO 20; [67] POP; [68] RET
+//   Lines start at 0, 20 and 56 (rows 1 to 3).
+TEST(QuietLines, LoopHeadIsTheCurrentLineInEveryRound) {
+  for (bool listening : {true, false}) {
+    Program p;
+    const uint32_t host = p.External("HOST");
+    Bytes b;
+    SetInt(b, gA, 0).Op(Opcode::PUSHTYPE).U32(tU8);
+    b.Op(Opcode::COMPARE).U8(static_cast<uint8_t>(CompareOp::Less)).Var(kLocal + 1).Var(gA);
+    CS32(b, 3).Op(Opcode::COND_NOT_GOTO).U32(16).Var(kLocal + 1);
+    b.Op(Opcode::CALL).U32(host).Op(Opcode::INC).Var(gA);
+    b.Op(Opcode::GOTO).U32(static_cast<uint32_t>(20 - 67)).Op(Opcode::POP).Op(Opcode::RET);
+    const uint32_t main = p.Main(b);
+    Bytes d;
+    d.U8(0).Raw("MAIN").U8(1).U8(0);
+    for (auto [pos, row] : {std::pair{0u, 1u}, {20u, 2u}, {56u, 3u}})
+      Position(d, "main.tarvo", main, pos, row);
+    EXPECT_EQ(RowsAtHostCalls(p.Finish(), d.Str(), listening).rows,
+              (std::vector<uint32_t>{2, 2, 2, 2}))
+        << listening;
+  }
+}
+
 // A listener assigned by a host routine inside a procedure hears the very next line, with
 // that procedure's rows, although the run loop kept track of procedures itself so far.
 //   main: [0] A := 1; [15] CALL f; [20] B := 2; [35] RET (rows 1 to 4)

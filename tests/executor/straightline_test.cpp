@@ -34,16 +34,18 @@ std::string Compile(const std::string& source) {
 }
 
 // [count] times [statement], each on a line of its own, in the main block (on globals) or in
-// a procedure (on its locals).
-std::string Repeated(const std::string& statement, int count, bool inProcedure) {
+// a procedure (on its locals); with [rounds], all of them in a loop run that many times.
+std::string Repeated(const std::string& statement, int count, bool inProcedure, int rounds = 0) {
   const std::string vars =
-      "var I, J, K: Integer; D, E: Double; X: Extended; S: String; B: Boolean;\n"
+      "var I, J, K, N: Integer; D, E: Double; X: Extended; S: String; B: Boolean;\n"
       "  A: array of Integer; R: TRec;\n";
   std::string s = "program Straight;\ntype TRec = record F: Integer; G: Double; end;\n";
   s += inProcedure ? "procedure Work;\n" + vars : vars + "procedure Work;\n";
   s += "begin\n  SetLength(A, 4);\n  J := 5;\n";
+  if (rounds > 0) s += "  for N := 1 to " + std::to_string(rounds) + " do begin\n";
   for (int n = 0; n < count; ++n)
     s += "  " + statement + "\n";
+  if (rounds > 0) s += "  end;\n";
   return s + "  Print('done');\nend;\nbegin\n  Work;\nend.\n";
 }
 
@@ -82,31 +84,33 @@ void RunInSmallStack(Outcome& run) {
   pthread_attr_destroy(&attr);
 }
 
+// One of each common kind of statement.
+const char* const kStatements[] = {
+    "I := J + 3;",
+    "I := J - 3;",
+    "J := I * 7 mod 13;",
+    "K := I div 3;",
+    "I := I shl 2;",
+    "I := I xor K;",
+    "I := J;",
+    "D := D + 1.5;",
+    "E := D * 2.0 / 3.0;",
+    "X := X + D;",
+    "S := S + 'c';",
+    "B := I < J;",
+    "if I > J then K := 1 else K := 2;",
+    "A[1] := I;",
+    "J := A[1] + A[2];",
+    "R.F := I;",
+    "R.G := D;",
+    "Inc(I);",
+    "case I of 0: K := 0; 1: K := 1; else K := K + 2; end;",
+};
+
 TEST(StraightLine, LongRunsOfOneKindOfStatementRunInASmallStack) {
   // 12,000 of each: were the handlers of any kind to stay on the stack until the run loop
   // took over, even 16 bytes each would pass the thread's 128 KiB.
-  const char* statements[] = {
-      "I := J + 3;",
-      "I := J - 3;",
-      "J := I * 7 mod 13;",
-      "K := I div 3;",
-      "I := I shl 2;",
-      "I := I xor K;",
-      "I := J;",
-      "D := D + 1.5;",
-      "E := D * 2.0 / 3.0;",
-      "X := X + D;",
-      "S := S + 'c';",
-      "B := I < J;",
-      "if I > J then K := 1 else K := 2;",
-      "A[1] := I;",
-      "J := A[1] + A[2];",
-      "R.F := I;",
-      "R.G := D;",
-      "Inc(I);",
-      "case I of 0: K := 0; 1: K := 1; else K := K + 2; end;",
-  };
-  for (const char* statement : statements) {
+  for (const char* statement : kStatements) {
     for (const bool inProcedure : {false, true}) {
       const std::string container = Compile(Repeated(statement, 12000, inProcedure));
       ASSERT_FALSE(container.empty()) << statement;
@@ -121,6 +125,22 @@ TEST(StraightLine, LongRunsOfOneKindOfStatementRunInASmallStack) {
         EXPECT_EQ(run.printed, "done;");
       }
     }
+  }
+}
+
+// A jump back to a loop head hands on too, up to a budget of hand-ons between two visits of
+// the run loop: long loops of each kind of statement also run in the small stack.
+TEST(StraightLine, LongLoopsRunInASmallStack) {
+  for (const char* statement : kStatements) {
+    const std::string container = Compile(Repeated(statement, 8, true, 2000));
+    ASSERT_FALSE(container.empty()) << statement;
+    SCOPED_TRACE(statement);
+    Outcome run;
+    run.container = container;
+    run.everyInstruction = false;
+    RunInSmallStack(run);
+    EXPECT_TRUE(run.ran) << run.pending;
+    EXPECT_EQ(run.printed, "done;");
   }
 }
 
