@@ -515,6 +515,18 @@ struct QuickOps {
     return CompareTail<Op, With>(e, in, dest.Data, LoadAs<int32_t>(a.Data), y);
   }
 
+  // CompareVars for a global Integer against an Integer constant into a frame slot (every
+  // for loop's test in the main block): the global's place and kind are known when decoding.
+  template <uint8_t Op, Tail With>
+  static const QuickInsn* CompareGlobalConst(TPSExec& e, const QuickInsn& in) {
+    const TPSSlot* flag;
+    if (!FrameSlot(e, in.A.Var, flag) || flag->SlotType->BaseType != TPSBaseType::U8)
+      return CompareVars<Op, With>(e, in);
+    e.pos_ = in.Next;
+    return CompareTail<Op, With>(e, in, flag->SlotData, LoadAs<int32_t>(in.B.Data),
+                                 LoadAs<int32_t>(in.C.Value));
+  }
+
   // The tests of a case statement, [in] the first (see JoinCases), in one step: the arm
   // whose constant the Integer equals first is taken, or the jump past them all, with the
   // Boolean holding the last test's result and the position where the tests one by one
@@ -589,7 +601,8 @@ struct QuickOps {
           j.LineStart || j.A.OperandKind != c.A.OperandKind || j.A.Var != c.A.Var ||
           (c.A.OperandKind != Kind::Frame && c.A.OperandKind != Kind::Global))
         continue;
-      const Operands on = TakesVars(c) ? Operands::Vars
+      const Operands on = GlobalAgainstConstant(c) ? Operands::GlobalConst
+                          : TakesVars(c)           ? Operands::Vars
                           : PlaceOf(c.B) == Place::Item
                               ? (TakesVarLast(c) ? Operands::ItemVars : Operands::Item)
                               : Operands::Any;
@@ -618,7 +631,13 @@ struct QuickOps {
   // The operands of a COMPARE fused with what follows it: variables and a constant (see
   // TakesVars), an element of a global array first (and then a variable or an Integer
   // constant), or any.
-  enum class Operands : uint8_t { Any, Vars, Item, ItemVars };
+  enum class Operands : uint8_t { Any, Vars, Item, ItemVars, GlobalConst };
+  // Whether CompareGlobalConst may take COMPARE [in].
+  static bool GlobalAgainstConstant(const QuickInsn& in) {
+    return in.A.OperandKind == Kind::Frame && in.B.OperandKind == Kind::Global &&
+           in.B.Data != nullptr && in.B.ConstType->BaseType == TPSBaseType::S32 &&
+           in.C.OperandKind == Kind::Constant && in.C.ConstType->BaseType == TPSBaseType::S32;
+  }
   template <Tail With, uint8_t... Ops>
   static QuickHandler FusedHandler(uint8_t op, Operands on,
                                    std::integer_sequence<uint8_t, Ops...>) {
@@ -626,7 +645,10 @@ struct QuickOps {
     static constexpr QuickHandler kVarsByOp[] = {CompareVars<Ops, With>...};
     static constexpr QuickHandler kItemByOp[] = {CompareBy<Ops, With, Place::Item>...};
     static constexpr QuickHandler kItemVarsByOp[] = {CompareVars<Ops, With, true>...};
+    static constexpr QuickHandler kGlobalConstByOp[] = {CompareGlobalConst<Ops, With>...};
     switch (on) {
+      case Operands::GlobalConst:
+        return kGlobalConstByOp[op];
       case Operands::Vars:
         return kVarsByOp[op];
       case Operands::Item:
