@@ -618,10 +618,15 @@ struct QuickOps {
     return op < sizeof...(Ops) ? kByOp[op] : Calc;
   }
   template <uint8_t... Ops>
-  static QuickHandler BranchHandler(uint8_t op, bool vars, std::integer_sequence<uint8_t, Ops...>) {
+  static QuickHandler BranchHandler(const QuickInsn& compare,
+                                    std::integer_sequence<uint8_t, Ops...>) {
     static constexpr QuickHandler kByOp[] = {Branch<Ops>...};
     static constexpr QuickHandler kVarsByOp[] = {Branch<Ops, true>...};
-    return vars ? kVarsByOp[op] : kByOp[op];
+    static constexpr QuickHandler kFrameConstByOp[] = {BranchFrameConst<Ops>...};
+    if (!TakesVars(compare)) return kByOp[compare.Op];
+    const bool frameConst =
+        compare.B.OperandKind == Kind::Frame && compare.C.OperandKind == Kind::Constant;
+    return frameConst ? kFrameConstByOp[compare.Op] : kVarsByOp[compare.Op];
   }
   template <uint8_t... Ops>
   static QuickHandler CompareHandler(uint8_t op, std::integer_sequence<uint8_t, Ops...>) {
@@ -1043,6 +1048,24 @@ struct QuickOps {
     if (a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32)
       return PushType(e, in);
     const bool r = CompareS32(Op, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data));
+    e.conditionFlag_ = r != (flag.Op != 0);
+    e.pos_ = jump.Next;
+    if (!e.conditionFlag_) return Go(e, &jump + 1);
+    e.Jump(static_cast<int32_t>(jump.Word));
+    return GoTarget(e, jump);
+  }
+
+  // Branch for a frame slot against an Integer constant (if n < 2): the slot taken straight
+  // where it holds an Integer, anything else left to Branch.
+  template <uint8_t Op>
+  static const QuickInsn* BranchFrameConst(TPSExec& e, const QuickInsn& in) {
+    const QuickInsn &compare = *(&in + 1), &flag = *(&in + 2), &jump = *(&in + 4);
+    const void* at;
+    if (e.StepEveryInstruction || e.OnStep != nullptr ||
+        !e.stack_.CountIs(e.frameBase_ + compare.A.Var) ||
+        !e.stack_.Fits(TPSStack::SlotCost(in.A.ConstType)) || !FrameInteger(e, compare.B.Var, at))
+      return Branch<Op, true>(e, in);
+    const bool r = CompareS32(Op, LoadAs<int32_t>(at), LoadAs<int32_t>(compare.C.Value));
     e.conditionFlag_ = r != (flag.Op != 0);
     e.pos_ = jump.Next;
     if (!e.conditionFlag_) return Go(e, &jump + 1);
@@ -2164,7 +2187,7 @@ void QuickOps::JoinBranches(QuickProc& q) {
   for (size_t i = 1; i + 5 < q.Insns.size(); ++i) {
     QuickInsn& push = q.Insns[i];
     const QuickInsn& compare = q.Insns[i + 1];
-    if (StartsBranch(&push)) push.Run = BranchHandler(compare.Op, TakesVars(compare), kOrderings);
+    if (StartsBranch(&push)) push.Run = BranchHandler(compare, kOrderings);
   }
 }
 
