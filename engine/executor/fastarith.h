@@ -105,7 +105,9 @@ inline bool SplitExtended(long double c, double& near, float& far) {
   near = static_cast<double>(c);
   const long double rest = c - near;
   far = static_cast<float>(rest);
-  return static_cast<long double>(far) == rest && near + static_cast<long double>(far) == c;
+  const long double sum = near + static_cast<long double>(far);
+  // The sign too: -0 is -0 + +0, which adds up to +0.
+  return static_cast<long double>(far) == rest && sum == c && std::signbit(sum) == std::signbit(c);
 }
 
 // A Double or Extended variable given an Integer, Double or Extended value, as the general
