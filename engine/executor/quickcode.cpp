@@ -1048,11 +1048,7 @@ struct QuickOps {
     if (a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32)
       return PushType(e, in);
     const bool r = CompareS32(Op, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data));
-    e.conditionFlag_ = r != (flag.Op != 0);
-    e.pos_ = jump.Next;
-    if (!e.conditionFlag_) return Go(e, &jump + 1);
-    e.Jump(static_cast<int32_t>(jump.Word));
-    return GoTarget(e, jump);
+    return FlagJump(e, jump, r != (flag.Op != 0));
   }
 
   // Branch for a frame slot against an Integer constant (if n < 2): the slot taken straight
@@ -1066,9 +1062,15 @@ struct QuickOps {
         !e.stack_.Fits(TPSStack::SlotCost(in.A.ConstType)) || !FrameInteger(e, compare.B.Var, at))
       return Branch<Op, true>(e, in);
     const bool r = CompareS32(Op, LoadAs<int32_t>(at), LoadAs<int32_t>(compare.C.Value));
-    e.conditionFlag_ = r != (flag.Op != 0);
+    return FlagJump(e, jump, r != (flag.Op != 0));
+  }
+
+  // The end of an if-test: the condition flag set to [flag] and FLAGGOTO [jump] taken on it.
+  [[gnu::always_inline]] static const QuickInsn* FlagJump(TPSExec& e, const QuickInsn& jump,
+                                                          bool flag) {
+    e.conditionFlag_ = flag;
     e.pos_ = jump.Next;
-    if (!e.conditionFlag_) return Go(e, &jump + 1);
+    if (!flag) return Go(e, &jump + 1);
     e.Jump(static_cast<int32_t>(jump.Word));
     return GoTarget(e, jump);
   }
@@ -1376,25 +1378,16 @@ struct QuickOps {
     if (!ChainResolve(e, c, c.Left, regs, true, a) || !ChainResolve(e, c, c.Right, regs, true, b) ||
         a.Type->BaseType != TPSBaseType::S32 || b.Type->BaseType != TPSBaseType::S32)
       return PushType(e, in);
-    return TestJump(e, c,
-                    CompareS32(c.CompareOp, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data)));
-  }
-  // The end of a test whose comparison gave [result]: the flag set and the jump taken.
-  [[gnu::always_inline]] static const QuickInsn* TestJump(TPSExec& e, const QuickChain& c,
-                                                          bool result) {
-    e.conditionFlag_ = result != c.FlagNot;
-    const QuickInsn& jump = *(c.Start + c.Span);
-    e.pos_ = jump.Next;
-    if (!e.conditionFlag_) return Go(e, &jump + 1);
-    e.Jump(static_cast<int32_t>(jump.Word));
-    return GoTarget(e, jump);
+    return FlagJump(
+        e, *(c.Start + c.Span),
+        c.FlagNot != CompareS32(c.CompareOp, LoadAs<int32_t>(a.Data), LoadAs<int32_t>(b.Data)));
   }
   // TestEnd for an Integer field at FieldAt against an Integer constant (if a[i].x < 0).
   static const QuickInsn* TestFieldEnd(TPSExec& e, const QuickChain& c, const QuickChainStep&,
                                        QuickReg* regs) {
-    return TestJump(e, c,
-                    CompareS32(c.CompareOp, LoadAs<int32_t>(FieldOf(c.Left, regs)),
-                               LoadAs<int32_t>(c.Right.Operand->Value)));
+    return FlagJump(e, *(c.Start + c.Span),
+                    c.FlagNot != CompareS32(c.CompareOp, LoadAs<int32_t>(FieldOf(c.Left, regs)),
+                                            LoadAs<int32_t>(c.Right.Operand->Value)));
   }
   static bool IsStepsEnd(QuickStepRun run) {
     return run == PushEnd || run == StoreEnd || run == TestEnd || run == TestFieldEnd;
