@@ -864,17 +864,23 @@ struct QuickOps {
   static const QuickInsn* Call(TPSExec& e, const QuickInsn& in) {
     const QuickProc* callee = in.Callee;
     if (callee == nullptr || !IsCurrent(e, *callee)) return CallElsewhere(e, in);
-    auto* ret = static_cast<TPSReturnAddress*>(e.stack_.PushHere(e.returnAddressType_));
+    void* ret = e.stack_.PushHere(e.returnAddressType_);
     if (ret == nullptr) return CallElsewhere(e, in);
-    *ret = TPSReturnAddress{e.curProc_, in.Next, e.frameBase_, &in + 1};
+    return Enter(e, in, *callee, ret);
+  }
+  // The call of [callee] by CALL [in], its return address pushed at [ret].
+  [[gnu::always_inline]] static const QuickInsn* Enter(TPSExec& e, const QuickInsn& in,
+                                                       const QuickProc& callee, void* ret) {
+    *static_cast<TPSReturnAddress*>(ret) =
+        TPSReturnAddress{e.curProc_, in.Next, e.frameBase_, &in + 1};
     e.frameBase_ = e.stack_.Count() - 1;
-    e.SwitchTo(*callee);
+    e.SwitchTo(callee);
     e.pos_ = 0;
     // Recursion passes no loop head: the run loop gets the calls back now and then (see
     // handOns_).
-    if (e.handOns_ == 0) return callee->Entry;
+    if (e.handOns_ == 0) return callee.Entry;
     --e.handOns_;
-    return GoInto(e, callee->Entry);
+    return GoInto(e, callee.Entry);
   }
   // Where the call enters a procedure of the script, the instruction keeps its decoded form.
   [[gnu::noinline]] static const QuickInsn* CallElsewhere(TPSExec& e, const QuickInsn& in) {
@@ -1628,21 +1634,8 @@ struct QuickOps {
   static const QuickInsn* PushShort(TPSExec& e, const QuickInsn& in) {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
-    const QuickOperand& src = *c.Steps[0].Src.Operand;
     uint32_t x;
-    if constexpr (K == Kind::Frame) {
-      const void* at;
-      if (!FrameInteger(e, src.Var, at)) return Chain(e, in);
-      x = LoadAs<uint32_t>(at);
-    } else if constexpr (K == Kind::Global) {
-      x = LoadAs<uint32_t>(src.Data);
-    } else {
-      x = LoadAs<uint32_t>(src.Value);
-    }
-    if constexpr (Op == static_cast<int>(CalcOp::Add))
-      x += LoadAs<uint32_t>(c.Steps[1].Src.Operand->Value);
-    else if constexpr (Op == static_cast<int>(CalcOp::Sub))
-      x -= LoadAs<uint32_t>(c.Steps[1].Src.Operand->Value);
+    if (!ShortValue<K, Op>(e, c, x)) return Chain(e, in);
     const size_t top = c.RegTypes.size() - 1;
     void* at;
     if constexpr (Below) {
@@ -1657,6 +1650,27 @@ struct QuickOps {
     StoreAs(at, x);
     return AfterChain(e, c);
   }
+  // The value of PushShort's chain [c] into [x]; false where the frame slot it reads holds
+  // anything but an Integer.
+  template <Kind K, int Op>
+  [[gnu::always_inline]] static bool ShortValue(const TPSExec& e, const QuickChain& c,
+                                                uint32_t& x) {
+    const QuickOperand& src = *c.Steps[0].Src.Operand;
+    if constexpr (K == Kind::Frame) {
+      const void* at;
+      if (!FrameInteger(e, src.Var, at)) return false;
+      x = LoadAs<uint32_t>(at);
+    } else if constexpr (K == Kind::Global) {
+      x = LoadAs<uint32_t>(src.Data);
+    } else {
+      x = LoadAs<uint32_t>(src.Value);
+    }
+    if constexpr (Op == static_cast<int>(CalcOp::Add))
+      x += LoadAs<uint32_t>(c.Steps[1].Src.Operand->Value);
+    else if constexpr (Op == static_cast<int>(CalcOp::Sub))
+      x -= LoadAs<uint32_t>(c.Steps[1].Src.Operand->Value);
+    return true;
+  }
   template <bool Below, Kind K>
   static QuickHandler PushShortFor(int op) {
     return op == static_cast<int>(CalcOp::Add) ? PushShort<Below, K, static_cast<int>(CalcOp::Add)>
@@ -1666,6 +1680,48 @@ struct QuickOps {
   }
   // The handler for a chain PushesInteger takes.
   static QuickHandler PushIntegerFor(const QuickChain& c);
+
+  // A call with an Integer argument and a result (Fib(n - 1)): the chain PushShort takes,
+  // the PUSHVAR of a frame slot (where the result goes) and the CALL, as one step, with one
+  // look at the stack's room for all three (see JoinCallSites). While the run loop looks at
+  // every instruction, before the callee's first call (its decoded form is not known yet),
+  // and where the stack's fast path has no room for all, PushShort runs and hands on as
+  // always; where the PUSHVAR's slot is missing, the byte decoder takes it after the chain.
+  template <bool Below, Kind K, int Op>
+  static const QuickInsn* PushShortCall(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    const QuickInsn& var = *(c.Start + c.Span + 1);
+    const QuickInsn& call = *(&var + 1);
+    const QuickProc* callee = call.Callee;
+    const size_t top = c.RegTypes.size() - 1;
+    if (e.threadNotices_ == QuickInsn::kNoNotice || callee == nullptr || !IsCurrent(e, *callee) ||
+        !ChainFits(e, c) ||
+        !e.stack_.FitsHere(c.Peak + e.pointerType_->SlotSize + e.returnAddressType_->SlotSize,
+                           top + 3))
+      return PushShort<Below, K, Op>(e, in);
+    uint32_t x;
+    if (!ShortValue<K, Op>(e, c, x)) return PushShort<Below, K, Op>(e, in);
+    if constexpr (Below) {
+      for (size_t r = 0; r != top; ++r)
+        e.stack_.PushFitting(c.RegTypes[r]);
+    }
+    StoreAs(e.stack_.PushFitting(c.RegTypes[top]), x);
+    // The PUSHVAR, as its handler makes it.
+    e.pos_ = var.Pos;
+    Operand v;
+    if (!ResolveVar<Place::Frame>(e, var.A, false, v)) return Generic(e, var);
+    TPSPointerValue value{v.Data, v.Type, 0};
+    if (IsPointer(v.Type)) {
+      const auto& p = *static_cast<const TPSPointerValue*>(v.Data);
+      value = TPSPointerValue{p.Address, p.Type, 0};
+    }
+    StoreAs(e.stack_.PushFitting(e.pointerType_), value);
+    e.pos_ = var.Next;
+    return Enter(e, call, *callee, e.stack_.PushFitting(e.returnAddressType_));
+  }
+  // The PushShortCall of PushShort handler [h], or nullptr.
+  static QuickHandler PushShortCallFor(QuickHandler h);
+  static void JoinCallSites(QuickProc& q);
 
   // Whether POP may take the top slot as it is (the byte decoder reports popping an empty
   // stack or a return address).
@@ -1978,6 +2034,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   JoinCaseHeads(*q);
   JoinGlobalSteps(*q);
   PlaceOperands(*q);
+  JoinCallSites(*q);
   for (size_t i = 0; i != q->Insns.size(); ++i) {
     QuickInsn& in = q->Insns[i];
     const uint8_t line = in.LineStart ? QuickInsn::kLineNotice : QuickInsn::kNoNotice;
@@ -2469,6 +2526,47 @@ void QuickOps::JoinCaseHeads(QuickProc& q) {
         test.A.OperandKind == Kind::Frame && test.A.Var == c.Base + 1;
     if (alone && head)
       copy.Run = copy.Run == kGlobalCopy ? CaseHead<Kind::Global> : CaseHead<Kind::Frame>;
+  }
+}
+
+QuickHandler QuickOps::PushShortCallFor(QuickHandler h) {
+  constexpr int kAdd = static_cast<int>(CalcOp::Add), kSub = static_cast<int>(CalcOp::Sub);
+  QuickHandler found = nullptr;
+  auto pair = [&](auto below, auto kind, auto op) {
+    constexpr bool B = decltype(below)::value;
+    constexpr Kind K = decltype(kind)::value;
+    constexpr int Op = decltype(op)::value;
+    if (h == PushShort<B, K, Op>) found = PushShortCall<B, K, Op>;
+  };
+  auto ops = [&](auto below, auto kind) {
+    pair(below, kind, std::integral_constant<int, kNoCalc>());
+    pair(below, kind, std::integral_constant<int, kAdd>());
+    pair(below, kind, std::integral_constant<int, kSub>());
+  };
+  auto kinds = [&](auto below) {
+    ops(below, std::integral_constant<Kind, Kind::Frame>());
+    ops(below, std::integral_constant<Kind, Kind::Global>());
+    ops(below, std::integral_constant<Kind, Kind::Constant>());
+  };
+  kinds(std::true_type());
+  kinds(std::false_type());
+  return found;
+}
+
+// A chain PushShort takes, followed by the PUSHVAR of a frame slot and a CALL, neither
+// starting a line or being a checkpoint: the chain's PUSHTYPE makes all three. Runs after
+// PlaceOperands, which picks the PUSHVAR's handler.
+void QuickOps::JoinCallSites(QuickProc& q) {
+  for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
+    QuickInsn& in = q.Insns[i];
+    const QuickHandler fused = PushShortCallFor(in.Run);
+    if (fused == nullptr) continue;
+    const size_t var = i + q.Chains[in.Chain].Span + 1;
+    if (var + 1 >= q.Insns.size()) continue;
+    const QuickInsn &push = q.Insns[var], &call = q.Insns[var + 1];
+    if (push.Run == PushVar<Place::Frame> && call.Run == Call && !push.LineStart &&
+        !push.Checkpoint && !call.LineStart && !call.Checkpoint)
+      in.Run = fused;
   }
 }
 

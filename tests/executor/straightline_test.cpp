@@ -6,32 +6,12 @@
 
 #include <string>
 
-#include "engine/compiler/compiler.h"
+#include "compiled_script.h"
 #include "engine/executor/exec.h"
 #include "exec_test_util.h"
 
 namespace tarvo::executor::testing {
 namespace {
-
-bool Print(TPSExec&, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
-  static_cast<std::string*>(proc.Extra1)->append(stack.GetString(-1).view()).append(";");
-  return true;
-}
-
-std::string Compile(const std::string& source) {
-  compiler::TPSPascalCompiler c;
-  c.OnUses = [](compiler::TPSPascalCompiler& comp, const std::string& name) {
-    if (name == "SYSTEM") comp.DeclareFunction("procedure Print(s: String);");
-    return true;
-  };
-  std::string container;
-  if (!c.Compile(source) || !c.GetOutput(container)) {
-    for (size_t i = 0; i < c.MsgCount(); ++i)
-      ADD_FAILURE() << c.Msg(i).Row() << ": " << c.Msg(i).ShortText();
-    return {};
-  }
-  return container;
-}
 
 // [count] times [statement], each on a line of its own, in the main block (on globals) or in
 // a procedure (on its locals); with [rounds], all of them in a loop run that many times.
@@ -66,7 +46,7 @@ struct Outcome {
 void* RunScript(void* arg) {
   auto* run = static_cast<Outcome*>(arg);
   StraightExec exec(run->everyInstruction);
-  exec.AddHostRoutine("PRINT", Print, &run->printed, nullptr);
+  exec.AddHostRoutine("PRINT", PrintInto, &run->printed, nullptr);
   if (!exec.LoadContainer(run->container)) return nullptr;
   run->ran = exec.Run();
   run->pending = PendingText(exec);
@@ -112,7 +92,7 @@ TEST(StraightLine, LongRunsOfOneKindOfStatementRunInASmallStack) {
   // took over, even 16 bytes each would pass the thread's 128 KiB.
   for (const char* statement : kStatements) {
     for (const bool inProcedure : {false, true}) {
-      const std::string container = Compile(Repeated(statement, 12000, inProcedure));
+      const std::string container = CompileWithPrint(Repeated(statement, 12000, inProcedure));
       ASSERT_FALSE(container.empty()) << statement;
       for (const bool everyInstruction : {true, false}) {
         SCOPED_TRACE(std::string(statement) + (inProcedure ? " (locals" : " (globals") +
@@ -132,7 +112,7 @@ TEST(StraightLine, LongRunsOfOneKindOfStatementRunInASmallStack) {
 // the run loop: long loops of each kind of statement also run in the small stack.
 TEST(StraightLine, LongLoopsRunInASmallStack) {
   for (const char* statement : kStatements) {
-    const std::string container = Compile(Repeated(statement, 8, true, 2000));
+    const std::string container = CompileWithPrint(Repeated(statement, 8, true, 2000));
     ASSERT_FALSE(container.empty()) << statement;
     SCOPED_TRACE(statement);
     Outcome run;
@@ -147,7 +127,7 @@ TEST(StraightLine, LongLoopsRunInASmallStack) {
 // Calls and returns hand on too, up to a budget of calls between two visits of the run loop:
 // deep recursion also runs in the small stack.
 TEST(StraightLine, DeepRecursionRunsInASmallStack) {
-  const std::string container = Compile(
+  const std::string container = CompileWithPrint(
       "program Deep;\n"
       "function Depth(n: Integer): Integer;\n"
       "begin\n"
