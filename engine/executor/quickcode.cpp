@@ -319,15 +319,20 @@ struct QuickOps {
   [[gnu::always_inline]] static const QuickInsn* GoInto(TPSExec& e, const QuickInsn* next) {
     if constexpr (TARVO_HANDLERS_GO_ON) {
       if (next->Notice >= e.threadNotices_) return next;
-      const QuickProc& q = *next->Owner;
-      if (e.StepProc != q.Proc) {
-        e.StepProc = q.Proc;
-        if (!q.HasLines) e.quietLine_ = &kNoLine;
-      }
-      if (next->LineStart) e.quietLine_ = next;
+      NoteEntry(e, *next);
       return next->Run(e, *next);
     }
     return next;
+  }
+  // What the run loop notes while lines are quiet where a call or return went on with [in]
+  // in another procedure: the change of procedure, and the line [in] starts.
+  [[gnu::always_inline]] static void NoteEntry(TPSExec& e, const QuickInsn& in) {
+    const QuickProc& q = *in.Owner;
+    if (e.StepProc != q.Proc) {
+      e.StepProc = q.Proc;
+      if (!q.HasLines) e.quietLine_ = &kNoLine;
+    }
+    if (in.LineStart) e.quietLine_ = &in;
   }
   // Go to the target of jump [jump], if it has one in the same procedure.
   [[gnu::always_inline]] static const QuickInsn* GoTarget(TPSExec& e, const QuickInsn& jump) {
@@ -837,15 +842,40 @@ struct QuickOps {
     TPSStack& s = e.stack_;
     while (!s.CountIs(e.frameBase_ + 1))
       if (!s.PopPlain()) return RetElsewhere(e, in);
-    const TPSReturnAddress ret = *static_cast<const TPSReturnAddress*>(s.Top().SlotData);
+    const auto& ret = *static_cast<const TPSReturnAddress*>(s.Top().SlotData);
     // The instruction after the CALL, which is a checkpoint, in a decoded form still current.
     const QuickInsn* next = ret.Resume;
-    if (next == nullptr || next->Pos != ret.Position || !IsCurrent(e, *next->Owner) || !s.DropTop())
+    if (next == nullptr || next->Pos != ret.Position || !IsCurrent(e, *next->Owner))
       return RetElsewhere(e, in);
-    e.SwitchTo(*next->Owner);
-    e.pos_ = ret.Position;
-    e.frameBase_ = ret.FrameBase;
-    return GoInto(e, next);
+    const uint32_t frameBase = ret.FrameBase;
+    if (next->Run == Pops) return RetToPops(e, in, *next, frameBase);
+    return ReturnTo(e, in, *next, frameBase);
+  }
+  // The return from [in] to [next] in the caller, whose frame starts at [frameBase]; the
+  // return address, on top, needs only dropping.
+  [[gnu::always_inline]] static const QuickInsn* ReturnTo(TPSExec& e, const QuickInsn& in,
+                                                          const QuickInsn& next,
+                                                          uint32_t frameBase) {
+    if (!e.stack_.DropTop()) return RetElsewhere(e, in);
+    e.SwitchTo(*next.Owner);
+    e.pos_ = next.Pos;
+    e.frameBase_ = frameBase;
+    return GoInto(e, &next);
+  }
+  // ReturnTo for a return to the POPs of the arguments after the call: where they would run
+  // straight on, they are popped with the return address, the stack's tops written once.
+  // Out of line, so that Ret keeps no registers of its own for this.
+  [[gnu::noinline]] static const QuickInsn* RetToPops(TPSExec& e, const QuickInsn& in,
+                                                      const QuickInsn& next, uint32_t frameBase) {
+    if (next.Notice >= e.threadNotices_ || e.StepEveryInstruction || e.OnStep != nullptr ||
+        !e.stack_.DropTopAndPopPlain(next.Word))
+      return ReturnTo(e, in, next, frameBase);
+    e.SwitchTo(*next.Owner);
+    e.frameBase_ = frameBase;
+    NoteEntry(e, next);
+    const QuickInsn* after = &next + next.Word;
+    e.pos_ = (after - 1)->Next;
+    return Go(e, after);
   }
   [[gnu::noinline]] static const QuickInsn* RetElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;

@@ -122,12 +122,35 @@ class TPSStack {
       --slotsEnd_;
       return true;
     }
+    if (!NeedsNoRelease(slot)) return false;
+    return DropTop();
+  }
+  // DropTop, then PopPlain [n] times, all or nothing: false, with nothing removed, where any
+  // of them would refuse. The tops are written once, at the end (a return and the pops of
+  // its arguments after it).
+  [[gnu::always_inline]] bool DropTopAndPopPlain(uint32_t n) {
+    TPSSlot* end = slotsEnd_ - 1;
+    char* top = static_cast<char*>(end->SlotData);
+    if (top < base_ || top >= top_) return false;
+    for (uint32_t i = 0; i != n; ++i, --end) {
+      if (end == slots_.get()) return false;
+      const TPSSlot& slot = end[-1];
+      if (!slot.Owned) continue;
+      auto* at = static_cast<char*>(slot.SlotData);
+      if (!NeedsNoRelease(slot) || at < base_ || at >= top) return false;
+      top = at;
+    }
+    top_ = top;
+    slotsEnd_ = end;
+    return true;
+  }
+  // Whether owned [slot] is no return address and its value needs no release work (also a
+  // Pointer owning no copy, such as every argument passed by reference).
+  [[gnu::always_inline]] static bool NeedsNoRelease(const TPSSlot& slot) {
     const TPSTypeRec* type = slot.SlotType;
     if (type->BaseType == TPSBaseType::ReturnAddress) return false;
-    if (type->NeedsFinalize && (type->BaseType != TPSBaseType::Pointer ||
-                                static_cast<const TPSPointerValue*>(slot.SlotData)->OwnsCopy))
-      return false;
-    return DropTop();
+    return !type->NeedsFinalize || (type->BaseType == TPSBaseType::Pointer &&
+                                    !static_cast<const TPSPointerValue*>(slot.SlotData)->OwnsCopy);
   }
   // Removes the top slot, which is owned and needs no release work, where it lies in the
   // current chunk; false, with nothing removed, where it does not.

@@ -52,6 +52,18 @@ void ExpectMarks(const TPSStack& stack) {
   }
 }
 
+// Pushes slots of [type] until one opens a chunk of its own; returns the value of the last
+// one in the chunk before, or nullptr where a push is refused.
+const char* PushUntilNewChunk(TPSStack& stack, const TPSTypeRec* type) {
+  const char* last = static_cast<const char*>(stack.Push(type));
+  for (;;) {
+    const char* data = static_cast<const char*>(stack.Push(type));
+    if (data == nullptr) return nullptr;
+    if (data != last + type->SlotSize) return last;
+    last = data;
+  }
+}
+
 struct BoundCase {
   const char* Name;
   uint64_t MaxBytes;
@@ -168,13 +180,8 @@ TEST(StackPopPlain, LeavesReleaseWorkReturnAddressesAndEarlierChunksAlone) {
 
   // Numbers until one opens a chunk of its own: it goes, the one below it in the earlier
   // chunk waits for the full pop.
-  const char* last = static_cast<const char*>(stack.Push(&t.Int));
-  for (;;) {
-    const char* data = static_cast<const char*>(stack.Push(&t.Int));
-    ASSERT_NE(data, nullptr);
-    if (data != last + t.Int.SlotSize) break;
-    last = data;
-  }
+  const char* last = PushUntilNewChunk(stack, &t.Int);
+  ASSERT_NE(last, nullptr);
   const uint32_t count = stack.Count();
   EXPECT_TRUE(stack.PopPlain());
   EXPECT_FALSE(stack.PopPlain());
@@ -183,6 +190,94 @@ TEST(StackPopPlain, LeavesReleaseWorkReturnAddressesAndEarlierChunksAlone) {
   stack.Pop();
   EXPECT_EQ(stack.UsedBytes(), before + (count - 3) * TPSStack::SlotCost(&t.Int));
   EXPECT_EQ(stack.PushHere(&t.Int), last);
+}
+
+// A return drops its return address and pops the arguments below it in one go, or leaves
+// all of them, where any one would be refused alone.
+TEST(StackDropTopAndPopPlain, TakesAllOrNothing) {
+  Types t;
+  TPSTypeRec text{TPSBaseType::String};
+  TPSTypeRec ret{TPSBaseType::ReturnAddress};
+  TPSTypeRec pointer{TPSBaseType::Pointer};
+  int32_t owned = 7;
+  enum Slot { kInt, kView, kText, kRet, kPointer, kCopyingPointer };
+  struct Case {
+    const char* Name;
+    std::vector<Slot> Below;  // bottom first; a return address goes on top of them
+    uint32_t Pops;
+    bool Taken;
+  };
+  const Case cases[] = {
+      {"two numbers", {kInt, kInt}, 2, true},
+      {"a number and a view", {kInt, kView}, 2, true},
+      {"Pointers owning no copy", {kPointer, kPointer}, 2, true},
+      {"none", {kInt}, 0, true},
+      {"fewer than asked", {kInt, kInt}, 3, false},
+      {"a text under a number", {kText, kInt}, 2, false},
+      {"a Pointer owning a copy", {kInt, kCopyingPointer}, 2, false},
+      {"another return address", {kRet, kInt}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPSStack stack;
+    std::vector<TPSPointerValue*> copying;
+    for (const Slot slot : c.Below) {
+      switch (slot) {
+        case kInt:
+          ASSERT_NE(stack.Push(&t.Int), nullptr);
+          break;
+        case kView:
+          stack.PushView(&t.Int, &owned);
+          break;
+        case kText:
+          ASSERT_NE(stack.Push(&text), nullptr);
+          break;
+        case kRet:
+          ASSERT_NE(stack.Push(&ret), nullptr);
+          break;
+        case kPointer:
+        case kCopyingPointer: {
+          auto* p = static_cast<TPSPointerValue*>(stack.Push(&pointer));
+          ASSERT_NE(p, nullptr);
+          if (slot == kCopyingPointer) {
+            p->OwnsCopy = 1;
+            copying.push_back(p);
+          }
+          break;
+        }
+      }
+    }
+    const uint32_t under = stack.Count();
+    const uint64_t usedUnder = stack.UsedBytes();
+    ASSERT_NE(stack.Push(&ret), nullptr);
+    const uint64_t usedAll = stack.UsedBytes();
+    EXPECT_EQ(stack.DropTopAndPopPlain(c.Pops), c.Taken);
+    if (c.Taken) {
+      EXPECT_EQ(stack.Count(), under - c.Pops);
+      // What is left is counted as before: the popped slots and their values are gone.
+      uint64_t left = usedUnder;
+      for (uint32_t n = under - c.Pops; n != under; ++n)
+        left -= c.Below[n] == kView ? sizeof(TPSSlot) : TPSStack::SlotCost(stack[n].Type());
+      EXPECT_EQ(stack.UsedBytes(), left);
+    } else {
+      EXPECT_EQ(stack.Count(), under + 1);
+      EXPECT_EQ(stack.UsedBytes(), usedAll);
+    }
+    for (TPSPointerValue* p : copying)
+      p->OwnsCopy = 0;
+    stack.Clear();
+  }
+
+  // Numbers until one opens a chunk, and the return address on it: the number in the new
+  // chunk goes with it, the one below it in the earlier chunk waits for the full pop.
+  TPSStack stack;
+  ASSERT_NE(PushUntilNewChunk(stack, &t.Int), nullptr);
+  const uint32_t count = stack.Count();
+  ASSERT_NE(stack.Push(&ret), nullptr);
+  EXPECT_FALSE(stack.DropTopAndPopPlain(2));
+  EXPECT_EQ(stack.Count(), count + 1);
+  EXPECT_TRUE(stack.DropTopAndPopPlain(1));
+  EXPECT_EQ(stack.Count(), count - 1);
 }
 
 TEST(StackPushHere, RefusesWhatThePushWouldTakeItsSlowPathFor) {
