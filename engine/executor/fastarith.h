@@ -211,4 +211,29 @@ inline void CopyPlain(void* dest, const void* src, uint32_t size) {
   }
 }
 
+// CopyPlain for the sizes of the plain kinds (1, 2, 4 and 8 bytes, and an Extended's 16),
+// without a library call even on a path the compiler cannot rule out; false, with nothing
+// copied, for any other size. Handlers that must call nothing copy through this.
+[[gnu::always_inline]] inline bool CopyPlainHere(void* dest, const void* src, uint32_t size) {
+  switch (size) {
+    case 1:
+      std::memcpy(dest, src, 1);
+      return true;
+    case 2:
+      std::memcpy(dest, src, 2);
+      return true;
+    case 4:
+      std::memcpy(dest, src, 4);
+      return true;
+    case 8:
+      std::memcpy(dest, src, 8);
+      return true;
+    case 16:
+      std::memcpy(dest, src, 16);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace tarvo::executor

@@ -357,9 +357,9 @@ struct QuickOps {
     if (!ResolveAt<A>(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, src))
       return Generic(e, in);
     const TPSBaseType bt = dest.Type->BaseType;
-    if (bt == src.Type->BaseType && IsPlainCopyKind(bt)) {
+    if (bt == src.Type->BaseType && IsPlainCopyKind(bt) &&
+        CopyPlainHere(dest.Data, src.Data, dest.Type->NativeSize)) {
       e.pos_ = in.Next;
-      CopyPlain(dest.Data, src.Data, dest.Type->NativeSize);
       return Go(e, &in + 1);
     }
     if (bt == TPSBaseType::S64 && src.Type->BaseType == TPSBaseType::S32) {
