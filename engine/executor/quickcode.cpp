@@ -1403,6 +1403,39 @@ struct QuickOps {
     const QuickChainStep& next = *(&s + 1);
     return next.Run(e, c, next, regs);
   }
+  // Threaded for a routine ([Body]) that does the work of step [s] and of the step after it
+  // (see JoinDoubleSteps): the step after those two goes on.
+  template <StepBody Body>
+  static const QuickInsn* ThreadedPair(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
+                                       QuickReg* regs) {
+    if (!Body(e, c, s, regs)) return Declined(e, c, s, regs);
+    const QuickChainStep& next = *(&s + 2);
+    return next.Run(e, c, next, regs);
+  }
+  // A Double register given a global Double (step [s]) and then worked on by operator [Op]
+  // with a split Extended constant or a global Double (the step after it, which stores
+  // nothing): `x * 0.001` and `d * d` compile to such pairs. The two steps compute what they
+  // compute one after the other, the value passing between them in the FPU or a register
+  // instead of through the register's memory; where the second would decline, so does the
+  // pair, nothing having changed outside the chain's registers.
+  template <int Op, bool ConstSecond>
+  static bool GlobalDoubleThen(TPSExec&, const QuickChain&, const QuickChainStep& s,
+                               QuickReg* regs) {
+    const QuickChainStep& t = *(&s + 1);
+    void* dest = regs[s.Dest.Reg].Bytes;
+    const double g = LoadAs<double>(s.Src.Operand->Data);
+    if constexpr (ConstSecond) {
+      const long double c = t.ConstNear + static_cast<long double>(t.ConstFar);
+      return StoreWideDouble(dest, Arithmetic<long double>(g, c, Op));
+    } else {
+      const double r = Arithmetic(g, LoadAs<double>(t.Src.Operand->Data), Op);
+      if (!std::isfinite(r)) return false;
+      StoreAs(dest, r);
+      return true;
+    }
+  }
+  static void JoinDoubleSteps(QuickChain& c);
+
   // Where step [s] leaves its work to the general rules: a store runs by the instruction's
   // own body, and anything before it one by one from the PUSHTYPE, nothing having changed.
   [[gnu::noinline]] static const QuickInsn* Declined(TPSExec& e, const QuickChain& c,
@@ -2340,6 +2373,7 @@ void QuickOps::JoinChains(QuickProc& q) {
                      SplitExtended(LoadAs<long double>(src.Value), s.ConstNear, s.ConstFar);
       s.Run = StepRoutineFor(s);
     }
+    JoinDoubleSteps(c);
     c.Zeroed = ZeroedRegisters(c);
     c.Start = &in;
     c.Span = c.Last - static_cast<uint32_t>(i);
@@ -2355,6 +2389,33 @@ void QuickOps::JoinChains(QuickProc& q) {
              : plainStore         ? ChainStore
                                   : Chain;
     q.Chains.push_back(std::move(c));
+  }
+}
+
+// Pairs of steps GlobalDoubleThen takes: the first assigns a global Double to a Double
+// register, the second works on that register with a split constant or a global Double,
+// both by the routines made for those kinds, and stores nothing. The first step's routine
+// does both; the second stays in the list, where the chain's other uses find it.
+void QuickOps::JoinDoubleSteps(QuickChain& c) {
+  constexpr auto kFromGlobal =
+      Threaded<FromGlobal<TPSBaseType::Double, TPSBaseType::Double, kAssignStep>>;
+  auto pair = [&](QuickChainStep& s, const QuickChainStep& t, auto op) {
+    constexpr int Op = decltype(op)::value;
+    if (t.Run == Threaded<FromSplitConstant<TPSBaseType::Double, Op>>)
+      s.Run = ThreadedPair<GlobalDoubleThen<Op, true>>;
+    else if (t.Run == Threaded<FromGlobal<TPSBaseType::Double, TPSBaseType::Double, Op>>)
+      s.Run = ThreadedPair<GlobalDoubleThen<Op, false>>;
+  };
+  for (size_t i = 0; i + 1 < c.Steps.size(); ++i) {
+    QuickChainStep &s = c.Steps[i], &t = c.Steps[i + 1];
+    if (s.Run != kFromGlobal || t.Stores || t.StepKind != QuickChainStep::Kind::Calc ||
+        t.Dest.Reg != s.Dest.Reg)
+      continue;
+    pair(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Add)>());
+    pair(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Sub)>());
+    pair(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Mul)>());
+    pair(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Div)>());
+    if (s.Run != kFromGlobal) ++i;
   }
 }
 
