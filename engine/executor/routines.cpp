@@ -127,6 +127,10 @@ constexpr NamedSelector kSelectors[] = {
     {"DELETE", kDelete},
     {"INSERT", kInsert},
     {"STRGET", kStrGet},
+    // The compiler reads a character of a text that is no variable (Copy(s, 1, 2)[1]) by
+    // STRGET2, which takes the text by value: the same routine, as the arguments are read
+    // through any Pointer.
+    {"STRGET2", kStrGet},
     {"STRSET", kStrSet},
     {"UPPERCASE", kUpperCase},
     {"LOWERCASE", kLowerCase},
