@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#if defined(_MSC_VER)
-#include <intrin.h>
-#endif
 
 #include "engine/executor/bytecode.h"
 #include "engine/executor/typerec.h"
@@ -165,55 +162,6 @@ inline bool AssignRealFast(void* dest, TPSBaseType destType, const void* src, TP
       break;
     default:
       return false;
-  }
-  StoreAs(dest, r);
-  return true;
-}
-
-// The high 64 bits of the 128-bit product of [a] and [b].
-inline uint64_t MulHigh64(uint64_t a, uint64_t b) {
-#if defined(_MSC_VER)
-  return __umulh(a, b);
-#else
-  return static_cast<uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);
-#endif
-}
-
-// An Integer constant used as a divisor is prepared when the code is decoded: with c the
-// least number at or above 2^64 / |d|, |n| div |d| is the high half of c * |n| and |n| mod
-// |d| the high half of (c * |n| mod 2^64) * |d|, for every |n| and |d| below 2^32 (Lemire,
-// Kaser and Kurz, "Faster remainder by direct computation", 2019). Two multiplications
-// take a fraction of the time of a division, and the signs follow as the general rules
-// give them (the quotient truncated, the remainder with the dividend's sign).
-// c is kept in the constant's bytes at kDivisorAt, after its own four; 0 for a divisor of
-// 0, 1 or -1, which take the usual way.
-inline constexpr size_t kDivisorAt = 8;
-
-inline void PrepareDivisor(unsigned char* constant) {
-  const int32_t d = LoadAs<int32_t>(constant);
-  const uint32_t magnitude = d < 0 ? 0u - static_cast<uint32_t>(d) : static_cast<uint32_t>(d);
-  StoreAs(constant + kDivisorAt,
-          magnitude < 2 ? uint64_t{0} : std::numeric_limits<uint64_t>::max() / magnitude + 1);
-}
-
-// Integer [dest] := [dest] div (or with [mod], mod) the Integer [constant] that
-// PrepareDivisor prepared, with CalcS32Fast's results; false, with [dest] untouched, for a
-// divisor it left to the usual way.
-[[gnu::always_inline]] inline bool DivideByConstant(void* dest, const unsigned char* constant,
-                                                    bool mod) {
-  const uint64_t c = LoadAs<uint64_t>(constant + kDivisorAt);
-  if (c == 0) return false;
-  const int32_t d = LoadAs<int32_t>(constant);
-  const int32_t n = LoadAs<int32_t>(dest);
-  const uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-  uint32_t r;
-  if (mod) {
-    const uint32_t by = d < 0 ? 0u - static_cast<uint32_t>(d) : static_cast<uint32_t>(d);
-    const auto m = static_cast<uint32_t>(MulHigh64(c * magnitude, by));
-    r = n < 0 ? 0u - m : m;
-  } else {
-    const auto q = static_cast<uint32_t>(MulHigh64(c, magnitude));
-    r = (n < 0) != (d < 0) ? 0u - q : q;
   }
   StoreAs(dest, r);
   return true;

@@ -390,16 +390,6 @@ struct QuickOps {
     return Then(e, in);
   }
 
-  // CalcS32Fast by the Integer constant [c], dividing by multiplication where decoding
-  // prepared it (see PrepareDivisor).
-  template <int Op>
-  [[gnu::always_inline]] static bool CalcS32ByConstant(void* dest, const QuickOperand& c) {
-    if constexpr (Op == static_cast<int>(CalcOp::Div) || Op == static_cast<int>(CalcOp::Mod)) {
-      if (DivideByConstant(dest, c.Value, Op == static_cast<int>(CalcOp::Mod))) return true;
-    }
-    return CalcS32Fast(dest, LoadAs<uint32_t>(c.Value), static_cast<uint8_t>(Op));
-  }
-
   // CALC with its operator fixed, the Integer and real cases inline.
   template <uint8_t Op, Place A = Place::Any, Place B = Place::Any>
   static const QuickInsn* CalcBy(TPSExec& e, const QuickInsn& in) {
@@ -407,8 +397,7 @@ struct QuickOps {
     if (!ResolveAt<A>(e, in.A, true, dest) || !ResolveAt<B>(e, in.B, true, src))
       return Generic(e, in);
     if (dest.Type->BaseType == TPSBaseType::S32 && src.Type->BaseType == TPSBaseType::S32 &&
-        (B == Place::Constant ? CalcS32ByConstant<Op>(dest.Data, in.B)
-                              : CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), Op))) {
+        CalcS32Fast(dest.Data, LoadAs<uint32_t>(src.Data), Op)) {
       e.pos_ = in.Next;
       return Go(e, &in + 1);
     }
@@ -1230,8 +1219,6 @@ struct QuickOps {
   }
   template <TPSBaseType D, TPSBaseType S, int Op>
   static bool FromConstant(TPSExec&, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
-    if constexpr (D == TPSBaseType::S32 && S == TPSBaseType::S32 && Op != kAssignStep)
-      return CalcS32ByConstant<Op>(regs[s.Dest.Reg].Bytes, *s.Src.Operand);
     return TypedStep<D, S, Op>(regs[s.Dest.Reg].Bytes, s.Src.Operand->Value);
   }
   // The field at FieldAt of the record a Pointer register points to.
@@ -1298,13 +1285,8 @@ struct QuickOps {
       if (!GlobalArrayItem(e, in.A, item)) return GlobalStepDeclined<Op>(e, in);
       dest = item.Data;
     }
-    bool done;
-    if constexpr (FromConstant && D == TPSBaseType::S32 && S == TPSBaseType::S32 &&
-                  Op != kAssignStep)
-      done = CalcS32ByConstant<Op>(dest, in.B);
-    else
-      done = TypedStep<D, S, Op>(dest, FromConstant ? in.B.Value : in.B.Data);
-    if (!done) return GlobalStepDeclined<Op>(e, in);
+    if (!TypedStep<D, S, Op>(dest, FromConstant ? in.B.Value : in.B.Data))
+      return GlobalStepDeclined<Op>(e, in);
     e.pos_ = in.Next;
     return Go(e, &in + 1);
   }
@@ -1910,12 +1892,6 @@ bool QuickOps::ReadOperand(const TPSExec& e, ByteReader& r, QuickOperand& o, boo
         o.OperandKind = Kind::Literal;
         o.Data = value->Data();
         q.Literals.push_back(std::move(value));
-        return true;
-      }
-      if (type->BaseType == TPSBaseType::S32) {
-        if (!r.Read(o.Value, enc.FixedWidth)) return false;
-        static_assert(sizeof(o.Value) >= kDivisorAt + sizeof(uint64_t));
-        PrepareDivisor(o.Value);
         return true;
       }
       if (type->BaseType != TPSBaseType::Extended) return r.Read(o.Value, enc.FixedWidth);
