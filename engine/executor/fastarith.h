@@ -31,18 +31,22 @@ inline bool StoreWideDouble(void* dest, long double wide) {
   return true;
 }
 
+// Stores a result worked out in double precision into Double [dest]; false, with [dest]
+// untouched, for one that is no finite number.
+inline bool StoreFiniteDouble(void* dest, double r) {
+  if (!std::isfinite(r)) return false;
+  StoreAs(dest, r);
+  return true;
+}
+
 // Double := Double op a Double, Extended or Integer (op one of + - * /) without the general
 // dispatch: two doubles compute in double, the others in extended precision and are rounded
 // once, as the general rules do. False, with [dest] untouched, for other operands and for a
 // result that is no finite number, whose faults the general rules tell apart.
 inline bool CalcDoubleFast(void* dest, const void* src, TPSBaseType srcType, uint8_t op) {
   switch (srcType) {
-    case TPSBaseType::Double: {
-      const double r = Arithmetic(LoadAs<double>(dest), LoadAs<double>(src), op);
-      if (!std::isfinite(r)) return false;
-      StoreAs(dest, r);
-      return true;
-    }
+    case TPSBaseType::Double:
+      return StoreFiniteDouble(dest, Arithmetic(LoadAs<double>(dest), LoadAs<double>(src), op));
     case TPSBaseType::Extended:
       return StoreWideDouble(
           dest, Arithmetic<long double>(LoadAs<double>(dest), LoadAs<long double>(src), op));
@@ -213,7 +217,9 @@ inline void CopyPlain(void* dest, const void* src, uint32_t size) {
 
 // CopyPlain for the sizes of the plain kinds (1, 2, 4 and 8 bytes, and an Extended's 16),
 // without a library call even on a path the compiler cannot rule out; false, with nothing
-// copied, for any other size. Handlers that must call nothing copy through this.
+// copied, for any other size. Handlers that must call nothing copy through this. (CopyPlain
+// keeps its own switch: built on this one, it cost the chains' pushes some 7 instructions
+// a push.)
 [[gnu::always_inline]] inline bool CopyPlainHere(void* dest, const void* src, uint32_t size) {
   switch (size) {
     case 1:

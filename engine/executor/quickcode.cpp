@@ -113,6 +113,9 @@ struct QuickOps {
   template <unsigned... Pairs>
   static QuickHandler PlacedFor(const QuickInsn& in, unsigned pair);
   static std::vector<uint8_t> ZeroedRegisters(const QuickChain& c);
+  // Whether a join may take [in] into the step of an instruction before it: it starts no
+  // source line and is no checkpoint.
+  static bool Joinable(const QuickInsn& in) { return !in.LineStart && !in.Checkpoint; }
   static bool StartsBranch(const QuickInsn* in);
 
   // ---- resolving operands ----
@@ -1376,22 +1379,14 @@ struct QuickOps {
   // A step's routine: its own work ([Body]), then the next step's routine. The steps of a
   // chain, and its end, call each other in turn, each call the routine's last act (so the
   // stack does not grow and the chain's handler need not wait for them), instead of a loop
-  // calling each.
+  // calling each. A Body that does the work of [Covers] steps from [s] on (see
+  // JoinDoubleSteps) goes on with the step after them.
   using StepBody = bool (*)(TPSExec&, const QuickChain&, const QuickChainStep&, QuickReg*);
-  template <StepBody Body>
+  template <StepBody Body, size_t Covers = 1>
   static const QuickInsn* Threaded(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
                                    QuickReg* regs) {
     if (!Body(e, c, s, regs)) return Declined(e, c, s, regs);
-    const QuickChainStep& next = *(&s + 1);
-    return next.Run(e, c, next, regs);
-  }
-  // Threaded for a routine ([Body]) that does the work of step [s] and of the step after it
-  // (see JoinDoubleSteps): the step after those two goes on.
-  template <StepBody Body>
-  static const QuickInsn* ThreadedPair(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
-                                       QuickReg* regs) {
-    if (!Body(e, c, s, regs)) return Declined(e, c, s, regs);
-    const QuickChainStep& next = *(&s + 2);
+    const QuickChainStep& next = *(&s + Covers);
     return next.Run(e, c, next, regs);
   }
   // A Double register given a global Double (step [s]) and then worked on by operator [Op]
@@ -1410,10 +1405,7 @@ struct QuickOps {
       const long double c = t.ConstNear + static_cast<long double>(t.ConstFar);
       return StoreWideDouble(dest, Arithmetic<long double>(g, c, Op));
     } else {
-      const double r = Arithmetic(g, LoadAs<double>(t.Src.Operand->Data), Op);
-      if (!std::isfinite(r)) return false;
-      StoreAs(dest, r);
-      return true;
+      return StoreFiniteDouble(dest, Arithmetic(g, LoadAs<double>(t.Src.Operand->Data), Op));
     }
   }
   static void JoinDoubleSteps(QuickChain& c);
@@ -2378,9 +2370,9 @@ void QuickOps::JoinDoubleSteps(QuickChain& c) {
   auto pair = [&](QuickChainStep& s, const QuickChainStep& t, auto op) {
     constexpr int Op = decltype(op)::value;
     if (t.Run == Threaded<FromSplitConstant<TPSBaseType::Double, Op>>)
-      s.Run = ThreadedPair<GlobalDoubleThen<Op, true>>;
+      s.Run = Threaded<GlobalDoubleThen<Op, true>, 2>;
     else if (t.Run == Threaded<FromGlobal<TPSBaseType::Double, TPSBaseType::Double, Op>>)
-      s.Run = ThreadedPair<GlobalDoubleThen<Op, false>>;
+      s.Run = Threaded<GlobalDoubleThen<Op, false>, 2>;
   };
   for (size_t i = 0; i + 1 < c.Steps.size(); ++i) {
     QuickChainStep &s = c.Steps[i], &t = c.Steps[i + 1];
@@ -2569,8 +2561,7 @@ void QuickOps::JoinCases(QuickProc& q) {
     const QuickInsn& first = q.Insns[i];
     if (!isTest(i, first)) continue;
     QuickCase c;
-    for (size_t at = i;
-         isTest(at, first) && (at == i || (!q.Insns[at].LineStart && !q.Insns[at].Checkpoint));
+    for (size_t at = i; isTest(at, first) && (at == i || Joinable(q.Insns[at]));
          at = q.Insns[at + 1].TargetIndex)
       c.Arms.push_back({LoadAs<int32_t>(q.Insns[at].C.Value), static_cast<uint32_t>(at + 1)});
     if (c.Arms.size() < 3) continue;
@@ -2604,11 +2595,7 @@ void QuickOps::JoinCaseHeads(QuickProc& q) {
     if (copy.Run != kGlobalCopy && copy.Run != kFrameCopy) continue;
     const QuickChain& c = q.Chains[copy.Chain];
     const QuickInsn &boolean = q.Insns[i + 2], &test = q.Insns[i + 3];
-    const bool alone = [&] {
-      for (size_t k = i + 1; k <= i + 3; ++k)
-        if (q.Insns[k].LineStart || q.Insns[k].Checkpoint) return false;
-      return true;
-    }();
+    const bool alone = Joinable(q.Insns[i + 1]) && Joinable(boolean) && Joinable(test);
     const bool head =
         c.Span == 1 && c.RegTypes.size() == 1 && c.RegTypes[0]->BaseType == TPSBaseType::S32 &&
         boolean.Run == PushType && boolean.A.ConstType->BaseType == TPSBaseType::U8 &&
@@ -2655,8 +2642,7 @@ void QuickOps::JoinCallSites(QuickProc& q) {
     const size_t var = i + q.Chains[in.Chain].Span + 1;
     if (var + 1 >= q.Insns.size()) continue;
     const QuickInsn &push = q.Insns[var], &call = q.Insns[var + 1];
-    if (push.Run == PushVar<Place::Frame> && call.Run == Call && !push.LineStart &&
-        !push.Checkpoint && !call.LineStart && !call.Checkpoint)
+    if (push.Run == PushVar<Place::Frame> && call.Run == Call && Joinable(push) && Joinable(call))
       in.Run = fused;
   }
 }
@@ -2667,8 +2653,7 @@ void QuickOps::JoinPops(QuickProc& q) {
   for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
     if (q.Insns[i].Run != Pop) continue;
     uint32_t n = 1;
-    while (i + n + 1 < q.Insns.size() && q.Insns[i + n].Run == Pop && !q.Insns[i + n].LineStart &&
-           !q.Insns[i + n].Checkpoint)
+    while (i + n + 1 < q.Insns.size() && q.Insns[i + n].Run == Pop && Joinable(q.Insns[i + n]))
       ++n;
     if (n < 2) continue;
     q.Insns[i].Run = Pops;
