@@ -851,7 +851,10 @@ struct QuickOps {
     if (next == nullptr || next->Pos != ret.Position || !IsCurrent(e, *next->Owner))
       return RetElsewhere(e, in);
     const uint32_t frameBase = ret.FrameBase;
-    if (next->Run == Pops) return RetToPops(e, in, *next, frameBase);
+    if (next->Run == Pops) {
+      if (ret.Packed != 0) return RetToPops<true>(e, in, *next, frameBase, ret.Packed);
+      return RetToPops<false>(e, in, *next, frameBase, 0);
+    }
     return ReturnTo(e, in, *next, frameBase);
   }
   // The return from [in] to [next] in the caller, whose frame starts at [frameBase]; the
@@ -867,11 +870,18 @@ struct QuickOps {
   }
   // ReturnTo for a return to the POPs of the arguments after the call: where they would run
   // straight on, they are popped with the return address, the stack's tops written once.
+  // With [Packed], a joined call site pushed what they pop, [bytes] of it, together with
+  // the return address (see QuickInsn::Packed): slots that were never popped since, so
+  // only where they lie and the Pointer's copy need a look.
   // Out of line, so that Ret keeps no registers of its own for this.
+  template <bool Packed>
   [[gnu::noinline]] static const QuickInsn* RetToPops(TPSExec& e, const QuickInsn& in,
-                                                      const QuickInsn& next, uint32_t frameBase) {
-    if (next.Notice >= e.threadNotices_ || e.StepEveryInstruction || e.OnStep != nullptr ||
-        !e.stack_.DropTopAndPopPlain(next.Word))
+                                                      const QuickInsn& next, uint32_t frameBase,
+                                                      uint32_t bytes) {
+    if (next.Notice >= e.threadNotices_ || e.StepEveryInstruction || e.OnStep != nullptr)
+      return ReturnTo(e, in, next, frameBase);
+    if (Packed ? !e.stack_.DropTopAndPacked(next.Word, bytes)
+               : !e.stack_.DropTopAndPopPlain(next.Word))
       return ReturnTo(e, in, next, frameBase);
     e.SwitchTo(*next.Owner);
     e.frameBase_ = frameBase;
@@ -901,11 +911,13 @@ struct QuickOps {
     if (ret == nullptr) return CallElsewhere(e, in);
     return Enter(e, in, *callee, ret);
   }
-  // The call of [callee] by CALL [in], its return address pushed at [ret].
+  // The call of [callee] by CALL [in], its return address pushed at [ret]; [packed] as
+  // TPSReturnAddress::Packed.
   [[gnu::always_inline]] static const QuickInsn* Enter(TPSExec& e, const QuickInsn& in,
-                                                       const QuickProc& callee, void* ret) {
+                                                       const QuickProc& callee, void* ret,
+                                                       uint32_t packed = 0) {
     *static_cast<TPSReturnAddress*>(ret) =
-        TPSReturnAddress{e.curProc_, in.Next, e.frameBase_, &in + 1};
+        TPSReturnAddress{e.curProc_, in.Next, e.frameBase_, &in + 1, packed};
     e.frameBase_ = e.stack_.Count() - 1;
     e.SwitchTo(callee);
     e.pos_ = 0;
@@ -1772,11 +1784,11 @@ struct QuickOps {
     }
     StoreAs(e.stack_.PushFitting(e.pointerType_), value);
     e.pos_ = var.Next;
-    return Enter(e, call, *callee, e.stack_.PushFitting(e.returnAddressType_));
+    return Enter(e, call, *callee, e.stack_.PushFitting(e.returnAddressType_), call.Packed);
   }
   // The PushShortCall of PushShort handler [h], or nullptr.
   static QuickHandler PushShortCallFor(QuickHandler h);
-  static void JoinCallSites(QuickProc& q);
+  static void JoinCallSites(const TPSExec& e, QuickProc& q);
 
   // Whether POP may take the top slot as it is (the byte decoder reports popping an empty
   // stack or a return address).
@@ -2089,7 +2101,7 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
   JoinCaseHeads(*q);
   JoinGlobalSteps(*q);
   PlaceOperands(*q);
-  JoinCallSites(*q);
+  JoinCallSites(e, *q);
   for (size_t i = 0; i != q->Insns.size(); ++i) {
     QuickInsn& in = q->Insns[i];
     const uint8_t line = in.LineStart ? QuickInsn::kLineNotice : QuickInsn::kNoNotice;
@@ -2634,16 +2646,33 @@ QuickHandler QuickOps::PushShortCallFor(QuickHandler h) {
 // A chain PushShort takes, followed by the PUSHVAR of a frame slot and a CALL, neither
 // starting a line or being a checkpoint: the chain's PUSHTYPE makes all three. Runs after
 // PlaceOperands, which picks the PUSHVAR's handler.
-void QuickOps::JoinCallSites(QuickProc& q) {
+// Where POPs follow the CALL and take only slots the site pushed, none of them needing
+// release work as it pushes them, the CALL notes their bytes (QuickInsn::Packed).
+void QuickOps::JoinCallSites(const TPSExec& e, QuickProc& q) {
   for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
     QuickInsn& in = q.Insns[i];
     const QuickHandler fused = PushShortCallFor(in.Run);
     if (fused == nullptr) continue;
-    const size_t var = i + q.Chains[in.Chain].Span + 1;
-    if (var + 1 >= q.Insns.size()) continue;
-    const QuickInsn &push = q.Insns[var], &call = q.Insns[var + 1];
-    if (push.Run == PushVar<Place::Frame> && call.Run == Call && Joinable(push) && Joinable(call))
-      in.Run = fused;
+    const QuickChain& c = q.Chains[in.Chain];
+    const size_t var = i + c.Span + 1;
+    if (var + 2 >= q.Insns.size()) continue;
+    QuickInsn &push = q.Insns[var], &call = q.Insns[var + 1];
+    if (push.Run != PushVar<Place::Frame> || call.Run != Call || !Joinable(push) || !Joinable(call))
+      continue;
+    in.Run = fused;
+    call.Packed = 0;
+    const QuickInsn& pops = q.Insns[var + 2];
+    // The site pushes its temporaries, then the Pointer; the POPs take them from the top.
+    if (pops.Run != Pops || pops.Word > c.RegTypes.size() + 1 || e.pointerType_ == nullptr)
+      continue;
+    uint64_t bytes = e.pointerType_->SlotSize;
+    bool plain = true;
+    for (size_t r = c.RegTypes.size() - (pops.Word - 1); r != c.RegTypes.size(); ++r) {
+      const TPSTypeRec* type = c.RegTypes[r];
+      plain = plain && !type->NeedsFinalize && type->BaseType != TPSBaseType::ReturnAddress;
+      bytes += type->SlotSize;
+    }
+    if (plain) call.Packed = static_cast<uint32_t>(bytes);
   }
 }
 

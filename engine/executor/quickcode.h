@@ -178,6 +178,10 @@ struct QuickInsn {
     uint32_t Chain = kNoTarget;
     // The index in Owner->Cases of the case statement whose first test this COMPARE is.
     uint32_t Case;
+    // The CALL of a joined call site (PushShortCall) followed by POPs: the bytes of the
+    // slots those POPs take, where every one of them is the site's own and needs no release
+    // work but for its Pointer, which owns no copy when pushed; else 0.
+    uint32_t Packed;
   };
   uint8_t Op = 0;  // CALC and COMPARE operator
   // True when a step routine may have to see this instruction (it starts a source line).

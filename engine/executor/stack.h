@@ -144,6 +144,20 @@ class TPSStack {
     slotsEnd_ = end;
     return true;
   }
+  // DropTop and the [n] slots below it, which were pushed together right before it, in
+  // one chunk, and take [bytes]; of them only the top one, a Pointer, may need release work
+  // (where it owns a copy). False, with nothing removed, where it does or they do not all
+  // lie in the current chunk. The slots below a return address are never popped
+  // before it, so they are as they were pushed.
+  [[gnu::always_inline]] bool DropTopAndPacked(uint32_t n, uint32_t bytes) {
+    TPSSlot* end = slotsEnd_ - 1;
+    char* top = static_cast<char*>(end->SlotData);
+    if (top < base_ || top >= top_ || static_cast<uint64_t>(top - base_) < bytes) return false;
+    if (static_cast<const TPSPointerValue*>(end[-1].SlotData)->OwnsCopy != 0) return false;
+    top_ = top - bytes;
+    slotsEnd_ = end - n;
+    return true;
+  }
   // Whether owned [slot] is no return address and its value needs no release work (also a
   // Pointer owning no copy, such as every argument passed by reference).
   [[gnu::always_inline]] static bool NeedsNoRelease(const TPSSlot& slot) {

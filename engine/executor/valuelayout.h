@@ -90,12 +90,15 @@ struct TPSProcPtrValue {
 
 // A ReturnAddress slot: the caller's procedure (nullptr for a frame pushed from outside the
 // bytecode), its code position after the call and its frame base; and, where the decoded
-// form made the call, its instruction at that position (else nullptr).
+// form made the call, its instruction at that position (else nullptr); and where a joined
+// call site pushed the arguments that instruction pops together with this slot, the bytes
+// they take (else 0; see QuickInsn::Packed).
 struct TPSReturnAddress {
   const TPSInternalProcRec* Proc;
   uint32_t Position;
   uint32_t FrameBase;
   const QuickInsn* Resume = nullptr;
+  uint32_t Packed = 0;
 };
 
 // A reference-counted host interface. Interface values hold one reference each.

@@ -2,6 +2,7 @@
 // the run stops exactly where running one instruction at a time stops it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "compiled_script.h"
@@ -87,6 +88,40 @@ TEST(CallSites, PassArgumentsAndResults) {
     EXPECT_TRUE(s.ran) << s.pending;
     EXPECT_EQ(s.printed, "30 4;110 4;240 4;");
   }
+}
+
+// Host routine STACKUSE: appends what the value stack takes and a ";" to the std::string at
+// Extra1.
+bool StackUseInto(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack&) {
+  static_cast<std::string*>(proc.Extra1)->append(std::to_string(exec.Stack().UsedBytes())) += ';';
+  return true;
+}
+
+// A return to such a site pops the arguments with the return address; what the stack takes
+// then is what it takes where the instructions run one by one, with results into the
+// function's Result and into a temporary below the argument.
+TEST(CallSites, ReturnToWhatTheStackTookBefore) {
+  const std::string container = CompileWithPrint(
+      "program Calls;\n"
+      "function Next(n: Integer): Integer;\nbegin\n  Result := n + 1;\nend;\n"
+      "function One(n: Integer): Integer;\nbegin\n  Result := Next(n - 1);\n  StackUse;\n"
+      "  Result := Next(n - 1) + Next(n - 2);\n  StackUse;\nend;\n"
+      "var i: Integer;\nbegin\n  for i := 1 to 3 do Print(IntToStr(One(i)));\n  StackUse;\nend.\n",
+      "procedure StackUse;");
+  ASSERT_FALSE(container.empty());
+  std::string use[2];
+  for (const bool everyInstruction : {true, false}) {
+    SCOPED_TRACE(everyInstruction ? "stepping every instruction" : "running freely");
+    CallExec exec(everyInstruction);
+    std::string printed;
+    exec.AddHostRoutine("PRINT", PrintInto, &printed, nullptr);
+    exec.AddHostRoutine("STACKUSE", StackUseInto, &use[everyInstruction], nullptr);
+    ASSERT_TRUE(exec.LoadContainer(container));
+    EXPECT_TRUE(exec.Run()) << PendingText(exec);
+    EXPECT_EQ(printed, "1;3;5;");
+  }
+  EXPECT_EQ(use[false], use[true]);
+  EXPECT_EQ(std::count(use[false].begin(), use[false].end(), ';'), 7);
 }
 
 }  // namespace

@@ -17,12 +17,16 @@ inline bool PrintInto(TPSExec&, TPSExternalProcRec& proc, TPSStack&, TPSStack& s
   return true;
 }
 
-// The container of [source], which may call "procedure Print(s: String)"; empty, with the
-// compiler's messages reported as failures, where it does not compile.
-inline std::string CompileWithPrint(const std::string& source) {
+// The container of [source], which may call "procedure Print(s: String)" and the routine
+// [more] declares, if any; empty, with the compiler's messages reported as failures, where it
+// does not compile.
+inline std::string CompileWithPrint(const std::string& source, const std::string& more = {}) {
   compiler::TPSPascalCompiler c;
-  c.OnUses = [](compiler::TPSPascalCompiler& comp, const std::string& name) {
-    if (name == "SYSTEM") comp.DeclareFunction("procedure Print(s: String);");
+  c.OnUses = [&more](compiler::TPSPascalCompiler& comp, const std::string& name) {
+    if (name == "SYSTEM") {
+      comp.DeclareFunction("procedure Print(s: String);");
+      if (!more.empty()) comp.DeclareFunction(more);
+    }
     return true;
   };
   std::string container;

@@ -280,6 +280,55 @@ TEST(StackDropTopAndPopPlain, TakesAllOrNothing) {
   EXPECT_EQ(stack.Count(), count - 1);
 }
 
+// A return to a call site that pushed its arguments, a Pointer on top, right before the
+// return address drops them all by their known bytes, and leaves the stack as popping them
+// one by one would; it takes nothing where the Pointer owns a copy or the return address
+// lies in an earlier chunk.
+TEST(StackDropTopAndPacked, LeavesWhatPopsWouldLeave) {
+  Types t;
+  TPSTypeRec ret{TPSBaseType::ReturnAddress};
+  TPSTypeRec pointer{TPSBaseType::Pointer};
+  TPSStack stack;
+  ASSERT_NE(stack.Push(&t.Int), nullptr);  // below the site's slots, stays
+  const uint32_t under = stack.Count();
+  const uint64_t usedUnder = stack.UsedBytes();
+  auto push = [&](bool copy) {
+    ASSERT_NE(stack.Push(&t.Int), nullptr);
+    ASSERT_NE(stack.Push(&t.Int), nullptr);
+    auto* p = static_cast<TPSPointerValue*>(stack.Push(&pointer));
+    ASSERT_NE(p, nullptr);
+    p->OwnsCopy = copy ? 1 : 0;
+    ASSERT_NE(stack.Push(&ret), nullptr);
+  };
+  const uint32_t bytes = static_cast<uint32_t>(2 * t.Int.SlotSize + pointer.SlotSize);
+  push(true);
+  const uint64_t usedAll = stack.UsedBytes();
+  EXPECT_FALSE(stack.DropTopAndPacked(3, bytes));
+  EXPECT_EQ(stack.Count(), under + 4);
+  EXPECT_EQ(stack.UsedBytes(), usedAll);
+  static_cast<TPSPointerValue*>(stack[-2].Data())->OwnsCopy = 0;
+  EXPECT_TRUE(stack.DropTopAndPacked(3, bytes));
+  EXPECT_EQ(stack.Count(), under);
+  EXPECT_EQ(stack.UsedBytes(), usedUnder);
+  // The next push takes the place the dropped slots left.
+  push(false);
+  EXPECT_EQ(stack.UsedBytes(), usedAll);
+  EXPECT_TRUE(stack.DropTopAndPacked(3, bytes));
+  EXPECT_EQ(stack.UsedBytes(), usedUnder);
+
+  // A Pointer that fills a chunk and the return address in the next one: the full pop
+  // takes them.
+  const char* last = PushUntilNewChunk(stack, &pointer);
+  ASSERT_NE(last, nullptr);
+  stack.Pop();
+  const uint32_t count = stack.Count();
+  ASSERT_EQ(stack[-1].Data(), last);
+  ASSERT_NE(stack.Push(&ret), nullptr);
+  ASSERT_NE(stack[-1].Data(), last + pointer.SlotSize);
+  EXPECT_FALSE(stack.DropTopAndPacked(1, static_cast<uint32_t>(pointer.SlotSize)));
+  EXPECT_EQ(stack.Count(), count + 1);
+}
+
 TEST(StackPushHere, RefusesWhatThePushWouldTakeItsSlowPathFor) {
   Types t;
   TPSStack stack;
