@@ -852,8 +852,8 @@ struct QuickOps {
       return RetElsewhere(e, in);
     const uint32_t frameBase = ret.FrameBase;
     if (next->Run == Pops) {
-      if (ret.Packed != 0) return RetToPops<true>(e, in, *next, frameBase, ret.Packed);
-      return RetToPops<false>(e, in, *next, frameBase, 0);
+      if (ret.Packed != 0) return ReturnToPops<true>(e, in, *next, frameBase, ret.Packed);
+      return RetToPops(e, in, *next, frameBase);
     }
     return ReturnTo(e, in, *next, frameBase);
   }
@@ -873,11 +873,10 @@ struct QuickOps {
   // With [Packed], a joined call site pushed what they pop, [bytes] of it, together with
   // the return address (see QuickInsn::Packed): slots that were never popped since, so
   // only where they lie and the Pointer's copy need a look.
-  // Out of line, so that Ret keeps no registers of its own for this.
   template <bool Packed>
-  [[gnu::noinline]] static const QuickInsn* RetToPops(TPSExec& e, const QuickInsn& in,
-                                                      const QuickInsn& next, uint32_t frameBase,
-                                                      uint32_t bytes) {
+  [[gnu::always_inline]] static const QuickInsn* ReturnToPops(TPSExec& e, const QuickInsn& in,
+                                                              const QuickInsn& next,
+                                                              uint32_t frameBase, uint32_t bytes) {
     if (next.Notice >= e.threadNotices_ || e.StepEveryInstruction || e.OnStep != nullptr)
       return ReturnTo(e, in, next, frameBase);
     if (Packed ? !e.stack_.DropTopAndPacked(next.Word, bytes)
@@ -889,6 +888,12 @@ struct QuickOps {
     const QuickInsn* after = &next + next.Word;
     e.pos_ = (after - 1)->Next;
     return Go(e, after);
+  }
+  // ReturnToPops where the site is not known, out of line, so that Ret keeps no registers
+  // of its own for the look at each slot.
+  [[gnu::noinline]] static const QuickInsn* RetToPops(TPSExec& e, const QuickInsn& in,
+                                                      const QuickInsn& next, uint32_t frameBase) {
+    return ReturnToPops<false>(e, in, next, frameBase, 0);
   }
   [[gnu::noinline]] static const QuickInsn* RetElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
@@ -909,16 +914,16 @@ struct QuickOps {
     if (callee == nullptr || !IsCurrent(e, *callee)) return CallElsewhere(e, in);
     void* ret = e.stack_.PushHere(e.returnAddressType_);
     if (ret == nullptr) return CallElsewhere(e, in);
-    return Enter(e, in, *callee, ret);
+    return Enter(e, in, *callee, ret, 0, e.stack_.Count() - 1);
   }
-  // The call of [callee] by CALL [in], its return address pushed at [ret]; [packed] as
-  // TPSReturnAddress::Packed.
+  // The call of [callee] by CALL [in], its return address pushed at [ret], slot [frameBase];
+  // [packed] as TPSReturnAddress::Packed.
   [[gnu::always_inline]] static const QuickInsn* Enter(TPSExec& e, const QuickInsn& in,
                                                        const QuickProc& callee, void* ret,
-                                                       uint32_t packed = 0) {
+                                                       uint32_t packed, uint32_t frameBase) {
     *static_cast<TPSReturnAddress*>(ret) =
         TPSReturnAddress{e.curProc_, in.Next, e.frameBase_, &in + 1, packed};
-    e.frameBase_ = e.stack_.Count() - 1;
+    e.frameBase_ = frameBase;
     e.SwitchTo(callee);
     e.pos_ = 0;
     // Recursion passes no loop head: the run loop gets the calls back now and then (see
@@ -1702,7 +1707,8 @@ struct QuickOps {
     const QuickChain& c = in.Owner->Chains[in.Chain];
     if (!ChainFits(e, c)) return PushType(e, in);
     uint32_t x;
-    if (!ShortValue<K, Op>(e, c, x)) return Chain(e, in);
+    if (!ShortValue<K, Op>(e, *c.Steps[0].Src.Operand, c.Steps[1].Src.Operand, x))
+      return Chain(e, in);
     const size_t top = c.RegTypes.size() - 1;
     void* at;
     if constexpr (Below) {
@@ -1717,12 +1723,11 @@ struct QuickOps {
     StoreAs(at, x);
     return AfterChain(e, c);
   }
-  // The value of PushShort's chain [c] into [x]; false where the frame slot it reads holds
-  // anything but an Integer.
+  // The value of PushShort's chain into [x], from its operands [src] and, with [Op], [k];
+  // false where the frame slot it reads holds anything but an Integer.
   template <Kind K, int Op>
-  [[gnu::always_inline]] static bool ShortValue(const TPSExec& e, const QuickChain& c,
-                                                uint32_t& x) {
-    const QuickOperand& src = *c.Steps[0].Src.Operand;
+  [[gnu::always_inline]] static bool ShortValue(const TPSExec& e, const QuickOperand& src,
+                                                const QuickOperand* k, uint32_t& x) {
     if constexpr (K == Kind::Frame) {
       const void* at;
       if (!FrameInteger(e, src.Var, at)) return false;
@@ -1733,9 +1738,9 @@ struct QuickOps {
       x = LoadAs<uint32_t>(src.Value);
     }
     if constexpr (Op == static_cast<int>(CalcOp::Add))
-      x += LoadAs<uint32_t>(c.Steps[1].Src.Operand->Value);
+      x += LoadAs<uint32_t>(k->Value);
     else if constexpr (Op == static_cast<int>(CalcOp::Sub))
-      x -= LoadAs<uint32_t>(c.Steps[1].Src.Operand->Value);
+      x -= LoadAs<uint32_t>(k->Value);
     return true;
   }
   template <bool Below, Kind K>
@@ -1754,25 +1759,28 @@ struct QuickOps {
   // every instruction, before the callee's first call (its decoded form is not known yet),
   // and where the stack's fast path has no room for all, PushShort runs and hands on as
   // always; where the PUSHVAR's slot is missing, the byte decoder takes it after the chain.
+  // The PUSHTYPE keeps copies of what the site reads first (see QuickInsn::B), so that
+  // they are one load away.
   template <bool Below, Kind K, int Op>
   static const QuickInsn* PushShortCall(TPSExec& e, const QuickInsn& in) {
-    const QuickChain& c = in.Owner->Chains[in.Chain];
-    const QuickInsn& var = *(c.Start + c.Span + 1);
+    const QuickInsn& var = *(&in + in.C.Sub);
     const QuickInsn& call = *(&var + 1);
     const QuickProc* callee = call.Callee;
+    const QuickChain& c = in.Owner->Chains[in.Chain];
     const size_t top = c.RegTypes.size() - 1;
+    // What ChainFits asks, and room on the fast path for all of them (see CallSiteSizes).
+    const uint32_t count = e.frameBase_ + in.C.Var;
     if (e.threadNotices_ == QuickInsn::kNoNotice || callee == nullptr || !IsCurrent(e, *callee) ||
-        !ChainFits(e, c) ||
-        !e.stack_.FitsHere(c.Peak + e.pointerType_->SlotSize + e.returnAddressType_->SlotSize,
-                           top + 3))
+        e.StepEveryInstruction || e.OnStep != nullptr || !e.stack_.CountIs(count) ||
+        !e.stack_.FitsHere(c.Peak + 2 * kSiteSlot, top + 3))
       return PushShort<Below, K, Op>(e, in);
     uint32_t x;
-    if (!ShortValue<K, Op>(e, c, x)) return PushShort<Below, K, Op>(e, in);
+    if (!ShortValue<K, Op>(e, in.B, &in.C, x)) return PushShort<Below, K, Op>(e, in);
     if constexpr (Below) {
       for (size_t r = 0; r != top; ++r)
         e.stack_.PushFitting(c.RegTypes[r]);
     }
-    StoreAs(e.stack_.PushFitting(c.RegTypes[top]), x);
+    StoreAs(e.stack_.PushFittingAs<TPSTypeRec::kSlotAlign>(c.RegTypes[top]), x);
     // The PUSHVAR, as its handler makes it.
     e.pos_ = var.Pos;
     Operand v;
@@ -1782,9 +1790,18 @@ struct QuickOps {
       const auto& p = *static_cast<const TPSPointerValue*>(v.Data);
       value = TPSPointerValue{p.Address, p.Type, 0};
     }
-    StoreAs(e.stack_.PushFitting(e.pointerType_), value);
+    StoreAs(e.stack_.PushFittingAs<kSiteSlot>(e.pointerType_), value);
     e.pos_ = var.Next;
-    return Enter(e, call, *callee, e.stack_.PushFitting(e.returnAddressType_), call.Packed);
+    return Enter(e, call, *callee, e.stack_.PushFittingAs<kSiteSlot>(e.returnAddressType_),
+                 call.Packed, count + static_cast<uint32_t>(top) + 2);
+  }
+  // The slot size of the Pointer and of the return address a joined call site pushes; its
+  // Integer takes one alignment unit. JoinCallSites joins only where they do.
+  static constexpr uint64_t kSiteSlot = 2 * TPSTypeRec::kSlotAlign;
+  static bool CallSiteSizes(const TPSExec& e, const QuickChain& c) {
+    return e.pointerType_ != nullptr && e.pointerType_->SlotSize == kSiteSlot &&
+           e.returnAddressType_->SlotSize == kSiteSlot &&
+           c.RegTypes.back()->SlotSize == TPSTypeRec::kSlotAlign;
   }
   // The PushShortCall of PushShort handler [h], or nullptr.
   static QuickHandler PushShortCallFor(QuickHandler h);
@@ -2657,14 +2674,18 @@ void QuickOps::JoinCallSites(const TPSExec& e, QuickProc& q) {
     const size_t var = i + c.Span + 1;
     if (var + 2 >= q.Insns.size()) continue;
     QuickInsn &push = q.Insns[var], &call = q.Insns[var + 1];
-    if (push.Run != PushVar<Place::Frame> || call.Run != Call || !Joinable(push) || !Joinable(call))
+    if (push.Run != PushVar<Place::Frame> || call.Run != Call || !Joinable(push) ||
+        !Joinable(call) || !CallSiteSizes(e, c))
       continue;
     in.Run = fused;
+    in.B = *c.Steps[0].Src.Operand;
+    if (c.Steps.size() > 2) in.C = *c.Steps[1].Src.Operand;
+    in.C.Var = c.Base;
+    in.C.Sub = static_cast<uint32_t>(var - i);
     call.Packed = 0;
     const QuickInsn& pops = q.Insns[var + 2];
     // The site pushes its temporaries, then the Pointer; the POPs take them from the top.
-    if (pops.Run != Pops || pops.Word > c.RegTypes.size() + 1 || e.pointerType_ == nullptr)
-      continue;
+    if (pops.Run != Pops || pops.Word > c.RegTypes.size() + 1) continue;
     uint64_t bytes = e.pointerType_->SlotSize;
     bool plain = true;
     for (size_t r = c.RegTypes.size() - (pops.Word - 1); r != c.RegTypes.size(); ++r) {

@@ -201,6 +201,10 @@ struct QuickInsn {
   // A CALL's procedure of the script, in decoded form, once a call through this instruction
   // has entered it (so later calls need not look it up); nullptr before.
   mutable const QuickProc* Callee = nullptr;
+  // The operands. The PUSHTYPE of a joined call site (PushShortCall), which has only A,
+  // keeps copies of what it reads first in the other two, one load away: B is the operand
+  // of the argument's first step and C that of its second, if any, with C.Var the slot of
+  // the chain's first temporary (QuickChain::Base) and C.Sub the distance to the PUSHVAR.
   QuickOperand A, B, C;
 };
 

@@ -83,6 +83,25 @@ class TPSStack {
     return type->SlotSize == TPSTypeRec::kSlotAlign ? Take(type, TPSTypeRec::kSlotAlign)
                                                     : Take(type, 2 * TPSTypeRec::kSlotAlign);
   }
+  // PushFitting for a [type] known to take [Bytes]. Cleared in words: a memset of a known
+  // size that later stores partly cover may be trimmed into a string instruction.
+  template <uint64_t Bytes>
+  [[gnu::always_inline]] void* PushFittingAs(const TPSTypeRec* type) {
+    static_assert(Bytes == TPSTypeRec::kSlotAlign || Bytes == 2 * TPSTypeRec::kSlotAlign);
+    char* data = top_;
+    TPSSlot* slot = slotsEnd_;
+    top_ = data + Bytes;
+    slotsEnd_ = slot + 1;
+    *slot = {type, data, true};
+    const uint64_t zero = 0;
+    std::memcpy(data, &zero, sizeof zero);
+    std::memcpy(data + 8, &zero, sizeof zero);
+    if constexpr (Bytes == 2 * TPSTypeRec::kSlotAlign) {
+      std::memcpy(data + 16, &zero, sizeof zero);
+      std::memcpy(data + 24, &zero, sizeof zero);
+    }
+    return data;
+  }
   // Whether [count] slots whose values take [bytes] together fit on the push's fast path.
   bool FitsHere(uint64_t bytes, uint64_t count) const {
     return static_cast<uint64_t>(room_ - top_) >= bytes &&
