@@ -1776,24 +1776,30 @@ struct QuickOps {
       return PushShort<Below, K, Op>(e, in);
     uint32_t x;
     if (!ShortValue<K, Op>(e, in.B, &in.C, x)) return PushShort<Below, K, Op>(e, in);
+    // The PUSHVAR's slot: one of the temporaries pushed here (whose value starts out zero,
+    // see JoinCallSites), or one that is there already, found before pushing as its handler
+    // finds it after.
+    const uint32_t own = var.A.Var - in.C.Var;
+    Operand v{};
+    if (!Below || own >= top) {
+      if (!ResolveVar<Place::Frame>(e, var.A, false, v)) return PushShort<Below, K, Op>(e, in);
+    }
+    TPSStack::Pushing push(e.stack_);
     if constexpr (Below) {
       for (size_t r = 0; r != top; ++r)
-        e.stack_.PushFitting(c.RegTypes[r]);
+        push.Take(c.RegTypes[r]);
+      if (own < top) v = {push.Pushed(own).SlotData, c.RegTypes[own], false};
     }
-    StoreAs(e.stack_.PushFittingAs<TPSTypeRec::kSlotAlign>(c.RegTypes[top]), x);
-    // The PUSHVAR, as its handler makes it.
-    e.pos_ = var.Pos;
-    Operand v;
-    if (!ResolveVar<Place::Frame>(e, var.A, false, v)) return Generic(e, var);
+    StoreAs(push.Take<TPSTypeRec::kSlotAlign>(c.RegTypes[top]), x);
     TPSPointerValue value{v.Data, v.Type, 0};
     if (IsPointer(v.Type)) {
       const auto& p = *static_cast<const TPSPointerValue*>(v.Data);
       value = TPSPointerValue{p.Address, p.Type, 0};
     }
-    StoreAs(e.stack_.PushFittingAs<kSiteSlot>(e.pointerType_), value);
-    e.pos_ = var.Next;
-    return Enter(e, call, *callee, e.stack_.PushFittingAs<kSiteSlot>(e.returnAddressType_),
-                 call.Packed, count + static_cast<uint32_t>(top) + 2);
+    StoreAs(push.Take<kSiteSlot>(e.pointerType_), value);
+    void* ret = push.Take<kSiteSlot>(e.returnAddressType_);
+    push.Done();
+    return Enter(e, call, *callee, ret, call.Packed, count + static_cast<uint32_t>(top) + 2);
   }
   // The slot size of the Pointer and of the return address a joined call site pushes; its
   // Integer takes one alignment unit. JoinCallSites joins only where they do.
@@ -2674,8 +2680,12 @@ void QuickOps::JoinCallSites(const TPSExec& e, QuickProc& q) {
     const size_t var = i + c.Span + 1;
     if (var + 2 >= q.Insns.size()) continue;
     QuickInsn &push = q.Insns[var], &call = q.Insns[var + 1];
+    // A temporary of the site's own as the PUSHVAR's slot has a value of zero, which no
+    // Pointer may be followed from.
+    const uint32_t own = push.A.Var - c.Base;
     if (push.Run != PushVar<Place::Frame> || call.Run != Call || !Joinable(push) ||
-        !Joinable(call) || !CallSiteSizes(e, c))
+        !Joinable(call) || !CallSiteSizes(e, c) ||
+        (own < c.RegTypes.size() && IsPointer(c.RegTypes[own])))
       continue;
     in.Run = fused;
     in.B = *c.Steps[0].Src.Operand;

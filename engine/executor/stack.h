@@ -83,25 +83,46 @@ class TPSStack {
     return type->SlotSize == TPSTypeRec::kSlotAlign ? Take(type, TPSTypeRec::kSlotAlign)
                                                     : Take(type, 2 * TPSTypeRec::kSlotAlign);
   }
-  // PushFitting for a [type] known to take [Bytes]. Cleared in words: a memset of a known
-  // size that later stores partly cover may be trimmed into a string instruction.
-  template <uint64_t Bytes>
-  [[gnu::always_inline]] void* PushFittingAs(const TPSTypeRec* type) {
-    static_assert(Bytes == TPSTypeRec::kSlotAlign || Bytes == 2 * TPSTypeRec::kSlotAlign);
-    char* data = top_;
-    TPSSlot* slot = slotsEnd_;
-    top_ = data + Bytes;
-    slotsEnd_ = slot + 1;
-    *slot = {type, data, true};
-    const uint64_t zero = 0;
-    std::memcpy(data, &zero, sizeof zero);
-    std::memcpy(data + 8, &zero, sizeof zero);
-    if constexpr (Bytes == 2 * TPSTypeRec::kSlotAlign) {
-      std::memcpy(data + 16, &zero, sizeof zero);
-      std::memcpy(data + 24, &zero, sizeof zero);
+  // Pushes of slots FitsHere has counted together, one or two alignment units each, the
+  // tops kept here and written back by Done (the clearing of each value could alias them,
+  // so pushes one by one read them again after every push). Nothing else may look at the
+  // stack before Done.
+  class Pushing {
+   public:
+    explicit Pushing(TPSStack& stack) : stack_(stack), top_(stack.top_), end_(stack.slotsEnd_) {}
+    // A slot of [type], known to take [Bytes]. Cleared in words: a memset of a known size
+    // that later stores partly cover may be trimmed into a string instruction.
+    template <uint64_t Bytes>
+    [[gnu::always_inline]] void* Take(const TPSTypeRec* type) {
+      static_assert(Bytes == TPSTypeRec::kSlotAlign || Bytes == 2 * TPSTypeRec::kSlotAlign);
+      char* data = top_;
+      top_ += Bytes;
+      *end_++ = {type, data, true};
+      const uint64_t zero = 0;
+      std::memcpy(data, &zero, sizeof zero);
+      std::memcpy(data + 8, &zero, sizeof zero);
+      if constexpr (Bytes == 2 * TPSTypeRec::kSlotAlign) {
+        std::memcpy(data + 16, &zero, sizeof zero);
+        std::memcpy(data + 24, &zero, sizeof zero);
+      }
+      return data;
     }
-    return data;
-  }
+    [[gnu::always_inline]] void* Take(const TPSTypeRec* type) {
+      return type->SlotSize == TPSTypeRec::kSlotAlign ? Take<TPSTypeRec::kSlotAlign>(type)
+                                                      : Take<2 * TPSTypeRec::kSlotAlign>(type);
+    }
+    // The [n]th slot pushed here.
+    const TPSSlot& Pushed(size_t n) const { return stack_.slotsEnd_[n]; }
+    void Done() {
+      stack_.top_ = top_;
+      stack_.slotsEnd_ = end_;
+    }
+
+   private:
+    TPSStack& stack_;
+    char* top_;
+    TPSSlot* end_;
+  };
   // Whether [count] slots whose values take [bytes] together fit on the push's fast path.
   bool FitsHere(uint64_t bytes, uint64_t count) const {
     return static_cast<uint64_t>(room_ - top_) >= bytes &&
