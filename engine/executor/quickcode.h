@@ -235,7 +235,10 @@ extern const QuickInsn kOutsideCode;
 // The line noted on entering a procedure without line information: no current location.
 extern const QuickInsn kNoLine;
 
+// The rest is set together with curQuick_ (or curQuick_ cleared), so a call or return
+// within the procedure that runs (recursion) leaves it as it is.
 inline void TPSExec::SwitchTo(const QuickProc& q) {
+  if (curQuick_ == &q) return;
   curProc_ = q.Proc;
   curQuick_ = &q;
   code_ = reinterpret_cast<const uint8_t*>(q.Proc->Code.data());
