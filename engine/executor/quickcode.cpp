@@ -1760,19 +1760,31 @@ struct QuickOps {
   // and where the stack's fast path has no room for all, PushShort runs and hands on as
   // always; where the PUSHVAR's slot is missing, the byte decoder takes it after the chain.
   // The PUSHTYPE keeps copies of what the site reads first (see QuickInsn::B), so that
-  // they are one load away.
-  template <bool Below, Kind K, int Op>
+  // they are one load away. With [One], the chain has a single temporary below the argument,
+  // of one alignment unit (the result of F(n - 2) in F(n - 1) + F(n - 2)), so the site's
+  // sizes are known when decoding and the chain need not be looked at (SiteTemporaries).
+  template <bool Below, Kind K, int Op, bool One = false>
   static const QuickInsn* PushShortCall(TPSExec& e, const QuickInsn& in) {
+    static_assert(Below || !One);
     const QuickInsn& var = *(&in + in.C.Sub);
     const QuickInsn& call = *(&var + 1);
     const QuickProc* callee = call.Callee;
-    const QuickChain& c = in.Owner->Chains[in.Chain];
-    const size_t top = c.RegTypes.size() - 1;
+    // The chain's temporaries are known when decoding where there is one below the argument
+    // or none (see JoinCallSites).
+    constexpr bool kKnown = One || !Below;
+    const QuickChain* c = kKnown ? nullptr : &in.Owner->Chains[in.Chain];
+    // The temporaries' types are those of the chain's PUSHTYPEs, the first this one.
+    auto regType = [&](size_t r) {
+      if constexpr (kKnown) return (&in + r)->A.ConstType;
+      return c->RegTypes[r];
+    };
+    const size_t top = kKnown ? (One ? 1 : 0) : c->RegTypes.size() - 1;
+    const uint64_t peak = kKnown ? (top + 1) * kSiteTemporary : c->Peak;
     // What ChainFits asks, and room on the fast path for all of them (see CallSiteSizes).
     const uint32_t count = e.frameBase_ + in.C.Var;
     if (e.threadNotices_ == QuickInsn::kNoNotice || callee == nullptr || !IsCurrent(e, *callee) ||
         e.StepEveryInstruction || e.OnStep != nullptr || !e.stack_.CountIs(count) ||
-        !e.stack_.FitsHere(c.Peak + 2 * kSiteSlot, top + 3))
+        !e.stack_.FitsHere(peak + 2 * kSiteSlot, top + 3))
       return PushShort<Below, K, Op>(e, in);
     uint32_t x;
     if (!ShortValue<K, Op>(e, in.B, &in.C, x)) return PushShort<Below, K, Op>(e, in);
@@ -1785,12 +1797,15 @@ struct QuickOps {
       if (!ResolveVar<Place::Frame>(e, var.A, false, v)) return PushShort<Below, K, Op>(e, in);
     }
     TPSStack::Pushing push(e.stack_);
-    if constexpr (Below) {
+    if constexpr (One) {
+      void* data = push.Take<TPSTypeRec::kSlotAlign>(regType(0));
+      if (own == 0) v = {data, regType(0), false};
+    } else if constexpr (Below) {
       for (size_t r = 0; r != top; ++r)
-        push.Take(c.RegTypes[r]);
-      if (own < top) v = {push.Pushed(own).SlotData, c.RegTypes[own], false};
+        push.Take(regType(r));
+      if (own < top) v = {push.Pushed(own).SlotData, regType(own), false};
     }
-    StoreAs(push.Take<TPSTypeRec::kSlotAlign>(c.RegTypes[top]), x);
+    StoreAs(push.Take<TPSTypeRec::kSlotAlign>(regType(top)), x);
     TPSPointerValue value{v.Data, v.Type, 0};
     if (IsPointer(v.Type)) {
       const auto& p = *static_cast<const TPSPointerValue*>(v.Data);
@@ -1809,8 +1824,21 @@ struct QuickOps {
            e.returnAddressType_->SlotSize == kSiteSlot &&
            c.RegTypes.back()->SlotSize == TPSTypeRec::kSlotAlign;
   }
-  // The PushShortCall of PushShort handler [h], or nullptr.
-  static QuickHandler PushShortCallFor(QuickHandler h);
+  // What a temporary of one alignment unit costs (QuickChain::Peak counts this).
+  static constexpr uint64_t kSiteTemporary = TPSTypeRec::kSlotAlign + sizeof(TPSSlot);
+  // Whether the temporaries of chain [c], started by [in], are [n] of one alignment unit,
+  // one pushed by each of the first [n] instructions.
+  static bool SiteTemporaries(const QuickChain& c, const QuickInsn& in, size_t n) {
+    if (c.RegTypes.size() != n || c.Peak != n * kSiteTemporary) return false;
+    for (size_t r = 0; r != n; ++r)
+      if (c.RegTypes[r] != (&in + r)->A.ConstType ||
+          c.RegTypes[r]->SlotSize != TPSTypeRec::kSlotAlign)
+        return false;
+    return true;
+  }
+  // The PushShortCall of PushShort handler [h], or nullptr; with [one], the one for a single
+  // temporary below (SiteTemporaries).
+  static QuickHandler PushShortCallFor(QuickHandler h, bool one);
   static void JoinCallSites(const TPSExec& e, QuickProc& q);
 
   // Whether POP may take the top slot as it is (the byte decoder reports popping an empty
@@ -2642,14 +2670,18 @@ void QuickOps::JoinCaseHeads(QuickProc& q) {
   }
 }
 
-QuickHandler QuickOps::PushShortCallFor(QuickHandler h) {
+QuickHandler QuickOps::PushShortCallFor(QuickHandler h, bool one) {
   constexpr int kAdd = static_cast<int>(CalcOp::Add), kSub = static_cast<int>(CalcOp::Sub);
   QuickHandler found = nullptr;
   auto pair = [&](auto below, auto kind, auto op) {
     constexpr bool B = decltype(below)::value;
     constexpr Kind K = decltype(kind)::value;
     constexpr int Op = decltype(op)::value;
-    if (h == PushShort<B, K, Op>) found = PushShortCall<B, K, Op>;
+    if (h != PushShort<B, K, Op>) return;
+    if constexpr (B)
+      found = one ? PushShortCall<B, K, Op, true> : PushShortCall<B, K, Op>;
+    else
+      found = PushShortCall<B, K, Op>;
   };
   auto ops = [&](auto below, auto kind) {
     pair(below, kind, std::integral_constant<int, kNoCalc>());
@@ -2674,9 +2706,11 @@ QuickHandler QuickOps::PushShortCallFor(QuickHandler h) {
 void QuickOps::JoinCallSites(const TPSExec& e, QuickProc& q) {
   for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
     QuickInsn& in = q.Insns[i];
-    const QuickHandler fused = PushShortCallFor(in.Run);
-    if (fused == nullptr) continue;
+    if (in.Chain == kNoTarget || in.Chain >= q.Chains.size()) continue;
     const QuickChain& c = q.Chains[in.Chain];
+    const QuickHandler fused = PushShortCallFor(in.Run, SiteTemporaries(c, in, 2));
+    // Without a temporary below the argument, PushShortCall knows its one temporary.
+    if (fused == nullptr || (c.RegTypes.size() == 1 && !SiteTemporaries(c, in, 1))) continue;
     const size_t var = i + c.Span + 1;
     if (var + 2 >= q.Insns.size()) continue;
     QuickInsn &push = q.Insns[var], &call = q.Insns[var + 1];

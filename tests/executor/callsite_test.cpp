@@ -47,8 +47,13 @@ Stop RunBounded(const std::string& container, bool everyInstruction, uint64_t bo
 // the first is not.
 TEST(CallSites, RunOutOfStackWhereOneByOneDoes) {
   const char* const kinds[] = {
-      "Result := Deeper(n + 1);", "Result := Deeper(n - 1) + 1;", "Result := Deeper(n);",
-      "Result := Deeper(g);",     "Result := Deeper(7);",
+      "Result := Deeper(n + 1);",
+      "Result := Deeper(n - 1) + 1;",
+      "Result := Deeper(n);",
+      "Result := Deeper(g);",
+      "Result := Deeper(7);",
+      // Two temporaries below the argument, the arguments of the outer calls.
+      "Result := Deeper(Deeper(Deeper(n - 1)));",
   };
   for (const char* body : kinds) {
     const std::string container = CompileWithPrint(
@@ -79,14 +84,18 @@ TEST(CallSites, PassArgumentsAndResults) {
       "function Half(n: Integer): Integer;\nbegin\n  Result := n div 2;\nend;\n"
       "function Sum(n: Integer): Integer;\nbegin\n"
       "  if n <= 0 then Result := 0 else Result := Sum(n - 1) + Half(n + 1);\nend;\n"
+      "function Eighth(n: Integer): Integer;\nbegin\n  Result := Half(Half(Half(n - 1)));\nend;\n"
       "var i: Integer;\nbegin\n  g := 9;\n"
-      "  for i := 1 to 3 do Print(IntToStr(Sum(i * 10)) + ' ' + IntToStr(Half(g)));\nend.\n");
+      "  for i := 1 to 3 do\n"
+      "    Print(IntToStr(Sum(i * 10)) + ' ' + IntToStr(Half(g)) + ' ' + IntToStr(Eighth(i * "
+      "40)));\n"
+      "end.\n");
   ASSERT_FALSE(container.empty());
   for (const bool everyInstruction : {true, false}) {
     SCOPED_TRACE(everyInstruction ? "stepping every instruction" : "running freely");
     const Stop s = RunBounded(container, everyInstruction, uint64_t{16} << 20);
     EXPECT_TRUE(s.ran) << s.pending;
-    EXPECT_EQ(s.printed, "30 4;110 4;240 4;");
+    EXPECT_EQ(s.printed, "30 4 4;110 4 9;240 4 14;");
   }
 }
 
