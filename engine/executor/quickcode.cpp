@@ -1426,6 +1426,22 @@ struct QuickOps {
     }
   }
   static void JoinDoubleSteps(QuickChain& c);
+  // An Extended register worked on by a Double register (step [s]), then stored into a
+  // global Double by the chain's last step, which reads it (sum := sum + 1.0 / (d * d)):
+  // the two compute what they compute one after the other, the Extended passing to the store
+  // in the FPU instead of through the register's 10 bytes, which the FPU stores and loads
+  // slowly. Where either would decline, the pair does, nothing stored, and the chain runs
+  // one by one from its PUSHTYPE. (No register is read after the store.)
+  template <int Op, int Op2>
+  static bool ExtendedThenStore(TPSExec&, const QuickChain&, const QuickChainStep& s,
+                                QuickReg* regs) {
+    const QuickChainStep& t = *(&s + 1);
+    const long double r = Arithmetic<long double>(
+        LoadAs<long double>(regs[s.Dest.Reg].Bytes),
+        static_cast<long double>(LoadAs<double>(regs[s.Src.Reg].Bytes)), Op);
+    if (!IsFiniteExtended(r)) return false;
+    return TypedStep<TPSBaseType::Double, TPSBaseType::Extended, Op2>(t.Dest.Operand->Data, &r);
+  }
 
   // Where step [s] leaves its work to the general rules: a store runs by the instruction's
   // own body, and anything before it one by one from the PUSHTYPE, nothing having changed.
@@ -2437,6 +2453,30 @@ void QuickOps::JoinDoubleSteps(QuickChain& c) {
     else if (t.Run == Threaded<FromGlobal<TPSBaseType::Double, TPSBaseType::Double, Op>>)
       s.Run = Threaded<GlobalDoubleThen<Op, false>, 2>;
   };
+  // An Extended register worked on by a Double register, then stored into a global Double
+  // by the last step (the end comes after this), which reads that register: the pair
+  // ExtendedThenStore takes.
+  auto stored = [&](QuickChainStep& s, const QuickChainStep& t, auto op, auto op2) {
+    constexpr int Op = decltype(op)::value, Op2 = decltype(op2)::value;
+    if (s.Run == Threaded<FromRegister<TPSBaseType::Extended, TPSBaseType::Double, Op>> &&
+        t.Run == Threaded<StoreGlobal<TPSBaseType::Double, TPSBaseType::Extended, Op2>>)
+      s.Run = Threaded<ExtendedThenStore<Op, Op2>, 2>;
+  };
+  auto stores = [&](QuickChainStep& s, const QuickChainStep& t, auto op) {
+    stored(s, t, op, std::integral_constant<int, kAssignStep>());
+    stored(s, t, op, std::integral_constant<int, static_cast<int>(CalcOp::Add)>());
+    stored(s, t, op, std::integral_constant<int, static_cast<int>(CalcOp::Sub)>());
+    stored(s, t, op, std::integral_constant<int, static_cast<int>(CalcOp::Mul)>());
+    stored(s, t, op, std::integral_constant<int, static_cast<int>(CalcOp::Div)>());
+  };
+  if (c.Steps.size() >= 2 && c.Remain.empty() && c.Steps.back().Stores &&
+      c.Steps.back().Src.Reg == c.Steps[c.Steps.size() - 2].Dest.Reg) {
+    QuickChainStep &s = c.Steps[c.Steps.size() - 2], &t = c.Steps.back();
+    stores(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Add)>());
+    stores(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Sub)>());
+    stores(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Mul)>());
+    stores(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Div)>());
+  }
   for (size_t i = 0; i + 1 < c.Steps.size(); ++i) {
     QuickChainStep &s = c.Steps[i], &t = c.Steps[i + 1];
     if (s.Run != kFromGlobal || t.Stores || t.StepKind != QuickChainStep::Kind::Calc ||
