@@ -1253,7 +1253,10 @@ struct QuickOps {
   template <TPSBaseType D, int Op>
   static bool FromSplitConstant(TPSExec&, const QuickChain&, const QuickChainStep& s,
                                 QuickReg* regs) {
-    void* dest = regs[s.Dest.Reg].Bytes;
+    return SplitConstantStep<D, Op>(regs[s.Dest.Reg].Bytes, s);
+  }
+  template <TPSBaseType D, int Op>
+  [[gnu::always_inline]] static bool SplitConstantStep(void* dest, const QuickChainStep& s) {
     const long double c = s.ConstNear + static_cast<long double>(s.ConstFar);
     if constexpr (D == TPSBaseType::Double && Op == kAssignStep)
       StoreAs(dest, s.ConstNear);
@@ -1274,17 +1277,24 @@ struct QuickOps {
   // A frame slot mostly holds a value of the register's own kind, taken straight.
   template <TPSBaseType D, int Op>
   static bool FromFrame(TPSExec& e, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
+    return FrameStep<D, Op>(e, s, regs[s.Dest.Reg].Bytes);
+  }
+  template <TPSBaseType D, int Op>
+  [[gnu::always_inline]] static bool FrameStep(TPSExec& e, const QuickChainStep& s, void* dest) {
     const TPSSlot* slot;
     if (!FrameSlot(e, s.Src.Operand->Var, slot)) return false;
-    if (slot->SlotType->BaseType == D)
-      return TypedStep<D, D, Op>(regs[s.Dest.Reg].Bytes, slot->SlotData);
+    if (slot->SlotType->BaseType == D) return TypedStep<D, D, Op>(dest, slot->SlotData);
     Operand src{slot->SlotData, slot->SlotType, false};
-    return (!IsPointer(src.Type) || Follow(src)) && StepFrom<D, Op>(regs[s.Dest.Reg].Bytes, src);
+    return (!IsPointer(src.Type) || Follow(src)) && StepFrom<D, Op>(dest, src);
   }
   template <TPSBaseType D, int Op>
   static bool FromOperand(TPSExec& e, const QuickChain&, const QuickChainStep& s, QuickReg* regs) {
+    return OperandStep<D, Op>(e, s, regs[s.Dest.Reg].Bytes);
+  }
+  template <TPSBaseType D, int Op>
+  [[gnu::always_inline]] static bool OperandStep(TPSExec& e, const QuickChainStep& s, void* dest) {
     Operand src;
-    return Resolve(e, *s.Src.Operand, true, src) && StepFrom<D, Op>(regs[s.Dest.Reg].Bytes, src);
+    return Resolve(e, *s.Src.Operand, true, src) && StepFrom<D, Op>(dest, src);
   }
   template <TPSBaseType D, int Op>
   static bool FromSide(TPSExec& e, const QuickChain& c, const QuickChainStep& s, QuickReg* regs) {
@@ -1335,7 +1345,11 @@ struct QuickOps {
     if (Plain ? !Resolve(e, *s.Dest.Operand, true, dest)
               : !ChainResolve(e, c, s.Dest, regs, true, dest))
       return false;
-    const void* src = regs[s.Src.Reg].Bytes;
+    return StoreTo<S, Op>(dest, regs[s.Src.Reg].Bytes);
+  }
+  // The store of a number of kind S at [src] into [dest], whose kind is known only now.
+  template <TPSBaseType S, int Op>
+  [[gnu::always_inline]] static bool StoreTo(const Operand& dest, const void* src) {
     switch (dest.Type->BaseType) {
       case TPSBaseType::S32:
         return TypedStep<TPSBaseType::S32, S, Op>(dest.Data, src);
@@ -1415,8 +1429,11 @@ struct QuickOps {
   template <int Op, bool ConstSecond>
   static bool GlobalDoubleThen(TPSExec&, const QuickChain&, const QuickChainStep& s,
                                QuickReg* regs) {
+    return GlobalDoubleThenStep<Op, ConstSecond>(s, regs[s.Dest.Reg].Bytes);
+  }
+  template <int Op, bool ConstSecond>
+  [[gnu::always_inline]] static bool GlobalDoubleThenStep(const QuickChainStep& s, void* dest) {
     const QuickChainStep& t = *(&s + 1);
-    void* dest = regs[s.Dest.Reg].Bytes;
     const double g = LoadAs<double>(s.Src.Operand->Data);
     if constexpr (ConstSecond) {
       const long double c = t.ConstNear + static_cast<long double>(t.ConstFar);
@@ -1487,57 +1504,65 @@ struct QuickOps {
     return run == PushEnd || run == StoreEnd || run == TestEnd || run == TestFieldEnd;
   }
 
-  // The routine for step [s]: one for its kinds where the kinds of its register and of its
-  // source are known now, the general one otherwise.
-  static QuickStepRun StepRoutineFor(const QuickChainStep& s) {
+  // The routines of step [s]: Run, one for its kinds where the kinds of its register and of
+  // its source are known now, the general one otherwise; RunDoubles, where it has one (see
+  // DoublesStep).
+  static void SetStepRoutines(QuickChainStep& s) {
     constexpr uint8_t kNone = QuickChainOperand::kNone;
-    constexpr QuickStepRun kGeneral = Threaded<GeneralStep>;
+    s.Run = Threaded<GeneralStep>;
+    s.RunDoubles = nullptr;
     if (s.StepKind == QuickChainStep::Kind::SetPointer) {
-      if (s.Src.Reg != kNone || s.Src.Base != kNone || s.Src.Index != kNone) return kGeneral;
+      if (s.Src.Reg != kNone || s.Src.Base != kNone || s.Src.Index != kNone) return;
       const QuickOperand& src = *s.Src.Operand;
       if (src.OperandKind == Kind::Global && src.Data != nullptr && !IsPointer(src.ConstType))
-        return Threaded<PointAtGlobal>;
-      return src.OperandKind >= Kind::GlobalArrayByGlobal ? Threaded<PointAtGlobalItem>
-                                                          : Threaded<SetPointerStep>;
+        s.Run = Threaded<PointAtGlobal>;
+      else
+        s.Run = src.OperandKind >= Kind::GlobalArrayByGlobal ? Threaded<PointAtGlobalItem>
+                                                             : Threaded<SetPointerStep>;
+      return;
     }
-    if (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()) return kGeneral;
+    if (s.StepKind == QuickChainStep::Kind::Calc && s.Op >= kCalcOpWords.size()) return;
     const int op = s.StepKind == QuickChainStep::Kind::Assign ? kAssignStep : s.Op;
     const bool numberSource = s.Src.Reg != kNone && IsNumberRegister(s.Src.RegBase);
     const bool numberDest = s.Dest.Reg != kNone && IsNumberRegister(s.Dest.RegBase);
     const QuickOperand& src = *s.Src.Operand;
     const TPSBaseType d = s.Dest.RegBase;
-    QuickStepRun run = nullptr;
+    // Form F for the kinds [dk] and [sk] (see StepRoutine).
+    auto pick = [&](auto form, TPSBaseType dk, TPSBaseType sk) {
+      constexpr Form F = decltype(form)::value;
+      if (QuickStepRun run = StepRoutine<F>(dk, sk, op)) s.Run = run;
+      if constexpr (kHasDoubles<F>) s.RunDoubles = DoublesRoutine<F>(s, dk, sk, op);
+    };
     const bool plainDest = s.Dest.Reg == kNone && s.Dest.Base == kNone && s.Dest.Index == kNone;
     if (s.Stores) {
       const QuickOperand& dest = *s.Dest.Operand;
       if (numberSource && s.Dest.FieldAt != QuickChainOperand::kNoField)
-        run = StepRoutine<Form::StoreField>(s.Dest.RegBase, s.Src.RegBase, op);
+        pick(FormTag<Form::StoreField>(), s.Dest.RegBase, s.Src.RegBase);
       else if (numberSource && plainDest && IsNumberGlobal(dest))
-        run = StepRoutine<Form::StoreGlobal>(dest.ConstType->BaseType, s.Src.RegBase, op);
+        pick(FormTag<Form::StoreGlobal>(), dest.ConstType->BaseType, s.Src.RegBase);
       else if (numberSource && plainDest)
-        run = StepRoutine<Form::Store>(TPSBaseType::S32, s.Src.RegBase, op);
+        pick(FormTag<Form::Store>(), TPSBaseType::S32, s.Src.RegBase);
       else if (numberSource)
-        run = StepRoutine<Form::StoreSide>(TPSBaseType::S32, s.Src.RegBase, op);
+        pick(FormTag<Form::StoreSide>(), TPSBaseType::S32, s.Src.RegBase);
     } else if (!numberDest || (d != TPSBaseType::S32 && op > static_cast<int>(CalcOp::Div))) {
-      run = nullptr;
+      return;
     } else if (numberSource) {
-      run = StepRoutine<Form::Register>(d, s.Src.RegBase, op);
+      pick(FormTag<Form::Register>(), d, s.Src.RegBase);
     } else if (s.Src.FieldAt != QuickChainOperand::kNoField) {
-      run = StepRoutine<Form::Field>(d, s.Src.RegBase, op);
+      pick(FormTag<Form::Field>(), d, s.Src.RegBase);
     } else if (s.Src.Reg != kNone || s.Src.Base != kNone || s.Src.Index != kNone) {
-      run = StepRoutine<Form::Side>(d, d, op);
+      pick(FormTag<Form::Side>(), d, d);
     } else if (s.SplitConst && d != TPSBaseType::S32) {
-      run = StepRoutine<Form::SplitConstant>(d, TPSBaseType::Extended, op);
+      pick(FormTag<Form::SplitConstant>(), d, TPSBaseType::Extended);
     } else if (src.OperandKind == Kind::Constant) {
-      run = StepRoutine<Form::Constant>(d, src.ConstType->BaseType, op);
+      pick(FormTag<Form::Constant>(), d, src.ConstType->BaseType);
     } else if (IsNumberGlobal(src)) {
-      run = StepRoutine<Form::Global>(d, src.ConstType->BaseType, op);
+      pick(FormTag<Form::Global>(), d, src.ConstType->BaseType);
     } else if (src.OperandKind == Kind::Frame) {
-      run = StepRoutine<Form::Frame>(d, d, op);
+      pick(FormTag<Form::Frame>(), d, d);
     } else {
-      run = StepRoutine<Form::Operand>(d, d, op);
+      pick(FormTag<Form::Operand>(), d, d);
     }
-    return run != nullptr ? run : kGeneral;
   }
 
   static bool IsNumberRegister(TPSBaseType t) {
@@ -1631,6 +1656,171 @@ struct QuickOps {
       return GlobalStep<D, S, Op, true, F == Form::ItemFromConstant>;
     else
       return Threaded<StoreRegister<S, Op, F == Form::Store>>;
+  }
+
+  template <Form F>
+  using FormTag = std::integral_constant<Form, F>;
+
+  // ---- chains of Double registers ----
+
+  // A chain whose registers are all Doubles, at most kDoubleRegs of them, and whose steps all
+  // have routines here runs with the registers' values in the machine's registers, each step
+  // handing them to the next as arguments (QuickDoublesRun): a value one step computes
+  // reaches the next without a store and a load. Where a step declines, the values go to the
+  // chain's register memory first, and the step declines as its memory routine would.
+  static constexpr int kDoubleRegs = 4;
+
+  // The work of a step of form F on register values [r], its register sides being registers
+  // Dst and Src; K is the kind of its other side (a constant's or global's source, a stored
+  // global).
+  template <Form F, TPSBaseType K, int Op, int Dst, int Src>
+  struct DoublesStep {
+    [[gnu::always_inline]] static bool Run(TPSExec& e, const QuickChainStep& s, double* r) {
+      constexpr TPSBaseType kD = TPSBaseType::Double;
+      if constexpr (F == Form::Register) {
+        return TypedStep<kD, kD, Op>(&r[Dst], &r[Src]);
+      } else if constexpr (F == Form::Constant) {
+        return TypedStep<kD, K, Op>(&r[Dst], s.Src.Operand->Value);
+      } else if constexpr (F == Form::SplitConstant) {
+        return SplitConstantStep<kD, Op>(&r[Dst], s);
+      } else if constexpr (F == Form::Global) {
+        return TypedStep<kD, K, Op>(&r[Dst], s.Src.Operand->Data);
+      } else if constexpr (F == Form::Frame) {
+        return FrameStep<kD, Op>(e, s, &r[Dst]);
+      } else if constexpr (F == Form::Operand) {
+        return OperandStep<kD, Op>(e, s, &r[Dst]);
+      } else if constexpr (F == Form::StoreGlobal) {
+        return TypedStep<K, kD, Op>(s.Dest.Operand->Data, &r[Src]);
+      } else {
+        static_assert(F == Form::Store);
+        Operand dest;
+        return Resolve(e, *s.Dest.Operand, true, dest) && StoreTo<kD, Op>(dest, &r[Src]);
+      }
+    }
+  };
+  template <Form F>
+  static constexpr bool kHasDoubles =
+      F == Form::Register || F == Form::Constant || F == Form::SplitConstant || F == Form::Global ||
+      F == Form::Frame || F == Form::Operand || F == Form::StoreGlobal || F == Form::Store;
+  // The pair GlobalDoubleThen takes, into register Dst.
+  template <int Op, bool ConstSecond, int Dst>
+  struct DoublesGlobalThen {
+    [[gnu::always_inline]] static bool Run(TPSExec&, const QuickChainStep& s, double* r) {
+      return GlobalDoubleThenStep<Op, ConstSecond>(s, &r[Dst]);
+    }
+  };
+
+  // A step's routine on Double registers: Body's work on them, then the next step's routine
+  // (as Threaded).
+  template <class Body, size_t Covers = 1>
+  static const QuickInsn* Doubles(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
+                                  QuickReg* regs, double r0, double r1, double r2, double r3) {
+    double r[kDoubleRegs] = {r0, r1, r2, r3};
+    if (!Body::Run(e, s, r)) return DeclinedDoubles(e, c, s, regs, r0, r1, r2, r3);
+    const QuickChainStep& next = *(&s + Covers);
+    return next.RunDoubles(e, c, next, regs, r[0], r[1], r[2], r[3]);
+  }
+  static void SpillDoubles(QuickReg* regs, double r0, double r1, double r2, double r3) {
+    StoreAs(regs[0].Bytes, r0);
+    StoreAs(regs[1].Bytes, r1);
+    StoreAs(regs[2].Bytes, r2);
+    StoreAs(regs[3].Bytes, r3);
+  }
+  [[gnu::noinline]] static const QuickInsn* DeclinedDoubles(TPSExec& e, const QuickChain& c,
+                                                            const QuickChainStep& s, QuickReg* regs,
+                                                            double r0, double r1, double r2,
+                                                            double r3) {
+    SpillDoubles(regs, r0, r1, r2, r3);
+    return Declined(e, c, s, regs);
+  }
+  // The ends (PushEnd, StoreEnd) of a chain of Double registers.
+  static const QuickInsn* PushEndDoubles(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
+                                         QuickReg* regs, double r0, double r1, double r2,
+                                         double r3) {
+    SpillDoubles(regs, r0, r1, r2, r3);
+    return PushEnd(e, c, s, regs);
+  }
+  static const QuickInsn* StoreEndDoubles(TPSExec& e, const QuickChain& c, const QuickChainStep&,
+                                          QuickReg*, double, double, double, double) {
+    return AfterChain(e, c);
+  }
+  // The handler of a chain of Double registers (see Chain), each starting out zero.
+  static const QuickInsn* ChainDoubles(TPSExec& e, const QuickInsn& in) {
+    const QuickChain& c = in.Owner->Chains[in.Chain];
+    if (!ChainFits(e, c)) return PushType(e, in);
+    const QuickChainStep& first = c.Steps.front();
+    return first.RunDoubles(e, c, first, ChainRegisters(e), 0, 0, 0, 0);
+  }
+  // Whether chain [c] runs on Double registers: every step has a routine for them.
+  static bool OnDoubles(const QuickChain& c) {
+    auto isDouble = [](const TPSTypeRec* t) { return t->BaseType == TPSBaseType::Double; };
+    auto hasRoutine = [](const QuickChainStep& s) { return s.RunDoubles != nullptr; };
+    return !c.Branches && c.RegTypes.size() <= kDoubleRegs &&
+           std::all_of(c.RegTypes.begin(), c.RegTypes.end(), isDouble) &&
+           std::all_of(c.Steps.begin(), c.Steps.end(), hasRoutine);
+  }
+
+  // The routine on Double registers of a step of form F for the kinds [dk] and [sk] (as
+  // StepRoutine's) and operator [op]; nullptr where there is none.
+  template <Form F>
+  static QuickDoublesRun DoublesRoutine(const QuickChainStep& s, TPSBaseType dk, TPSBaseType sk,
+                                        int op) {
+    constexpr bool kStore = F == Form::StoreGlobal || F == Form::Store;
+    auto inRegister = [](const QuickChainOperand& o) {
+      return o.Reg < kDoubleRegs && o.RegBase == TPSBaseType::Double;
+    };
+    if (op > static_cast<int>(CalcOp::Div) || (!kStore && !inRegister(s.Dest)) ||
+        ((kStore || F == Form::Register) && !inRegister(s.Src)))
+      return nullptr;
+    const size_t at =
+        static_cast<size_t>(((op + 1) * kDoubleRegs + (kStore ? 0 : s.Dest.Reg)) * kDoubleRegs +
+                            (kStore || F == Form::Register ? s.Src.Reg : 0));
+    // The kind of the side no register holds, where the routine depends on it.
+    constexpr bool kByKind = F == Form::Constant || F == Form::Global || F == Form::StoreGlobal;
+    const TPSBaseType k = F == Form::StoreGlobal ? dk : sk;
+    if constexpr (!kByKind) {
+      return DoublesTable<F, TPSBaseType::Double>(kDoublesIndices)[at];
+    } else {
+      switch (k) {
+        case TPSBaseType::Double:
+          return DoublesTable<F, TPSBaseType::Double>(kDoublesIndices)[at];
+        case TPSBaseType::Extended:
+          return DoublesTable<F, TPSBaseType::Extended>(kDoublesIndices)[at];
+        case TPSBaseType::S32:
+          // An Integer global takes no Double by the inline paths.
+          if constexpr (F == Form::StoreGlobal)
+            return nullptr;
+          else
+            return DoublesTable<F, TPSBaseType::S32>(kDoublesIndices)[at];
+        default:
+          return nullptr;
+      }
+    }
+  }
+  static constexpr int kCalcOpsOnReals = static_cast<int>(CalcOp::Div) + 1;
+  // Every operator (the assignment first) by every register by every register.
+  static constexpr auto kDoublesIndices =
+      std::make_integer_sequence<int, (kCalcOpsOnReals + 1) * kDoubleRegs * kDoubleRegs>();
+  template <Form F, TPSBaseType K, int... I>
+  static const QuickDoublesRun* DoublesTable(std::integer_sequence<int, I...>) {
+    constexpr bool kStore = F == Form::StoreGlobal || F == Form::Store;
+    constexpr int kRegs = kDoubleRegs;
+    // A register index a form does not use is 0, so no routine is made twice.
+    static constexpr QuickDoublesRun kTable[] = {
+        Doubles<DoublesStep<F, K, I / (kRegs * kRegs) - 1, kStore ? 0 : I / kRegs % kRegs,
+                            kStore || F == Form::Register ? I % kRegs : 0>>...};
+    return kTable;
+  }
+  // The routine on Double registers for the pair GlobalDoubleThen<Op, ConstSecond> takes,
+  // whose first step is [s]; nullptr where there is none.
+  template <int Op, bool ConstSecond>
+  static QuickDoublesRun DoublesGlobalThenRoutine(const QuickChainStep& s) {
+    static constexpr QuickDoublesRun kByReg[] = {Doubles<DoublesGlobalThen<Op, ConstSecond, 0>, 2>,
+                                                 Doubles<DoublesGlobalThen<Op, ConstSecond, 1>, 2>,
+                                                 Doubles<DoublesGlobalThen<Op, ConstSecond, 2>, 2>,
+                                                 Doubles<DoublesGlobalThen<Op, ConstSecond, 3>, 2>};
+    static_assert(std::size(kByReg) == kDoubleRegs);
+    return s.Dest.Reg < kDoubleRegs ? kByReg[s.Dest.Reg] : nullptr;
   }
 
   // Zeroes the registers of [c] that are read before a step writes them, as their
@@ -2418,7 +2608,7 @@ void QuickOps::JoinChains(QuickProc& q) {
           s.Src.Index == QuickChainOperand::kNone && src.OperandKind == Kind::Constant;
       s.SplitConst = constant && src.ConstType->BaseType == TPSBaseType::Extended &&
                      SplitExtended(LoadAs<long double>(src.Value), s.ConstNear, s.ConstFar);
-      s.Run = StepRoutineFor(s);
+      SetStepRoutines(s);
     }
     JoinDoubleSteps(c);
     c.Zeroed = ZeroedRegisters(c);
@@ -2429,10 +2619,13 @@ void QuickOps::JoinChains(QuickProc& q) {
     end.Run = c.Branches   ? (TestsField(c) ? TestFieldEnd : TestEnd)
               : plainStore ? StoreEnd
                            : PushEnd;
+    const bool doubles = OnDoubles(c);
+    end.RunDoubles = plainStore ? StoreEndDoubles : PushEndDoubles;
     c.Steps.push_back(end);
     in.Run = c.Branches           ? Chain
              : PointsAtGlobals(c) ? PushGlobalRefs
              : PushesInteger(c)   ? PushIntegerFor(c)
+             : doubles            ? ChainDoubles
              : plainStore         ? ChainStore
                                   : Chain;
     q.Chains.push_back(std::move(c));
@@ -2448,10 +2641,13 @@ void QuickOps::JoinDoubleSteps(QuickChain& c) {
       Threaded<FromGlobal<TPSBaseType::Double, TPSBaseType::Double, kAssignStep>>;
   auto pair = [&](QuickChainStep& s, const QuickChainStep& t, auto op) {
     constexpr int Op = decltype(op)::value;
-    if (t.Run == Threaded<FromSplitConstant<TPSBaseType::Double, Op>>)
+    if (t.Run == Threaded<FromSplitConstant<TPSBaseType::Double, Op>>) {
       s.Run = Threaded<GlobalDoubleThen<Op, true>, 2>;
-    else if (t.Run == Threaded<FromGlobal<TPSBaseType::Double, TPSBaseType::Double, Op>>)
+      s.RunDoubles = DoublesGlobalThenRoutine<Op, true>(s);
+    } else if (t.Run == Threaded<FromGlobal<TPSBaseType::Double, TPSBaseType::Double, Op>>) {
       s.Run = Threaded<GlobalDoubleThen<Op, false>, 2>;
+      s.RunDoubles = DoublesGlobalThenRoutine<Op, false>(s);
+    }
   };
   // An Extended register worked on by a Double register, then stored into a global Double
   // by the last step (the end comes after this), which reads that register: the pair

@@ -89,9 +89,17 @@ struct QuickChainStep;
 using QuickStepRun = const QuickInsn* (*)(TPSExec& exec, const QuickChain& chain,
                                           const QuickChainStep& step, QuickReg* regs);
 
+// QuickStepRun for a chain whose registers are all Doubles (at most four): their values
+// handed from step to step in the machine's registers instead of in QuickRegs.
+using QuickDoublesRun = const QuickInsn* (*)(TPSExec& exec, const QuickChain& chain,
+                                             const QuickChainStep& step, QuickReg* regs, double r0,
+                                             double r1, double r2, double r3);
+
 struct QuickChainStep {
   enum class Kind : uint8_t { Assign, Calc, SetPointer };
   QuickStepRun Run = nullptr;
+  // The step's routine on Double registers, where it has one.
+  QuickDoublesRun RunDoubles = nullptr;
   Kind StepKind = Kind::Assign;
   uint8_t Op = 0;  // CALC operator
   // The step writes outside the chain's temporaries (it is the chain's last step).
