@@ -1443,21 +1443,34 @@ struct QuickOps {
     }
   }
   static void JoinDoubleSteps(QuickChain& c);
+  static QuickChainStep* SplitConstantGiven(QuickChain& c, const QuickChainStep& s);
   // An Extended register worked on by a Double register (step [s]), then stored into a
   // global Double by the chain's last step, which reads it (sum := sum + 1.0 / (d * d)):
   // the two compute what they compute one after the other, the Extended passing to the store
   // in the FPU instead of through the register's 10 bytes, which the FPU stores and loads
   // slowly. Where either would decline, the pair does, nothing stored, and the chain runs
   // one by one from its PUSHTYPE. (No register is read after the store.)
-  template <int Op, int Op2>
+  // [FromConstant]: the Extended register holds the split constant an earlier step gave it
+  // (1.0 / (d * d)), which this step has in its own ConstNear and ConstFar, and that step
+  // is skipped (see JoinDoubleSteps): the FPU loads the constant's parts far faster than
+  // the 10 bytes just stored.
+  template <int Op, int Op2, bool FromConstant = false>
   static bool ExtendedThenStore(TPSExec&, const QuickChain&, const QuickChainStep& s,
                                 QuickReg* regs) {
     const QuickChainStep& t = *(&s + 1);
+    const long double left = FromConstant ? s.ConstNear + static_cast<long double>(s.ConstFar)
+                                          : LoadAs<long double>(regs[s.Dest.Reg].Bytes);
     const long double r = Arithmetic<long double>(
-        LoadAs<long double>(regs[s.Dest.Reg].Bytes),
-        static_cast<long double>(LoadAs<double>(regs[s.Src.Reg].Bytes)), Op);
+        left, static_cast<long double>(LoadAs<double>(regs[s.Src.Reg].Bytes)), Op);
     if (!IsFiniteExtended(r)) return false;
     return TypedStep<TPSBaseType::Double, TPSBaseType::Extended, Op2>(t.Dest.Operand->Data, &r);
+  }
+
+  // A step whose work a later one does (see ExtendedThenStore).
+  static const QuickInsn* Skip(TPSExec& e, const QuickChain& c, const QuickChainStep& s,
+                               QuickReg* regs) {
+    const QuickChainStep& next = *(&s + 1);
+    return next.Run(e, c, next, regs);
   }
 
   // Where step [s] leaves its work to the general rules: a store runs by the instruction's
@@ -2654,9 +2667,17 @@ void QuickOps::JoinDoubleSteps(QuickChain& c) {
   // ExtendedThenStore takes.
   auto stored = [&](QuickChainStep& s, const QuickChainStep& t, auto op, auto op2) {
     constexpr int Op = decltype(op)::value, Op2 = decltype(op2)::value;
-    if (s.Run == Threaded<FromRegister<TPSBaseType::Extended, TPSBaseType::Double, Op>> &&
-        t.Run == Threaded<StoreGlobal<TPSBaseType::Double, TPSBaseType::Extended, Op2>>)
+    if (s.Run != Threaded<FromRegister<TPSBaseType::Extended, TPSBaseType::Double, Op>> ||
+        t.Run != Threaded<StoreGlobal<TPSBaseType::Double, TPSBaseType::Extended, Op2>>)
+      return;
+    if (QuickChainStep* given = SplitConstantGiven(c, s)) {
+      s.ConstNear = given->ConstNear;
+      s.ConstFar = given->ConstFar;
+      given->Run = Skip;
+      s.Run = Threaded<ExtendedThenStore<Op, Op2, true>, 2>;
+    } else {
       s.Run = Threaded<ExtendedThenStore<Op, Op2>, 2>;
+    }
   };
   auto stores = [&](QuickChainStep& s, const QuickChainStep& t, auto op) {
     stored(s, t, op, std::integral_constant<int, kAssignStep>());
@@ -2684,6 +2705,23 @@ void QuickOps::JoinDoubleSteps(QuickChain& c) {
     pair(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Div)>());
     if (s.Run != kFromGlobal) ++i;
   }
+}
+
+// The step that assigns a split Extended constant to the register step [s] works on, where
+// no step between them reads or writes that register; nullptr where there is none.
+QuickChainStep* QuickOps::SplitConstantGiven(QuickChain& c, const QuickChainStep& s) {
+  const uint8_t reg = s.Dest.Reg;
+  auto touches = [&](const QuickChainOperand& o) {
+    return o.Reg == reg || o.Base == reg || o.Index == reg;
+  };
+  for (size_t i = static_cast<size_t>(&s - c.Steps.data()); i-- > 0;) {
+    QuickChainStep& p = c.Steps[i];
+    if (p.Dest.Reg == reg &&
+        p.Run == Threaded<FromSplitConstant<TPSBaseType::Extended, kAssignStep>>)
+      return &p;
+    if (touches(p.Dest) || touches(p.Src)) return nullptr;
+  }
+  return nullptr;
 }
 
 // Gives FieldAt to the number fields chain [c] reaches through a Pointer register that an
