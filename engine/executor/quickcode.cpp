@@ -74,6 +74,12 @@ struct QuickOps {
     }
   }
 
+  // Whether each instruction must run by itself: someone steps through them one at a time, or
+  // watches each (OnStep).
+  [[gnu::always_inline]] static bool OneAtATime(const TPSExec& e) {
+    return e.StepEveryInstruction || e.OnStep != nullptr;
+  }
+
   // ---- decoding ----
 
   static std::unique_ptr<QuickProc> Build(const TPSExec& e, const TPSInternalProcRec& proc,
@@ -468,14 +474,14 @@ struct QuickOps {
     const bool r = CompareS32(Op, x, y);
     StoreAs<uint8_t>(dest, r ? 1 : 0);
     if constexpr (With == Tail::SetFlag) {
-      if (!e.StepEveryInstruction && e.OnStep == nullptr) {
+      if (!OneAtATime(e)) {
         const QuickInsn& flag = *(&in + 1);
         e.pos_ = flag.Next;
         e.conditionFlag_ = r != (flag.Op != 0);
         return Go(e, &in + 2);
       }
     } else if constexpr (With != Tail::None) {
-      if (!e.StepEveryInstruction && e.OnStep == nullptr) {
+      if (!OneAtATime(e)) {
         const QuickInsn& jump = *(&in + 1);
         e.pos_ = jump.Next;
         if (r != (With == Tail::JumpIfTrue)) return Go(e, &in + 2);
@@ -542,9 +548,8 @@ struct QuickOps {
   static const QuickInsn* Case(TPSExec& e, const QuickInsn& in) {
     constexpr auto kEqual = static_cast<uint8_t>(CompareOp::Equal);
     Operand flag, x;
-    if (e.StepEveryInstruction || e.OnStep != nullptr || !VarValue(e, in.A, flag) ||
-        !VarValue(e, in.B, x) || flag.Type->BaseType != TPSBaseType::U8 ||
-        x.Type->BaseType != TPSBaseType::S32)
+    if (OneAtATime(e) || !VarValue(e, in.A, flag) || !VarValue(e, in.B, x) ||
+        flag.Type->BaseType != TPSBaseType::U8 || x.Type->BaseType != TPSBaseType::S32)
       return CompareVars<kEqual, Tail::JumpIfFalse>(e, in);
     return TakeArm(e, in, flag.Data, LoadAs<int32_t>(x.Data));
   }
@@ -574,8 +579,7 @@ struct QuickOps {
     const TPSTypeRec *copyType = c.RegTypes[0], *flagType = boolean.A.ConstType;
     const QuickOperand& src = *c.Steps[0].Src.Operand;
     const void* at = src.Data;
-    if (e.StepEveryInstruction || e.OnStep != nullptr ||
-        !e.stack_.CountIs(e.frameBase_ + test.B.Var) ||
+    if (OneAtATime(e) || !e.stack_.CountIs(e.frameBase_ + test.B.Var) ||
         !e.stack_.FitsHere(copyType->SlotSize + flagType->SlotSize, 2) ||
         (K == Kind::Frame && !FrameInteger(e, src.Var, at)))
       return PushShort<false, K, kNoCalc>(e, in);
@@ -877,8 +881,7 @@ struct QuickOps {
   [[gnu::always_inline]] static const QuickInsn* ReturnToPops(TPSExec& e, const QuickInsn& in,
                                                               const QuickInsn& next,
                                                               uint32_t frameBase, uint32_t bytes) {
-    if (next.Notice >= e.threadNotices_ || e.StepEveryInstruction || e.OnStep != nullptr)
-      return ReturnTo(e, in, next, frameBase);
+    if (next.Notice >= e.threadNotices_ || OneAtATime(e)) return ReturnTo(e, in, next, frameBase);
     if (Packed ? !e.stack_.DropTopAndPacked(next.Word, bytes)
                : !e.stack_.DropTopAndPopPlain(next.Word))
       return ReturnTo(e, in, next, frameBase);
@@ -1072,8 +1075,7 @@ struct QuickOps {
   // Whether a chain may run as one step here: nobody steps instruction by instruction, the
   // first temporary would take the slot the chain names, and all of them would fit.
   static bool ChainFits(const TPSExec& e, const QuickChain& c) {
-    return !e.StepEveryInstruction && e.OnStep == nullptr &&
-           e.stack_.CountIs(e.frameBase_ + c.Base) && e.stack_.Fits(c.Peak);
+    return !OneAtATime(e) && e.stack_.CountIs(e.frameBase_ + c.Base) && e.stack_.Fits(c.Peak);
   }
 
   // An Integer comparison decided in one step, from the PUSHTYPE of its Boolean temporary
@@ -1087,8 +1089,7 @@ struct QuickOps {
     const QuickInsn& flag = *(&in + 2);
     const QuickInsn& jump = *(&in + 4);
     Operand a, b;
-    if (e.StepEveryInstruction || e.OnStep != nullptr ||
-        !e.stack_.CountIs(e.frameBase_ + compare.A.Var) ||
+    if (OneAtATime(e) || !e.stack_.CountIs(e.frameBase_ + compare.A.Var) ||
         !e.stack_.Fits(TPSStack::SlotCost(in.A.ConstType)))
       return PushType(e, in);
     if constexpr (Vars) {
@@ -1113,8 +1114,7 @@ struct QuickOps {
   static const QuickInsn* BranchFrameConst(TPSExec& e, const QuickInsn& in) {
     const QuickInsn &compare = *(&in + 1), &flag = *(&in + 2), &jump = *(&in + 4);
     const void* at;
-    if (e.StepEveryInstruction || e.OnStep != nullptr ||
-        !e.stack_.CountIs(e.frameBase_ + compare.A.Var) ||
+    if (OneAtATime(e) || !e.stack_.CountIs(e.frameBase_ + compare.A.Var) ||
         !e.stack_.Fits(TPSStack::SlotCost(in.A.ConstType)) || !FrameInteger(e, compare.B.Var, at))
       return Branch<Op, true>(e, in);
     const bool r = CompareS32(Op, LoadAs<int32_t>(at), LoadAs<int32_t>(compare.C.Value));
@@ -1443,6 +1443,16 @@ struct QuickOps {
     }
   }
   static void JoinDoubleSteps(QuickChain& c);
+  // Calls [f] with std::integral_constant<int, Op> for each operator real arithmetic has, and
+  // with kAssignStep first where [Assign].
+  template <bool Assign, class F>
+  static void ForRealOps(F&& f) {
+    constexpr int kFirst = Assign ? kAssignStep : 0;
+    [&]<int... Ops>(std::integer_sequence<int, Ops...>) {
+      (f(std::integral_constant<int, Ops + kFirst>()), ...);
+    }
+    (std::make_integer_sequence<int, static_cast<int>(CalcOp::Div) + 1 - kFirst>());
+  }
   static QuickChainStep* SplitConstantGiven(QuickChain& c, const QuickChainStep& s);
   // An Extended register worked on by a Double register (step [s]), then stored into a
   // global Double by the chain's last step, which reads it (sum := sum + 1.0 / (d * d)):
@@ -2002,7 +2012,7 @@ struct QuickOps {
     // What ChainFits asks, and room on the fast path for all of them (see CallSiteSizes).
     const uint32_t count = e.frameBase_ + in.C.Var;
     if (e.threadNotices_ == QuickInsn::kNoNotice || callee == nullptr || !IsCurrent(e, *callee) ||
-        e.StepEveryInstruction || e.OnStep != nullptr || !e.stack_.CountIs(count) ||
+        OneAtATime(e) || !e.stack_.CountIs(count) ||
         !e.stack_.FitsHere(peak + 2 * kSiteSlot, top + 3))
       return PushShort<Below, K, Op>(e, in);
     uint32_t x;
@@ -2083,6 +2093,8 @@ struct QuickOps {
   // steps instruction by instruction; from a POP that cannot pop plainly on, they run one by
   // one.
   static const QuickInsn* Pops(TPSExec& e, const QuickInsn& in) {
+    // OneAtATime written out: through the helper, the compiler lays out the loop below with
+    // more instructions a POP (measured).
     if (e.StepEveryInstruction || e.OnStep != nullptr) return Pop(e, in);
     const QuickInsn* at = &in;
     for (const QuickInsn* end = &in + in.Word; at != end; ++at)
@@ -2679,30 +2691,17 @@ void QuickOps::JoinDoubleSteps(QuickChain& c) {
       s.Run = Threaded<ExtendedThenStore<Op, Op2>, 2>;
     }
   };
-  auto stores = [&](QuickChainStep& s, const QuickChainStep& t, auto op) {
-    stored(s, t, op, std::integral_constant<int, kAssignStep>());
-    stored(s, t, op, std::integral_constant<int, static_cast<int>(CalcOp::Add)>());
-    stored(s, t, op, std::integral_constant<int, static_cast<int>(CalcOp::Sub)>());
-    stored(s, t, op, std::integral_constant<int, static_cast<int>(CalcOp::Mul)>());
-    stored(s, t, op, std::integral_constant<int, static_cast<int>(CalcOp::Div)>());
-  };
   if (c.Steps.size() >= 2 && c.Remain.empty() && c.Steps.back().Stores &&
       c.Steps.back().Src.Reg == c.Steps[c.Steps.size() - 2].Dest.Reg) {
     QuickChainStep &s = c.Steps[c.Steps.size() - 2], &t = c.Steps.back();
-    stores(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Add)>());
-    stores(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Sub)>());
-    stores(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Mul)>());
-    stores(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Div)>());
+    ForRealOps<false>([&](auto op) { ForRealOps<true>([&](auto op2) { stored(s, t, op, op2); }); });
   }
   for (size_t i = 0; i + 1 < c.Steps.size(); ++i) {
     QuickChainStep &s = c.Steps[i], &t = c.Steps[i + 1];
     if (s.Run != kFromGlobal || t.Stores || t.StepKind != QuickChainStep::Kind::Calc ||
         t.Dest.Reg != s.Dest.Reg)
       continue;
-    pair(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Add)>());
-    pair(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Sub)>());
-    pair(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Mul)>());
-    pair(s, t, std::integral_constant<int, static_cast<int>(CalcOp::Div)>());
+    ForRealOps<false>([&](auto op) { pair(s, t, op); });
     if (s.Run != kFromGlobal) ++i;
   }
 }
