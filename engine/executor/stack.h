@@ -67,8 +67,10 @@ class TPSStack {
     // Every kind's initial value is all-zero bytes. Most slots take one or two alignment
     // units (numbers; Pointers, which every argument by reference is), cleared without a
     // library call.
-    if (bytes == TPSTypeRec::kSlotAlign) return Take(type, TPSTypeRec::kSlotAlign);
-    if (bytes == 2 * TPSTypeRec::kSlotAlign) return Take(type, 2 * TPSTypeRec::kSlotAlign);
+    if (bytes == TPSTypeRec::kSlotAlign)
+      return Place<TPSTypeRec::kSlotAlign>(type, top_, slotsEnd_);
+    if (bytes == 2 * TPSTypeRec::kSlotAlign)
+      return Place<2 * TPSTypeRec::kSlotAlign>(type, top_, slotsEnd_);
     return Take(type, bytes);
   }
   // Push for a [type] of one or two alignment units, where that needs no call: nullptr, with
@@ -80,8 +82,9 @@ class TPSStack {
   }
   // PushHere for slots FitsHere has counted already.
   [[gnu::always_inline]] void* PushFitting(const TPSTypeRec* type) {
-    return type->SlotSize == TPSTypeRec::kSlotAlign ? Take(type, TPSTypeRec::kSlotAlign)
-                                                    : Take(type, 2 * TPSTypeRec::kSlotAlign);
+    return type->SlotSize == TPSTypeRec::kSlotAlign
+               ? Place<TPSTypeRec::kSlotAlign>(type, top_, slotsEnd_)
+               : Place<2 * TPSTypeRec::kSlotAlign>(type, top_, slotsEnd_);
   }
   // Pushes of slots FitsHere has counted together, one or two alignment units each, the
   // tops kept here and written back by Done (the clearing of each value could alias them,
@@ -90,22 +93,10 @@ class TPSStack {
   class Pushing {
    public:
     explicit Pushing(TPSStack& stack) : stack_(stack), top_(stack.top_), end_(stack.slotsEnd_) {}
-    // A slot of [type], known to take [Bytes]. Cleared in words: a memset of a known size
-    // that later stores partly cover may be trimmed into a string instruction.
+    // A slot of [type], known to take [Bytes].
     template <uint64_t Bytes>
     [[gnu::always_inline]] void* Take(const TPSTypeRec* type) {
-      static_assert(Bytes == TPSTypeRec::kSlotAlign || Bytes == 2 * TPSTypeRec::kSlotAlign);
-      char* data = top_;
-      top_ += Bytes;
-      *end_++ = {type, data, true};
-      const uint64_t zero = 0;
-      std::memcpy(data, &zero, sizeof zero);
-      std::memcpy(data + 8, &zero, sizeof zero);
-      if constexpr (Bytes == 2 * TPSTypeRec::kSlotAlign) {
-        std::memcpy(data + 16, &zero, sizeof zero);
-        std::memcpy(data + 24, &zero, sizeof zero);
-      }
-      return data;
+      return Place<Bytes>(type, top_, end_);
     }
     [[gnu::always_inline]] void* Take(const TPSTypeRec* type) {
       return type->SlotSize == TPSTypeRec::kSlotAlign ? Take<TPSTypeRec::kSlotAlign>(type)
@@ -271,7 +262,24 @@ class TPSStack {
     // The bytes values take in the chunk, while a later one is current.
     size_t Used = 0;
   };
-  // The push's fast path, for a slot of [bytes] that fits there.
+  // The push's fast path for a slot of [type], known to take [Bytes] (one or two alignment
+  // units), at [top] with its entry at [end], both moved past it. The value is cleared in
+  // words (a memset of a known size that later stores partly cover may be trimmed into a
+  // string instruction), last: its stores may alias anything, so what comes after reloads.
+  template <uint64_t Bytes>
+  [[gnu::always_inline]] static void* Place(const TPSTypeRec* type, char*& top, TPSSlot*& end) {
+    static_assert(Bytes == TPSTypeRec::kSlotAlign || Bytes == 2 * TPSTypeRec::kSlotAlign);
+    char* data = top;
+    TPSSlot* slot = end;
+    top = data + Bytes;
+    end = slot + 1;
+    *slot = {type, data, true};
+    const uint64_t zero = 0;
+    for (uint64_t at = 0; at < Bytes; at += sizeof zero)
+      std::memcpy(data + at, &zero, sizeof zero);
+    return data;
+  }
+  // The push's fast path, for a slot of any other size that fits there.
   [[gnu::always_inline]] void* Take(const TPSTypeRec* type, uint64_t bytes) {
     // The clearing last: its stores may alias anything, so what comes after it reloads.
     char* data = top_;
