@@ -1721,6 +1721,11 @@ struct QuickOps {
       }
     }
   };
+  // Forms whose register side is the source: the stores, and the register from a register.
+  template <Form F>
+  static constexpr bool kStoresRegister = F == Form::StoreGlobal || F == Form::Store;
+  template <Form F>
+  static constexpr bool kReadsRegister = kStoresRegister<F> || F == Form::Register;
   template <Form F>
   static constexpr bool kHasDoubles =
       F == Form::Register || F == Form::Constant || F == Form::SplitConstant || F == Form::Global ||
@@ -1788,16 +1793,16 @@ struct QuickOps {
   template <Form F>
   static QuickDoublesRun DoublesRoutine(const QuickChainStep& s, TPSBaseType dk, TPSBaseType sk,
                                         int op) {
-    constexpr bool kStore = F == Form::StoreGlobal || F == Form::Store;
     auto inRegister = [](const QuickChainOperand& o) {
       return o.Reg < kDoubleRegs && o.RegBase == TPSBaseType::Double;
     };
-    if (op > static_cast<int>(CalcOp::Div) || (!kStore && !inRegister(s.Dest)) ||
-        ((kStore || F == Form::Register) && !inRegister(s.Src)))
+    if (op > static_cast<int>(CalcOp::Div) || (!kStoresRegister<F> && !inRegister(s.Dest)) ||
+        (kReadsRegister<F> && !inRegister(s.Src)))
       return nullptr;
-    const size_t at =
-        static_cast<size_t>(((op + 1) * kDoubleRegs + (kStore ? 0 : s.Dest.Reg)) * kDoubleRegs +
-                            (kStore || F == Form::Register ? s.Src.Reg : 0));
+    // The index DoublesTable takes apart.
+    const size_t at = static_cast<size_t>(
+        ((op + 1) * kDoubleRegs + (kStoresRegister<F> ? 0 : s.Dest.Reg)) * kDoubleRegs +
+        (kReadsRegister<F> ? s.Src.Reg : 0));
     // The kind of the side no register holds, where the routine depends on it.
     constexpr bool kByKind = F == Form::Constant || F == Form::Global || F == Form::StoreGlobal;
     const TPSBaseType k = F == Form::StoreGlobal ? dk : sk;
@@ -1826,24 +1831,24 @@ struct QuickOps {
       std::make_integer_sequence<int, (kCalcOpsOnReals + 1) * kDoubleRegs * kDoubleRegs>();
   template <Form F, TPSBaseType K, int... I>
   static const QuickDoublesRun* DoublesTable(std::integer_sequence<int, I...>) {
-    constexpr bool kStore = F == Form::StoreGlobal || F == Form::Store;
     constexpr int kRegs = kDoubleRegs;
     // A register index a form does not use is 0, so no routine is made twice.
-    static constexpr QuickDoublesRun kTable[] = {
-        Doubles<DoublesStep<F, K, I / (kRegs * kRegs) - 1, kStore ? 0 : I / kRegs % kRegs,
-                            kStore || F == Form::Register ? I % kRegs : 0>>...};
+    static constexpr QuickDoublesRun kTable[] = {Doubles<
+        DoublesStep<F, K, I / (kRegs * kRegs) - 1, kStoresRegister<F> ? 0 : I / kRegs % kRegs,
+                    kReadsRegister<F> ? I % kRegs : 0>>...};
     return kTable;
   }
   // The routine on Double registers for the pair GlobalDoubleThen<Op, ConstSecond> takes,
   // whose first step is [s]; nullptr where there is none.
   template <int Op, bool ConstSecond>
   static QuickDoublesRun DoublesGlobalThenRoutine(const QuickChainStep& s) {
-    static constexpr QuickDoublesRun kByReg[] = {Doubles<DoublesGlobalThen<Op, ConstSecond, 0>, 2>,
-                                                 Doubles<DoublesGlobalThen<Op, ConstSecond, 1>, 2>,
-                                                 Doubles<DoublesGlobalThen<Op, ConstSecond, 2>, 2>,
-                                                 Doubles<DoublesGlobalThen<Op, ConstSecond, 3>, 2>};
-    static_assert(std::size(kByReg) == kDoubleRegs);
-    return s.Dest.Reg < kDoubleRegs ? kByReg[s.Dest.Reg] : nullptr;
+    if (s.Dest.Reg >= kDoubleRegs) return nullptr;
+    return []<int... R>(std::integer_sequence<int, R...>) {
+      static constexpr QuickDoublesRun kByReg[] = {
+          Doubles<DoublesGlobalThen<Op, ConstSecond, R>, 2>...};
+      return kByReg;
+    }
+    (std::make_integer_sequence<int, kDoubleRegs>())[s.Dest.Reg];
   }
 
   // Zeroes the registers of [c] that are read before a step writes them, as their
@@ -2054,7 +2059,7 @@ struct QuickOps {
            c.RegTypes.back()->SlotSize == TPSTypeRec::kSlotAlign;
   }
   // What a temporary of one alignment unit costs (QuickChain::Peak counts this).
-  static constexpr uint64_t kSiteTemporary = TPSTypeRec::kSlotAlign + sizeof(TPSSlot);
+  static constexpr uint64_t kSiteTemporary = TPSStack::SlotCost(TPSTypeRec::kSlotAlign);
   // Whether the temporaries of chain [c], started by [in], are [n] of one alignment unit,
   // one pushed by each of the first [n] instructions.
   static bool SiteTemporaries(const QuickChain& c, const QuickInsn& in, size_t n) {
@@ -2645,7 +2650,7 @@ void QuickOps::JoinChains(QuickProc& q) {
               : plainStore ? StoreEnd
                            : PushEnd;
     const bool doubles = OnDoubles(c);
-    end.RunDoubles = plainStore ? StoreEndDoubles : PushEndDoubles;
+    if (doubles) end.RunDoubles = plainStore ? StoreEndDoubles : PushEndDoubles;
     c.Steps.push_back(end);
     in.Run = c.Branches           ? Chain
              : PointsAtGlobals(c) ? PushGlobalRefs
@@ -2979,11 +2984,12 @@ QuickHandler QuickOps::PushShortCallFor(QuickHandler h, bool one) {
 void QuickOps::JoinCallSites(const TPSExec& e, QuickProc& q) {
   for (size_t i = 1; i + 1 < q.Insns.size(); ++i) {
     QuickInsn& in = q.Insns[i];
-    if (in.Chain == kNoTarget || in.Chain >= q.Chains.size()) continue;
+    // Only a PushShort's PUSHTYPE names a chain here (QuickInsn::Chain shares its place).
+    if (PushShortCallFor(in.Run, false) == nullptr) continue;
     const QuickChain& c = q.Chains[in.Chain];
     const QuickHandler fused = PushShortCallFor(in.Run, SiteTemporaries(c, in, 2));
     // Without a temporary below the argument, PushShortCall knows its one temporary.
-    if (fused == nullptr || (c.RegTypes.size() == 1 && !SiteTemporaries(c, in, 1))) continue;
+    if (c.RegTypes.size() == 1 && !SiteTemporaries(c, in, 1)) continue;
     const size_t var = i + c.Span + 1;
     if (var + 2 >= q.Insns.size()) continue;
     QuickInsn &push = q.Insns[var], &call = q.Insns[var + 1];

@@ -82,9 +82,7 @@ class TPSStack {
   }
   // PushHere for slots FitsHere has counted already.
   [[gnu::always_inline]] void* PushFitting(const TPSTypeRec* type) {
-    return type->SlotSize == TPSTypeRec::kSlotAlign
-               ? Place<TPSTypeRec::kSlotAlign>(type, top_, slotsEnd_)
-               : Place<2 * TPSTypeRec::kSlotAlign>(type, top_, slotsEnd_);
+    return PlaceUnits(type, top_, slotsEnd_);
   }
   // Pushes of slots FitsHere has counted together, one or two alignment units each, the
   // tops kept here and written back by Done (the clearing of each value could alias them,
@@ -99,8 +97,7 @@ class TPSStack {
       return Place<Bytes>(type, top_, end_);
     }
     [[gnu::always_inline]] void* Take(const TPSTypeRec* type) {
-      return type->SlotSize == TPSTypeRec::kSlotAlign ? Take<TPSTypeRec::kSlotAlign>(type)
-                                                      : Take<2 * TPSTypeRec::kSlotAlign>(type);
+      return PlaceUnits(type, top_, end_);
     }
     // The [n]th slot pushed here.
     const TPSSlot& Pushed(size_t n) const { return stack_.slotsEnd_[n]; }
@@ -227,7 +224,9 @@ class TPSStack {
     return static_cast<uint64_t>(room_ - top_) >= bytes || UsedBytes() + bytes <= maxBytes_;
   }
   // What a slot of [type] adds to UsedBytes().
-  static uint64_t SlotCost(const TPSTypeRec* type) { return SlotBytes(type) + sizeof(TPSSlot); }
+  static uint64_t SlotCost(const TPSTypeRec* type) { return SlotCost(SlotBytes(type)); }
+  // What a slot whose value takes [bytes] adds to UsedBytes().
+  static constexpr uint64_t SlotCost(uint64_t bytes) { return bytes + sizeof(TPSSlot); }
 
   // Typed access for host routines: slot [index] as for operator[], read and written with
   // the accessors of accessors.h (so a Pointer slot reaches the value it refers to).
@@ -278,6 +277,13 @@ class TPSStack {
     for (uint64_t at = 0; at < Bytes; at += sizeof zero)
       std::memcpy(data + at, &zero, sizeof zero);
     return data;
+  }
+  // Place for a [type] of one or two alignment units.
+  [[gnu::always_inline]] static void* PlaceUnits(const TPSTypeRec* type, char*& top,
+                                                 TPSSlot*& end) {
+    return type->SlotSize == TPSTypeRec::kSlotAlign
+               ? Place<TPSTypeRec::kSlotAlign>(type, top, end)
+               : Place<2 * TPSTypeRec::kSlotAlign>(type, top, end);
   }
   // The push's fast path, for a slot of any other size that fits there.
   [[gnu::always_inline]] void* Take(const TPSTypeRec* type, uint64_t bytes) {
