@@ -233,7 +233,7 @@ bool TfrmRuntime::LoadScriptFile(const std::string& fileName) {
 
 void TfrmRuntime::RunSource(const std::vector<std::string>& lines) {
   HasRun = false;
-  sysScript.Script = lines;
+  SetSource(lines);
   CompileScript();
   DebugOutput().clear();
   MessageText.clear();
@@ -241,7 +241,7 @@ void TfrmRuntime::RunSource(const std::vector<std::string>& lines) {
 }
 
 void TfrmRuntime::CheckSource(const std::vector<std::string>& lines) {
-  sysScript.Script = lines;
+  SetSource(lines);
   const bool ok = CompileScript();
   DebugOutput().clear();
   MessageText.clear();
@@ -249,6 +249,12 @@ void TfrmRuntime::CheckSource(const std::vector<std::string>& lines) {
   const bool blank = std::all_of(MessageText.begin(), MessageText.end(),
                                  [](char c) { return static_cast<unsigned char>(c) <= ' '; });
   if (blank && ShowMessage != nullptr) ShowMessage(kSyntaxCheckOk);
+}
+
+// Lines handed over compile as the saved file would, interpreter line included.
+void TfrmRuntime::SetSource(const std::vector<std::string>& lines) {
+  sysScript.Script = lines;
+  BlankInterpreterLine(sysScript.Script);
 }
 
 std::string TfrmRuntime::DebugText() const {

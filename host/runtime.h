@@ -73,6 +73,7 @@ class TfrmRuntime final : public executor::TPSObject {
   TShowMessage ShowMessage = nullptr;
 
  private:
+  void SetSource(const std::vector<std::string>& lines);
   bool CompileScript();
   void ExecuteAndReport();
 

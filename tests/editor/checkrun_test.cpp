@@ -196,6 +196,28 @@ TEST_F(CheckRunTest, IncludeFilesAreFoundBesideTheSavedScript) {
   EXPECT_TRUE(debugText().contains(QStringLiteral("from include")));
 }
 
+// The shipped examples start with an interpreter line; they check as they run under tvRun.
+TEST_F(CheckRunTest, ExamplesWithAnInterpreterLineCheckAndRun) {
+  for (const char* name : {"hello.tarvo", "buildsteps.tarvo"}) {
+    SCOPED_TRACE(name);
+    window_->LoadFile(QStringLiteral(TARVO_EXAMPLES "/") + QString::fromLatin1(name));
+    ASSERT_TRUE(edit()->text().startsWith(QStringLiteral("#!")));
+    prompts_->boxes.clear();
+    check();
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    ASSERT_EQ(prompts_->boxes.size(), 1);
+    EXPECT_EQ(prompts_->boxes[0].text, kOk);
+  }
+  // Running the build example would leave its log in the source tree; the greeting runs.
+  window_->LoadFile(QStringLiteral(TARVO_EXAMPLES "/hello.tarvo"));
+  prompts_->boxes.clear();
+  run();
+  EXPECT_EQ(list()->topLevelItemCount(), 0);
+  ASSERT_EQ(prompts_->boxes.size(), 1);
+  EXPECT_EQ(prompts_->boxes[0].text, kComplete);
+  EXPECT_TRUE(debugText().contains(QStringLiteral("Hello from Tarvo!")));
+}
+
 // The window gets its timers and paint requests while the script still runs.
 TEST(PaintPumpTest, EventsAreHandledDuringTheRun) {
   std::optional<std::string> seen;

@@ -147,6 +147,26 @@ TEST_F(RuntimeTest, CheckSourceShowsOkOnlyForACorrectScript) {
   EXPECT_EQ(host.MessageText, "1|15| Unknown identifier 'Nope' | Error\n");
 }
 
+// A script saved for running as a program starts with an interpreter line; the editor's text
+// checks and runs as that file does, with every row where it was.
+TEST_F(RuntimeTest, InterpreterLineIsBlankedForRunAndCheckOfSourceLines) {
+  host.ShowMessage = nullptr;
+  const std::vector<std::string> good = {"#!/usr/bin/env tvRun", "begin", "  WriteLn('ran');",
+                                         "end."};
+  host.RunSource(good);
+  EXPECT_EQ(host.MessageText, "");
+  EXPECT_EQ(host.DebugText(), "\nran");
+  host.CheckSource(good);
+  EXPECT_EQ(host.MessageText, "");
+
+  const std::vector<std::string> bad = {"#!/usr/bin/env tvRun", "begin", "  WriteLn(Nope);",
+                                        "end."};
+  host.CheckSource(bad);
+  EXPECT_EQ(host.MessageText, "3|11| Unknown identifier 'Nope' | Error\n");
+  host.RunSource(bad);
+  EXPECT_EQ(host.MessageText, "3|11| Unknown identifier 'Nope' | Error\n");
+}
+
 TEST_F(RuntimeTest, DebugRoutinesFillTheBufferAndSaveIt) {
   std::string target = (dir / "logs").string() + "\\debug.txt";
   fs::create_directories(dir / "logs");
