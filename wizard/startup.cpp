@@ -10,9 +10,6 @@
 namespace tarvo::wizard {
 namespace {
 
-// Two or more arguments after the program name select a run without user interaction.
-constexpr qsizetype kUnattendedArguments = 2;
-
 QString DefaultsFile() {
   const QString program = QCoreApplication::applicationFilePath();
   const bool writable = QFileInfo(QFileInfo(program).path()).isWritable();

@@ -7,6 +7,9 @@
 
 namespace tarvo::wizard {
 
+// Two or more arguments after the program name select a run without user interaction.
+inline constexpr qsizetype kUnattendedArguments = 2;
+
 // [arguments] is the whole command line, program first.
 bool IsUnattended(const QStringList& arguments);
 // The window's startup for this process: its arguments and the defaults file beside the

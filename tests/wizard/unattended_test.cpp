@@ -1,5 +1,5 @@
 // Runs tvWizard as a process with two arguments: it must write the settings and the script,
-// show nothing and start nothing.
+// show nothing, start nothing and need no display, as on a build machine.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -25,6 +25,7 @@ void WriteMarkerProgram(const std::string& path, const std::string& marker) {
 
 struct WizardRun {
   int ExitCode;
+  std::string Output;
   std::string Errors;
 };
 
@@ -37,7 +38,9 @@ WizardRun RunWizard(const ScratchDir& dir, const QStringList& arguments) {
   WriteMarkerProgram(bin + "/xdg-open", dir.File("started"));
   WriteMarkerProgram(dir.File("editor"), dir.File("started"));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  // No display of any kind, and no platform chosen for the program.
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    env.remove(QString::fromLatin1(name));
   const std::string runtime = dir.File("runtime");  // keeps Qt from warning about a missing one
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
@@ -48,7 +51,8 @@ WizardRun RunWizard(const ScratchDir& dir, const QStringList& arguments) {
   process.setProcessEnvironment(env);
   process.start(QString::fromStdString(program), arguments);
   EXPECT_TRUE(process.waitForFinished(kProcessTimeoutMs));
-  return {process.exitCode(), process.readAllStandardError().toStdString()};
+  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+          process.readAllStandardError().toStdString()};
 }
 
 TEST(UnattendedRun, WritesSettingsAndScriptAndShowsNothing) {
@@ -94,6 +98,17 @@ TEST(UnattendedRun, UnwritableScriptFailsWithAMessageOnStandardError) {
   const WizardRun run = RunWizard(dir, {QString::fromStdString(bss), "go"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Errors.find("no/such/folder/p.tarvo"), std::string::npos) << run.Errors;
+}
+
+TEST(UnattendedRun, HelpPrintsTheUsageAndTouchesNothing) {
+  for (const char* option : {"--help", "-h"}) {
+    ScratchDir dir;
+    const WizardRun run = RunWizard(dir, {QString::fromLatin1(option)});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Output.starts_with("Usage: tvWizard [SETTINGS.bss [go]]\n")) << run.Output;
+    EXPECT_EQ(run.Errors, "");
+    EXPECT_FALSE(fs::exists(dir.File("tvWizard.ini")));
+  }
 }
 
 }  // namespace
