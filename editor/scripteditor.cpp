@@ -1,6 +1,7 @@
 // The script text area: editor control set-up, gutter, change bar and the key table's commands.
 #include "editor/scripteditor.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -187,7 +188,8 @@ void ScriptEditor::textModified(int position, int modificationType, const char*,
 bool ScriptEditor::event(QEvent* e) {
   if (e->type() == QEvent::ShortcutOverride) {
     auto* ke = static_cast<QKeyEvent*>(e);
-    if (findBinding(normaliseKey(ke->key(), ke->modifiers())) != nullptr) {
+    const QKeyCombination keys = normaliseKey(ke->key(), ke->modifiers());
+    if (findBinding(keys) != nullptr || claimedAction(keys) != nullptr) {
       e->accept();
       return true;
     }
@@ -196,12 +198,24 @@ bool ScriptEditor::event(QEvent* e) {
 }
 
 void ScriptEditor::keyPressEvent(QKeyEvent* e) {
-  if (const KeyBinding* b = findBinding(normaliseKey(e->key(), e->modifiers()))) {
+  const QKeyCombination keys = normaliseKey(e->key(), e->modifiers());
+  if (const KeyBinding* b = findBinding(keys)) {
     runBinding(*b);
     e->accept();
     return;
   }
+  if (QAction* action = claimedAction(keys)) {
+    if (action->isEnabled()) action->trigger();
+    e->accept();
+    return;
+  }
   QsciScintilla::keyPressEvent(e);
+}
+
+QAction* ScriptEditor::claimedAction(QKeyCombination keys) const {
+  for (QAction* action : claimed_)
+    if (action->shortcut().count() == 1 && action->shortcut()[0] == keys) return action;
+  return nullptr;
 }
 
 void ScriptEditor::contextMenuEvent(QContextMenuEvent* e) {

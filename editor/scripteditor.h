@@ -4,8 +4,11 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QList>
+
 #include <array>
 
+class QAction;
 class QContextMenuEvent;
 class QKeyEvent;
 class QMenu;
@@ -37,6 +40,9 @@ class ScriptEditor : public QsciScintilla {
 
   // The menu shown on a right click instead of the control's own.
   void setContextMenu(QMenu* menu) { contextMenu_ = menu; }
+  // Actions whose shortcuts belong to the text area as its key table does: while it has the
+  // focus they win over the window's shortcuts and the menu bar's mnemonics.
+  void claimShortcuts(const QList<QAction*>& actions) { claimed_ = actions; }
 
  protected:
   bool event(QEvent* e) override;
@@ -47,6 +53,7 @@ class ScriptEditor : public QsciScintilla {
   void setUpEditor();
   void setUpGutter();
   void defineMarkers();
+  QAction* claimedAction(QKeyCombination keys) const;
   void runBinding(const KeyBinding& binding);
   void moveTo(int target, int selection);
   void indentBlock(int delta);
@@ -62,6 +69,7 @@ class ScriptEditor : public QsciScintilla {
 
   PScriptLexer* lexer_;
   QMenu* contextMenu_ = nullptr;
+  QList<QAction*> claimed_;
   std::array<int, kBookmarkCount> bookmarkColumns_{};
   bool wordHighlighted_ = false;
 };

@@ -81,6 +81,9 @@ void TfrmMain::createTools() {
   popEditor->setObjectName(QStringLiteral("popEditor"));
   buildEditorMenu(*popEditor, actMain);
   synEdit->setContextMenu(popEditor);
+  // The pop-up menu is not shown, so its shortcuts would never fire; Alt+F is also the File
+  // menu's mnemonic.
+  synEdit->claimShortcuts({actMain.actInsDate, actMain.actInsFilename});
   connect(synEdit, &QsciScintilla::textChanged, this, &TfrmMain::synEditChange);
   connect(synEdit, &QsciScintilla::modificationChanged, this, &TfrmMain::synEditChange);
 

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "editor/searchdialogs.h"
 #include "mainwindow.h"
@@ -276,6 +277,23 @@ TEST_F(InsertTest, EachInsertReplacesTheSelectionAsOneUndoStep) {
     EXPECT_EQ(edit()->text(), QStringLiteral("keep OLD keep"));
   }
   EXPECT_EQ(prompts_->dialogs, (QStringList{"dlgAdd", "dlgDir", "dlgAdd"}));
+}
+
+// Keys pressed in the text area: Alt+F inserts a file name rather than opening the File menu.
+TEST_F(InsertTest, AltDAndAltFWorkFromTheEditor) {
+  writeFile("chosen.txt", "");
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  edit()->setFocus();
+  prompts_->nextFile = [this](QFileDialog&) { return path("chosen.txt"); };
+  QTest::keyClick(edit(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(prompts_->dialogs, QStringList{"dlgAdd"});
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  QTest::keyClick(edit(), Qt::Key_Space);
+  QTest::keyClick(edit(), Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(edit()->text(), path("chosen.txt") + " " +
+                                QLocale::system().toString(QDate::currentDate(),
+                                                           QLocale::ShortFormat));
 }
 
 TEST_F(InsertTest, CancelledOrUnreadableFileChangesNothing) {
