@@ -59,7 +59,7 @@ int EditorSearch::offsetOf(int line, int index) const {
 
 // Case-insensitive matching compares character by character, so positions stay those of the
 // text as the editor holds it even where upper-casing would change a character's length.
-bool EditorSearch::find(const SearchRequest& request, const QString& caption) {
+bool EditorSearch::find(const SearchRequest& request, const QString& caption, QWidget& asker) {
   FindFound = false;
   const QString text = wholeText();
   const Qt::CaseSensitivity sensitivity =
@@ -68,10 +68,11 @@ bool EditorSearch::find(const SearchRequest& request, const QString& caption) {
                            ? -1
                            : text.indexOf(request.findText, FindPos, sensitivity);
   if (at < 0) {
-    if (!request.replaceAll) {
-      QMessageBox box(QMessageBox::Warning, caption, kNotFound, QMessageBox::Ok, &editor_);
-      prompts_.ask(box);
-    }
+    // The last match stays where it is but is no longer selected: nothing typed can replace it.
+    int line = 0, index = 0;
+    editor_.getCursorPosition(&line, &index);
+    editor_.setCursorPosition(line, index);
+    if (!request.replaceAll) tell(asker, QMessageBox::Warning, caption, kNotFound);
     FindPos = 0;
     return false;
   }
@@ -100,12 +101,13 @@ int EditorSearch::replaceSelection(const QString& text) {
   return after >= start ? after : start;
 }
 
-void EditorSearch::replace(const SearchRequest& request) {
+void EditorSearch::replace(const SearchRequest& request, QWidget& asker) {
   int replaced = 0;
   int after = -1;
+  if (request.replaceAll) editor_.beginUndoAction();
   if (FindFound)
     after = replaceSelection(request.replaceText);
-  else if (find(request, kReplaceCaption))
+  else if (find(request, kReplaceCaption, asker))
     after = replaceSelection(request.replaceText);
   if (after >= 0) {
     FindPos = after;
@@ -116,15 +118,25 @@ void EditorSearch::replace(const SearchRequest& request) {
   editor_.getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
   if (lineFrom >= 0) editor_.setCursorPosition(lineFrom, indexFrom);
   if (!request.replaceAll) return;
-  while (find(request, kReplaceCaption)) {
+  while (find(request, kReplaceCaption, asker)) {
     const int next = replaceSelection(request.replaceText);
     if (next < 0) break;
     FindPos = next;
     ++replaced;
   }
-  QMessageBox box(QMessageBox::Information, kReplaceCaption,
-                  QString::number(replaced) + kReplacementsMade, QMessageBox::Ok, &editor_);
+  editor_.endUndoAction();
+  tell(asker, QMessageBox::Information, kReplaceCaption,
+       QString::number(replaced) + kReplacementsMade);
+}
+
+// Closing a box gives the focus back to whatever window the desktop picks, often the text's;
+// it goes back to the dialog that asked.
+void EditorSearch::tell(QWidget& asker, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+  QMessageBox box(icon, caption, text, QMessageBox::Ok, &asker);
   prompts_.ask(box);
+  if (!asker.isVisible()) return;
+  asker.raise();
+  asker.activateWindow();
 }
 
 }  // namespace tarvo::editor

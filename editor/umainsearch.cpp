@@ -32,15 +32,15 @@ void TfrmMain::actEditReplaceExecute() {
 }
 
 void TfrmMain::dlgFindFind() {
-  search_->find(dlgFind->request(), QStringLiteral("Find"));
+  search_->find(dlgFind->request(), QStringLiteral("Find"), *dlgFind);
 }
 
 void TfrmMain::dlgReplaceFind() {
-  search_->find(dlgReplace->request(), QStringLiteral("Replace"));
+  search_->find(dlgReplace->request(), QStringLiteral("Replace"), *dlgReplace);
 }
 
 void TfrmMain::dlgReplaceReplace() {
-  search_->replace(dlgReplace->request());
+  search_->replace(dlgReplace->request(), *dlgReplace);
 }
 
 void TfrmMain::actEditGotoExecute() {

@@ -19,6 +19,7 @@ struct ShownBox {
   QString title;
   QString text;
   QMessageBox::Icon icon;
+  QWidget* parent;
 };
 
 class FakePrompts : public EditorPrompts {
@@ -29,7 +30,8 @@ class FakePrompts : public EditorPrompts {
   }
   int ask(QMessageBox& box) override {
     messages.push_back(box.text());
-    boxes.push_back({box.windowTitle(), box.text(), box.icon()});
+    boxes.push_back({box.windowTitle(), box.text(), box.icon(), box.parentWidget()});
+    if (whileAsking) whileAsking(box);
     return answer;
   }
   void openDocument(const QUrl& url) override { opened.push_back(url); }
@@ -40,6 +42,8 @@ class FakePrompts : public EditorPrompts {
 
   std::function<QString(QFileDialog&)> nextFile;
   std::function<int(QDialog&)> onModal;
+  // What happens while a box is up, such as the desktop moving the focus.
+  std::function<void(QMessageBox&)> whileAsking;
   int answer = QMessageBox::Ok;
   QStringList dialogs;
   QStringList messages;

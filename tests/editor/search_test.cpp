@@ -159,7 +159,31 @@ TEST_F(SearchTest, ReplaceAllCountsEveryOccurrenceThatWasThereOnce) {
     EXPECT_EQ(prompts_->boxes[0].text, QString::number(c.count) + "  replacements made.");
     EXPECT_EQ(prompts_->boxes[0].title, QStringLiteral("Replace"));
     EXPECT_EQ(prompts_->boxes[0].icon, QMessageBox::Information);
+    edit()->undo();
+    EXPECT_EQ(edit()->text(), QString::fromLatin1(c.text)) << "one undo step: " << c.text;
   }
+}
+
+// The desktop gives the focus back to the text's window when the box closes; the dialog takes
+// it back, so Enter searches again and the old match, no longer selected, stays as it was.
+TEST_F(SearchTest, EnterAfterNotFoundLeavesTheTextAlone) {
+  const QString text = QStringLiteral("alpha beta");
+  edit()->setText(text);
+  findNext(QStringLiteral("beta"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(findDialog()));
+  prompts_->whileAsking = [this](QMessageBox&) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    edit()->setFocus();
+  };
+  findDialog()->findNextButton()->click();
+  ASSERT_EQ(boxTexts(), QStringList{kNotFound});
+  EXPECT_EQ(prompts_->boxes[0].parent, findDialog());
+  EXPECT_FALSE(edit()->hasSelectedText());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(findDialog()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(edit()->text(), text);
+  EXPECT_EQ(selection(), (Selection{0, 6, 10}));  // Enter was Find Next, from the top again
 }
 
 TEST_F(SearchTest, ReplaceWithoutASearchReplacesWhatItsOwnSearchFinds) {
