@@ -131,7 +131,8 @@ void EditorSearch::replace(const SearchRequest& request, QWidget& asker) {
 
 // Closing a box gives the focus back to whatever window the desktop picks, often the text's;
 // it goes back to the dialog that asked.
-void EditorSearch::tell(QWidget& asker, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+void EditorSearch::tell(QWidget& asker, QMessageBox::Icon icon, const QString& caption,
+                        const QString& text) {
   QMessageBox box(icon, caption, text, QMessageBox::Ok, &asker);
   prompts_.ask(box);
   if (!asker.isVisible()) return;

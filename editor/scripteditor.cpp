@@ -41,7 +41,8 @@ constexpr unsigned kBookmarkMask = (1u << ScriptEditor::kBookmarkCount) - 1;
 constexpr unsigned kChangeMask = (1u << kChangedMarker) | (1u << kSavedMarker);
 
 constexpr int kWordIndicator = QsciScintillaBase::INDIC_CONTAINER;
-constexpr int kBlockIndentWidth = 2;
+// One indent step for Tab, Shift+Tab, the block commands and auto-indent alike.
+constexpr int kIndentWidth = 2;
 
 enum SelectionKind : int { kNoSelection, kStreamSelection, kColumnSelection };
 
@@ -81,6 +82,13 @@ void ScriptEditor::setUpEditor() {
   setLexer(lexer_);
   setFont(PScriptLexer::baseFont());
   setCaretLineVisible(false);
+  setIndentationsUseTabs(false);
+  setIndentationWidth(kIndentWidth);
+  setTabWidth(kIndentWidth);
+  setTabIndents(true);
+  setBackspaceUnindents(false);
+  // A new line starts under the first character of the line it was broken from.
+  setAutoIndent(true);
   // Scroll bars only as needed: the horizontal one follows the longest line shown.
   setScrollWidth(1);
   setScrollWidthTracking(true);
@@ -245,10 +253,10 @@ void ScriptEditor::runBinding(const KeyBinding& binding) {
       insertLine();
       break;
     case EditorCommand::BlockIndent:
-      indentBlock(kBlockIndentWidth);
+      indentBlock(kIndentWidth);
       break;
     case EditorCommand::BlockUnindent:
-      indentBlock(-kBlockIndentWidth);
+      indentBlock(-kIndentWidth);
       break;
     case EditorCommand::GotoBookmark:
       gotoBookmark(binding.arg);

@@ -110,6 +110,27 @@ TEST_F(ScriptEditorTest, EditingKeysDifferFromTheControlDefaults) {
   EXPECT_EQ(editor_.text(), QStringLiteral("o\nt\nthree"));
 }
 
+// Tab, Shift+Tab and the block commands move by the same step, with blanks; Enter keeps the
+// indentation of the line it breaks.
+TEST_F(ScriptEditorTest, IndentKeysShareOneWidthAndEnterKeepsTheIndent) {
+  setText("begin\nx;\nend.");
+  caretTo(1, 0);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(editor_.text(), QStringLiteral("begin\n  x;\nend."));
+  key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(editor_.text(), QStringLiteral("begin\n    x;\nend."));
+  key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(editor_.text(), QStringLiteral("begin\n  x;\nend."));
+
+  caretTo(1, 4);
+  key(Qt::Key_Return);
+  QTest::keyClicks(&editor_, QStringLiteral("y;"));
+  EXPECT_EQ(editor_.text(), QStringLiteral("begin\n  x;\n  y;\nend."));
+  caretTo(1, 0);
+  key(Qt::Key_Return);  // breaking before the indent leaves the indent where it was
+  EXPECT_EQ(editor_.text(), QStringLiteral("begin\n\n  x;\n  y;\nend."));
+}
+
 TEST_F(ScriptEditorTest, CtrlShiftBJumpsToTheMatchingBracket) {
   setText("x := (a + (b * c));");
   caretTo(0, 5);

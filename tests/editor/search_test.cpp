@@ -315,9 +315,9 @@ TEST_F(InsertTest, AltDAndAltFWorkFromTheEditor) {
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   QTest::keyClick(edit(), Qt::Key_Space);
   QTest::keyClick(edit(), Qt::Key_D, Qt::AltModifier);
-  EXPECT_EQ(edit()->text(), path("chosen.txt") + " " +
-                                QLocale::system().toString(QDate::currentDate(),
-                                                           QLocale::ShortFormat));
+  EXPECT_EQ(edit()->text(),
+            path("chosen.txt") + " " +
+                QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
 TEST_F(InsertTest, CancelledOrUnreadableFileChangesNothing) {
