@@ -290,17 +290,60 @@ bool TPSPascalCompiler::ReducePath(TPSValue& v, TPSOperand& out, TPSTempScope& s
   return true;
 }
 
-bool TPSPascalCompiler::ReadsVariable(const TPSValue& v, uint32_t root) const {
-  if (v.IsVar() && !v.Left && v.VarNo == root) return true;
+// Whether [v] reads storage that writing below the variable [root] may change.
+bool TPSPascalCompiler::ReadsStorageOf(const TPSValue& v, uint32_t root) const {
+  if (v.IsVar() && !v.Left && MayShareStorage(v.VarNo, root)) return true;
   for (const auto& s : v.Subs)
-    if (s.IndexValue && ReadsVariable(*s.IndexValue, root)) return true;
-  if (v.Left && ReadsVariable(*v.Left, root)) return true;
-  if (v.Right && ReadsVariable(*v.Right, root)) return true;
+    if (s.IndexValue && ReadsStorageOf(*s.IndexValue, root)) return true;
+  if (v.Left && ReadsStorageOf(*v.Left, root)) return true;
+  if (v.Right && ReadsStorageOf(*v.Right, root)) return true;
   for (const auto& p : v.Params)
-    if (p.Value && ReadsVariable(*p.Value, root)) return true;
+    if (p.Value && ReadsStorageOf(*p.Value, root)) return true;
   for (const auto& i : v.Items)
-    if (i && ReadsVariable(*i, root)) return true;
+    if (i && ReadsStorageOf(*i, root)) return true;
   return false;
+}
+
+// The variable a with statement's pointer refers to, or [var] itself.
+uint32_t TPSPascalCompiler::StorageRoot(uint32_t var) const {
+  for (const auto& w : fWiths)
+    if (w.PointerVar == var) return w.Root;
+  return var;
+}
+
+// The type of [var] when it is a var or out parameter of the procedure being compiled.
+TPSType* TPSPascalCompiler::ByReferenceType(uint32_t var) const {
+  if (!fProc || var >= executor::kFrameSlotBias) return nullptr;
+  uint32_t j = executor::kFrameSlotBias - 1 - var;
+  uint32_t first = fProc->Decl.Result ? 1 : 0;
+  if (j < first || j - first >= fProc->Decl.Params.size()) return nullptr;
+  const auto& param = fProc->Decl.Params[j - first];
+  return param.Mode == TPSParameterMode::pmIn ? nullptr : param.Type;
+}
+
+TPSType* TPSPascalCompiler::GlobalType(uint32_t var) const {
+  return var < fVars.size() ? fVars[var]->Type : nullptr;
+}
+
+// Whether two variables may name the same storage: the same variable (also through a with
+// statement), or a var parameter and a caller's variable that may have been passed for it — a
+// global or another var parameter of a type that can hold it. The procedure's own locals and
+// value parameters are never a caller's.
+bool TPSPascalCompiler::MayShareStorage(uint32_t a, uint32_t b) const {
+  a = StorageRoot(a);
+  b = StorageRoot(b);
+  if (a == b) return true;
+  TPSType* refA = ByReferenceType(a);
+  TPSType* refB = ByReferenceType(b);
+  if (!refA && !refB) return false;
+  TPSType* param = refA ? refA : refB;
+  uint32_t other = refA ? b : a;
+  TPSType* otherType = refA && refB ? refB : GlobalType(other);
+  if (!otherType) return false;
+  TPSType* t = Resolve(otherType);
+  bool structured = t->Kind == TPSTypeKind::Record || t->BaseType == TPSBaseType::StaticArray ||
+                    t->BaseType == TPSBaseType::Array;
+  return structured || SameType(t, param);
 }
 
 // ---- emission into a destination ----
@@ -357,9 +400,10 @@ bool TPSPascalCompiler::EmitBinaryInto(const TPSOperand& dest, TPSType* destType
     return true;
   }
   bool leftIsDest = destValue && SameDesignator(*v.Left, *destValue);
-  // Once the destination holds the left operand, a right operand that reads the destination
-  // would see the new value: such expressions are computed in a temporary instead.
-  if (destValue && !leftIsDest && ReadsVariable(*v.Right, destValue->VarNo))
+  // Once the destination holds the left operand, a right operand that reads the destination's
+  // storage, under its own name or another, would see the new value: such expressions are
+  // computed in a temporary instead.
+  if (destValue && !leftIsDest && ReadsStorageOf(*v.Right, destValue->VarNo))
     return EmitViaTemp(dest, v);
   if (!leftIsDest && !EmitInto(dest, destType, *v.Left, destValue)) return false;
   // With short-circuit evaluation a decided "and" or "or" jumps over its right operand.

@@ -140,6 +140,7 @@ struct TPSLoopState {
 struct TPSWithTarget {
   uint32_t PointerVar;  // the Pointer temporary that refers to the record or object
   TPSType* Type;
+  uint32_t Root;  // the variable whose storage it refers to; PointerVar itself for a fresh value
 };
 
 // Operand number of a declared local (0-based) or of a parameter slot.

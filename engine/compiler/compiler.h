@@ -394,7 +394,11 @@ class TPSPascalCompiler {
   bool EmitNilAssignment(VP& dest);
   bool EmitStatementCall(TPSValue& v);
   bool ReducePath(TPSValue& v, TPSOperand& out, TPSTempScope& scope);
-  bool ReadsVariable(const TPSValue& v, uint32_t root) const;
+  bool ReadsStorageOf(const TPSValue& v, uint32_t root) const;
+  bool MayShareStorage(uint32_t a, uint32_t b) const;
+  uint32_t StorageRoot(uint32_t var) const;
+  TPSType* ByReferenceType(uint32_t var) const;
+  TPSType* GlobalType(uint32_t var) const;
   void WriteDebugRecord(const TPSSourcePos& at);
   void WriteProcDebugHeader(TPSInternalProcedure& proc, uint32_t procNo);
 

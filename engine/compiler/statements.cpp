@@ -441,7 +441,7 @@ bool TPSPascalCompiler::CompileWith() {
       EmitOperand(VarOp(p));
       EmitOperand(o);
     }
-    fWiths.push_back({p, t});
+    fWiths.push_back({p, t, target->IsVar() && !target->Left ? StorageRoot(target->VarNo) : p});
     if (fLoop) fLoop->Constructs.push_back({TPSConstructKind::With, 1, {}, {}});
     ++count;
   } while (Tok() == tkComma);

@@ -10,7 +10,8 @@ namespace {
 struct ListingCase {
   const char* Name;
   const char* Script;
-  const char* Code;  // the main procedure's instructions
+  const char* Code;  // the instructions of procedure [Proc]
+  int Proc = 0;      // the main procedure
 };
 
 void PrintTo(const ListingCase& c, std::ostream* os) {
@@ -22,7 +23,7 @@ class Listings : public ::testing::TestWithParam<ListingCase> {};
 TEST_P(Listings, MatchTheExpectedInstructions) {
   CompileResult r = CompileScript(GetParam().Script);
   ASSERT_TRUE(r.Ok) << ::testing::PrintToString(r.Messages);
-  EXPECT_EQ(ProcCode(r.Listing, 0), GetParam().Code);
+  EXPECT_EQ(ProcCode(r.Listing, GetParam().Proc), GetParam().Code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,6 +251,64 @@ INSTANTIATE_TEST_SUITE_P(
                     "CALC GlobalVar[0] - Base[1]\n"
                     "POP // 0\n"
                     "RET\n"},
+        ListingCase{"WithRecordReadUnderItsOwnName",
+                    "type TR = record a: Integer; end; var r: TR; g: Integer;\n"
+                    "begin with r do a := 10 - r.a; with r do a := 10 - g; end.",
+                    "PUSHTYPE 18(Pointer) // 1\n"
+                    "SETPOINTER Base[1]: GlobalVar[0]\n"
+                    "PUSHTYPE 17(S32) // 2\n"
+                    "ASSIGN Base[2], [10]\n"
+                    "CALC Base[2] - GlobalVar[0].[0]\n"
+                    "ASSIGN Base[1].[0], Base[2]\n"
+                    "POP // 1\n"
+                    "POP // 0\n"
+                    "PUSHTYPE 18(Pointer) // 1\n"
+                    "SETPOINTER Base[1]: GlobalVar[0]\n"
+                    "ASSIGN Base[1].[0], [10]\n"
+                    "CALC Base[1].[0] - GlobalVar[1]\n"
+                    "POP // 0\n"
+                    "RET\n"},
+        ListingCase{
+            "VarParameterMayBeTheGlobal",
+            "var g: Integer; procedure P(var v: Integer); begin g := 10 - v; end; begin end.",
+            "PUSHTYPE 17(S32) // 1\n"
+            "ASSIGN Base[1], [10]\n"
+            "CALC Base[1] - Base[-1]\n"
+            "ASSIGN GlobalVar[0], Base[1]\n"
+            "POP // 0\n"
+            "RET\n",
+            1},
+        ListingCase{
+            "GlobalMayBeTheVarParameter",
+            "var h: Integer; procedure Q(var v: Integer); begin v := 10 - h; end; begin end.",
+            "PUSHTYPE 17(S32) // 1\n"
+            "ASSIGN Base[1], [10]\n"
+            "CALC Base[1] - GlobalVar[0]\n"
+            "ASSIGN Base[-1], Base[1]\n"
+            "POP // 0\n"
+            "RET\n",
+            1},
+        ListingCase{
+            "LocalIsNeverTheVarParameter",
+            "procedure P(var v: Integer); var x: Integer; begin x := 10 - v; end; begin end.",
+            "PUSHTYPE 17(S32) // 1\n"
+            "ASSIGN Base[1], [10]\n"
+            "CALC Base[1] - Base[-1]\n"
+            "RET\n",
+            1},
+        ListingCase{"ValueParameterIsNeverTheGlobal",
+                    "var g: Integer; procedure P(v: Integer); begin g := 10 - v; end; begin end.",
+                    "ASSIGN GlobalVar[0], [10]\n"
+                    "CALC GlobalVar[0] - Base[-1]\n"
+                    "RET\n",
+                    1},
+        ListingCase{"VarParameterOfAnotherType",
+                    "var g, h: Integer; procedure P(var s: String); begin g := 10 - h; end; begin "
+                    "end.",
+                    "ASSIGN GlobalVar[0], [10]\n"
+                    "CALC GlobalVar[0] - GlobalVar[1]\n"
+                    "RET\n",
+                    1},
         ListingCase{"ArrayElementReadOnTheRight",
                     "var a: array of Integer; i: Integer; begin a[0] := i - a[1]; end.",
                     "PUSHTYPE 17(S32) // 1\n"
