@@ -255,15 +255,18 @@ VP TPSPascalCompiler::MakeNilComparison(int op, VP l, VP r, const TPSSourcePos& 
       break;
     case TPSBaseType::Class:
     case TPSBaseType::Interface:
+      break;
     case TPSBaseType::ProcPtr:
+      nil = NewValue(TPSValueKind::ProcPtr, t, at);
       break;
     default:
       return FailAt(at, ecTypeMismatch), nullptr;
   }
+  // Equality is symmetric: the executor compares the reference with nil on its right.
   auto v = NewValue(TPSValueKind::BinOp, fBooleanType, at);
   v->Op = op;
-  v->Left = std::move(l);
-  v->Right = std::move(r);
+  v->Left = std::move(other);
+  v->Right = std::move(nil);
   return v;
 }
 

@@ -218,6 +218,9 @@ Outcome Compare(const void* a, const TPSTypeRec* aType, const void* b, const TPS
       return Equality(SameStorage(a, b, aType), op);
     case TPSBaseType::Class:
     case TPSBaseType::Interface:
+      // nil is the constant 0 of an unsigned type.
+      if (bType->BaseType == TPSBaseType::U32 && ReadUInt32(b, bType) == 0)
+        return Equality(LoadAs<void*>(a) == nullptr, op);
       if (bType->BaseType != aType->BaseType) return Fail();
       return Equality(LoadAs<void*>(a) == LoadAs<void*>(b), op);
     case TPSBaseType::ProcPtr:
