@@ -394,6 +394,7 @@ class TPSPascalCompiler {
   bool EmitNilAssignment(VP& dest);
   bool EmitStatementCall(TPSValue& v);
   bool ReducePath(TPSValue& v, TPSOperand& out, TPSTempScope& scope);
+  bool CounterMayReachLimit(TPSBaseType bt, bool down, const TPSValue& last, int64_t& limit) const;
   bool ReadsStorageOf(const TPSValue& v, uint32_t root) const;
   bool MayShareStorage(uint32_t a, uint32_t b) const;
   uint32_t StorageRoot(uint32_t var) const;

@@ -19,6 +19,8 @@
 // block. Only when the target lies inside the innermost block (or no block is open) does the
 // jump pop its slots and jump. So each finally runs once, innermost first, and no except runs.
 // exit needs nothing of this: RET already leaves every try block of its frame in that way.
+#include <optional>
+
 #include "engine/compiler/codegen.h"
 #include "engine/compiler/compiler.h"
 #include "engine/executor/pshelpers.h"
@@ -302,6 +304,44 @@ bool TPSPascalCompiler::CompileRepeat() {
   return true;
 }
 
+// Whether a counter of type [bt] may reach the highest value of its type in a loop upward (the
+// lowest downward, [down]) towards [last], where the next step would wrap around and the loop
+// never end; [limit] receives that value. A constant end tells; a variable end may reach it when
+// the counter is narrower than 32 bits. Wider counters with a variable end keep the plain loop,
+// which would have to count past 2^31 - 1 to wrap.
+bool TPSPascalCompiler::CounterMayReachLimit(TPSBaseType bt, bool down, const TPSValue& last,
+                                             int64_t& limit) const {
+  switch (bt) {
+    case TPSBaseType::U8:
+      limit = down ? 0 : UINT8_MAX;
+      break;
+    case TPSBaseType::S8:
+      limit = down ? INT8_MIN : INT8_MAX;
+      break;
+    case TPSBaseType::U16:
+      limit = down ? 0 : UINT16_MAX;
+      break;
+    case TPSBaseType::S16:
+      limit = down ? INT16_MIN : INT16_MAX;
+      break;
+    case TPSBaseType::U32:
+      limit = down ? 0 : UINT32_MAX;
+      break;
+    case TPSBaseType::S32:
+      limit = down ? INT32_MIN : INT32_MAX;
+      break;
+    case TPSBaseType::S64:
+      limit = down ? INT64_MIN : INT64_MAX;
+      break;
+    default:
+      return false;
+  }
+  int64_t end = 0;
+  if (last.Kind == TPSValueKind::Data) return ConstToOrdinal(last.Data, end) && end == limit;
+  return bt == TPSBaseType::U8 || bt == TPSBaseType::S8 || bt == TPSBaseType::U16 ||
+         bt == TPSBaseType::S16;
+}
+
 // For = FOR ident ':=' Expression (TO | DOWNTO) Expression DO Statement
 bool TPSPascalCompiler::CompileFor() {
   Next();
@@ -343,15 +383,29 @@ bool TPSPascalCompiler::CompileFor() {
   TPSLoopState state;
   if (!CompileLoopBody(state, false)) return false;
   uint32_t continueAt = CodePos();
+  std::optional<TPSCondJump> atLimit;
   {
     TPSTempScope scope(*this);
     TPSOperand v;
     if (!ToOperand(*varCopy, v, scope)) return false;
+    int64_t limit = 0;
+    if (CounterMayReachLimit(Resolve(vt)->BaseType, down, *last, limit)) {
+      TPSOperand l;
+      l.Kind = OperandKind::Const;
+      l.Const = TPSConstValue{vt, limit};
+      EmitOp(Opcode::COMPARE);
+      EmitByte(static_cast<uint8_t>(executor::CompareOp::Equal));
+      EmitOperand(VarOp(temp));
+      EmitOperand(v);
+      EmitOperand(l);
+      atLimit = EmitCondJump(Opcode::COND_GOTO, temp);
+    }
     EmitOp(down ? Opcode::DEC : Opcode::INC);
     EmitOperand(v);
   }
   PatchJumpTo(EmitJump(Opcode::GOTO), start);
   PatchCondJump(exit, CodePos());
+  if (atLimit) PatchCondJump(*atLimit, CodePos());
   FinishLoop(state, CodePos(), continueAt);
   PopTemp();
   return true;

@@ -56,6 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "GOTO currpos + 4294967242 [20]\n"
                     "POP // 0\n"
                     "RET\n"},
+        ListingCase{"ForToTheCounterTypesHighestValue",
+                    "var b: Byte; begin for b := 254 to 255 do ; end.",
+                    "ASSIGN GlobalVar[0], [254]\n"
+                    "PUSHTYPE 1(U8) // 1\n"
+                    "COMPARE into Base[1]: GlobalVar[0] <= [255]\n"
+                    "COND_NOT_GOTO currpos + 39 Base[1] [90]\n"
+                    "COMPARE into Base[1]: GlobalVar[0] = [255]\n"
+                    "COND_GOTO currpos + 11 Base[1] [90]\n"
+                    "INC GlobalVar[0]\n"
+                    "GOTO currpos + 4294967226 [20]\n"
+                    "POP // 0\n"
+                    "RET\n"},
         ListingCase{"ForDownto", "var i: Integer; begin for i := 3 downto 1 do ; end.",
                     "ASSIGN GlobalVar[0], [3]\n"
                     "PUSHTYPE 1(U8) // 1\n"
