@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "engine/executor/exec.h"
@@ -198,11 +199,13 @@ void SetText(const TPSStack& s, int64_t i, const PSCountedText<C>& v) {
   throw Exception("'" + std::string(text) + "' is not a valid integer value");
 }
 
-int64_t ParseInteger(std::string_view text) {
+// The integer a text says, when it fits the result: [narrow] results are 32-bit.
+std::optional<int64_t> ParseInteger(std::string_view text, bool narrow) {
   // StrToIntDef answers its default for bad input; two different defaults tell a bad text
   // from one that really says that number.
   const int64_t v = StrToIntDef(text, 0);
-  if (v == 0 && StrToIntDef(text, 1) == 1) InvalidInteger(text);
+  if (v == 0 && StrToIntDef(text, 1) == 1) return std::nullopt;
+  if (narrow && (v < INT32_MIN || v > INT32_MAX)) return std::nullopt;
   return v;
 }
 
@@ -371,12 +374,16 @@ bool CallText(TPSExec& exec, TPSStack& s, Selector sel) {
       s.SetString(-1, PSString(IntToStr(s.GetInt64(-2))));
       return true;
     case kStrToInt:
-    case kStrToInt64:
-      s.SetInt64(-1, ParseInteger(s.GetString(-2).view()));
+    case kStrToInt64: {
+      std::optional<int64_t> v = ParseInteger(s.GetString(-2).view(), sel == kStrToInt);
+      if (!v) InvalidInteger(s.GetString(-2).view());
+      s.SetInt64(-1, *v);
       return true;
+    }
     case kStrToIntDef:
     case kStrToInt64Def:
-      s.SetInt64(-1, StrToIntDef(s.GetString(-2).view(), s.GetInt64(-3)));
+      s.SetInt64(
+          -1, ParseInteger(s.GetString(-2).view(), sel == kStrToIntDef).value_or(s.GetInt64(-3)));
       return true;
     case kPos:
       return IsWide(s.Ref(-3)) ? Pos<char16_t>(s) : Pos<char>(s);
@@ -671,6 +678,43 @@ bool TestVariant(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
   return true;
 }
 
+// VarType: the kind number of the variant at -2.
+bool VarType(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+  TPSValueRef in = s.Ref(-2);
+  s.SetUInt(-1, static_cast<uint32_t>(ReadVariant(in.Data, in.Type).VType()));
+  return true;
+}
+
+// The item [index] of the variant array [v]; a variant of another kind, or an index outside the
+// array, is an error.
+TPSVariant& VariantItem(TPSVariant& v, int64_t index) {
+  TPSVariantArray* items = v.VType() == TPSVarType::Array ? v.MutableArray() : nullptr;
+  if (!items) throw Exception("Variant is not an array");
+  int64_t i = index - items->LowBound;
+  if (i < 0 || i >= static_cast<int64_t>(items->Items.size()))
+    throw Exception("Variant array index " + std::to_string(index) + " out of bounds");
+  return items->Items[static_cast<size_t>(i)];
+}
+
+// VarArrayGet(var S: Variant; I: Integer): Variant.
+bool VarArrayGet(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+  TPSValueRef array = Deref(s.Ref(-2).Data, s.Ref(-2).Type);
+  if (array.Type->BaseType != TPSBaseType::Variant) return false;
+  TPSVariant item = VariantItem(*static_cast<TPSVariant*>(array.Data), s.GetInt64(-3));
+  TPSValueRef out = Deref(s.Ref(-1).Data, s.Ref(-1).Type);
+  return AssignValue(out.Data, out.Type, &item, exec.VariantType()) == ErNoError;
+}
+
+// VarArraySet(c: Variant; I: Integer; var s: Variant): item I of s becomes c.
+bool VarArraySet(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+  TPSValueRef array = Deref(s.Ref(-3).Data, s.Ref(-3).Type);
+  if (array.Type->BaseType != TPSBaseType::Variant) return false;
+  TPSValueRef value = s.Ref(-1);
+  TPSVariant item = ReadVariant(value.Data, value.Type);
+  VariantItem(*static_cast<TPSVariant*>(array.Data), s.GetInt64(-2)) = std::move(item);
+  return true;
+}
+
 void* SelectorWord(uintptr_t n) {
   return reinterpret_cast<void*>(n);
 }
@@ -697,6 +741,9 @@ void TPSExec::RegisterStandardRoutines() {
   AddHostRoutine("VARISEMPTY", TestVariant<false>, nullptr, nullptr);
   AddHostRoutine("VARISNULL", TestVariant<true>, nullptr, nullptr);
   AddHostRoutine("IDISPATCHINVOKE", IDispatchInvoke, nullptr, nullptr);
+  AddHostRoutine("VARTYPE", VarType, nullptr, nullptr);
+  AddHostRoutine("VARARRAYGET", VarArrayGet, nullptr, nullptr);
+  AddHostRoutine("VARARRAYSET", VarArraySet, nullptr, nullptr);
 }
 
 }  // namespace tarvo::executor
