@@ -199,6 +199,12 @@ void SetText(const TPSStack& s, int64_t i, const PSCountedText<C>& v) {
   throw Exception("'" + std::string(text) + "' is not a valid integer value");
 }
 
+// Whether the result slot of a text-to-integer routine holds less than 64 bits.
+bool NarrowResult(const TPSStack& s) {
+  TPSValueRef out = Deref(s.Ref(-1).Data, s.Ref(-1).Type);
+  return out.Type->BaseType != TPSBaseType::S64;
+}
+
 // The integer a text says, when it fits the result: [narrow] results are 32-bit.
 std::optional<int64_t> ParseInteger(std::string_view text, bool narrow) {
   // StrToIntDef answers its default for bad input; two different defaults tell a bad text
@@ -375,15 +381,15 @@ bool CallText(TPSExec& exec, TPSStack& s, Selector sel) {
       return true;
     case kStrToInt:
     case kStrToInt64: {
-      std::optional<int64_t> v = ParseInteger(s.GetString(-2).view(), sel == kStrToInt);
+      std::optional<int64_t> v = ParseInteger(s.GetString(-2).view(), NarrowResult(s));
       if (!v) InvalidInteger(s.GetString(-2).view());
       s.SetInt64(-1, *v);
       return true;
     }
     case kStrToIntDef:
     case kStrToInt64Def:
-      s.SetInt64(
-          -1, ParseInteger(s.GetString(-2).view(), sel == kStrToIntDef).value_or(s.GetInt64(-3)));
+      s.SetInt64(-1,
+                 ParseInteger(s.GetString(-2).view(), NarrowResult(s)).value_or(s.GetInt64(-3)));
       return true;
     case kPos:
       return IsWide(s.Ref(-3)) ? Pos<char16_t>(s) : Pos<char>(s);
