@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "builtins/paths.h"
 #include "engine/executor/pshelpers.h"
 #include "platform/filehandles.h"
 
@@ -94,12 +95,6 @@ std::string FileErrorText(std::string_view what, const std::string& fileName) {
 
 }  // namespace
 
-std::string StreamFileName(std::string_view fileName) {
-  std::string out(fileName);
-  std::replace(out.begin(), out.end(), '\\', '/');
-  return out;
-}
-
 // ---- THandleStream ----
 
 int64_t THandleStream::Read(void* buffer, int64_t count) {
@@ -127,7 +122,7 @@ void THandleStream::SetSize(int64_t newSize) {
 
 TFileStream::TFileStream(std::string_view fileName, uint16_t mode)
     : THandleStream(platform::kInvalidHandle), FFileName(fileName) {
-  const std::string path = StreamFileName(fileName);
+  const std::string path = builtins::NativePath(fileName);
   if (mode == fmCreate) {
     FHandle = platform::CreateFileHandle(path, platform::FileShare::Compat);
     if (FHandle == platform::kInvalidHandle)

@@ -151,7 +151,4 @@ class EResNotFound : public EClassesError {
   using EClassesError::EClassesError;
 };
 
-// [fileName] with every '\' read as the path delimiter, as the file system wants it.
-std::string StreamFileName(std::string_view fileName);
-
 }  // namespace tarvo::classlib

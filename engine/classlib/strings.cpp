@@ -3,6 +3,7 @@
 
 #include <system_error>
 
+#include "builtins/paths.h"
 #include "engine/classlib/errors.h"
 #include "engine/classlib/stream.h"
 #include "engine/executor/pshelpers.h"
@@ -333,7 +334,7 @@ void TStrings::SetValueFromIndex(int32_t index, std::string_view value) {
 void TStrings::LoadFromFile(const std::string& fileName) {
   std::string content;
   try {
-    content = platform::ReadWholeFile(fileName);
+    content = platform::ReadWholeFile(builtins::NativePath(fileName));
   } catch (const std::system_error& e) {
     throw EFOpenError("Cannot open file \"" + fileName + "\": " + e.code().message());
   }
@@ -341,7 +342,7 @@ void TStrings::LoadFromFile(const std::string& fileName) {
 }
 
 void TStrings::SaveToFile(const std::string& fileName) const {
-  support::TReplacingFile file(fileName, kSaveBufferSize);
+  support::TReplacingFile file(builtins::NativePath(fileName), kSaveBufferSize);
   const int32_t n = Count();
   for (int32_t i = 0; i < n; ++i) {
     file.Write(Get(i));
