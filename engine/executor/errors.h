@@ -81,6 +81,8 @@ inline constexpr std::string_view kTextUnknownMethod = "Unknown method";
 inline constexpr std::string_view kTextNullVariantError = "Null variant error";
 inline constexpr std::string_view kTextTypeMismatch = "Type Mismatch";
 inline constexpr std::string_view kTextInterfaceNotSupported = "Interface not supported";
+// The error a stop signal raises when the run is to end through its finally sections.
+inline constexpr std::string_view kTextInterrupted = "Interrupted";
 
 // The message of [code] with [param] filled in. "Cannot Import %s" shows the parameter only up
 // to its first character below 32, so a declaration shows just its leading text; "Could not

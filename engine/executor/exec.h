@@ -155,9 +155,32 @@ class TPSExec {
   virtual void ResetGlobals();
   // The bound on the value stack, in bytes; past it a push reports "Out Of Stack Range".
   void SetMaxStackBytes(uint64_t bytes) { stack_.SetMaxBytes(bytes); }
+  // How a stop signal stops the run: as Stop does, without an error; or with the run-time
+  // error "Interrupted" (erCustomError), raised once per run, which finally sections see and
+  // no except section catches.
+  enum class TStopMode : uint8_t { Stop, Error };
   // A flag another thread or a signal handler sets to stop the run: the executor looks at it
-  // before every instruction and, once set, stops as Stop does. nullptr: none.
-  void SetStopSignal(const std::atomic<bool>* flag) { stopSignal_ = flag ? flag : &kNoStopSignal; }
+  // before every instruction and, once set, stops the way [mode] says. nullptr: none.
+  void SetStopSignal(const std::atomic<bool>* flag, TStopMode mode = TStopMode::Stop) {
+    stopRequest_ = flag ? flag : &kNoStopSignal;
+    stopSignal_ = stopRequest_;
+    stopMode_ = mode;
+  }
+  // From now until the next run starts, no except section catches an error; finally sections
+  // still run. For a host routine that ends the script (Halt).
+  void StopCatching() { catching_ = false; }
+  bool Catching() const { return catching_; }
+
+  // One place in a chain of calls: a procedure and a code position in it.
+  struct TPSCallSite {
+    uint32_t ProcNo;
+    uint32_t Pos;
+  };
+  // When set, every error raised notes the chain of calls that led to it (ErrorChain).
+  bool TrackCallChain = false;
+  // The chain of the error raised last: where it was raised, then each call site that led
+  // there, innermost first. Empty unless TrackCallChain was set.
+  const std::vector<TPSCallSite>& ErrorChain() const { return errorChain_; }
 
   TPSOnStep OnStep = nullptr;
   TPSOnSetNVariant OnSetNVariant = nullptr;
@@ -261,6 +284,10 @@ class TPSExec {
   void Unwind();
   void Reraise(TPSExceptionHandler& h);
   void Fail(TIFException code, std::string_view param = {});
+  // The stop signal was seen: stops the run, or raises the interrupt error. False when the
+  // run no longer goes on.
+  bool StopRequested();
+  void NoteCallChain(uint32_t procNo, uint32_t pos);
   // Inline: every call and every return passes here.
   void SetCurrentProc(const TPSInternalProcRec* proc) {
     if (!IsDecoded(proc)) return SetCurrentProcFirst(proc);
@@ -395,7 +422,13 @@ class TPSExec {
   TPSStatus status_ = TPSStatus::NotLoaded;
   // Never nullptr, so the run loop's look at it is one load.
   static inline const std::atomic<bool> kNoStopSignal{false};
+  // The flag the host set, and the one the run loop looks at: the same, until a stop that
+  // raises an error has done so.
+  const std::atomic<bool>* stopRequest_ = &kNoStopSignal;
   const std::atomic<bool>* stopSignal_ = &kNoStopSignal;
+  TStopMode stopMode_ = TStopMode::Stop;
+  bool catching_ = true;
+  std::vector<TPSCallSite> errorChain_;
 
   TIFException pendingError_ = TIFException::ErNoError;
   std::string pendingParam_;

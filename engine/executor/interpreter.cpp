@@ -57,12 +57,41 @@ void TPSExec::SetCurrentProcFirst(const TPSInternalProcRec* proc) {
 
 void TPSExec::ReportError(uint32_t procNo, uint32_t pos, TIFException code, std::string_view param,
                           std::exception_ptr object) {
+  if (TrackCallChain) NoteCallChain(procNo, pos);
   if (OnError != nullptr) OnError(*this, code, param, object, procNo, pos);
   SetException(procNo, pos, code, param, std::move(object));
 }
 
 void TPSExec::Fail(TIFException code, std::string_view param) {
   ReportError(CurrentProcNo(), CurrentPosition(), code, param, nullptr);
+}
+
+// Each frame's return address holds the caller, the position after its call and the caller's
+// frame; the walk ends at the main procedure's frame or at a nested run's bottom.
+void TPSExec::NoteCallChain(uint32_t procNo, uint32_t pos) {
+  errorChain_.clear();
+  errorChain_.push_back({procNo, pos});
+  uint32_t frame = frameBase_;
+  while (frame != kNoFrame && stack_.Holds(frame)) {
+    const TPSSlot& slot = stack_[frame];
+    if (slot.Type() != returnAddressType_) break;
+    const auto& ret = *static_cast<const TPSReturnAddress*>(slot.Data());
+    if (ret.Proc == nullptr) break;
+    errorChain_.push_back({ret.Proc->ProcNo, ret.Position});
+    frame = ret.FrameBase;
+  }
+}
+
+bool TPSExec::StopRequested() {
+  if (stopMode_ == TStopMode::Stop) {
+    Stop();
+    return false;
+  }
+  // Once: the finally sections the error runs through must be able to finish.
+  stopSignal_ = &kNoStopSignal;
+  catching_ = false;
+  Fail(erCustomError, kTextInterrupted);
+  return status_ == TPSStatus::Running;
 }
 
 void TPSExec::ReportHostException(const std::exception_ptr& e) {
@@ -105,7 +134,7 @@ void TPSExec::Unwind() {
     uint32_t* section = nullptr;
     if (h.FinallyOffset != kNoHandlerPos) {
       section = &h.FinallyOffset;
-    } else if (h.ExceptOffset != kNoHandlerPos && h.ExceptOffset != kExceptRunning) {
+    } else if (h.ExceptOffset != kNoHandlerPos && h.ExceptOffset != kExceptRunning && catching_) {
       section = &h.ExceptOffset;
     } else if (h.Finally2Offset != kNoHandlerPos) {
       section = &h.Finally2Offset;
@@ -262,7 +291,11 @@ void TPSExec::ResetGlobals() {
 
 bool TPSExec::Run() {
   Prepare();
-  if (status_ == TPSStatus::Loaded) handlers_.clear();
+  if (status_ == TPSStatus::Loaded) {
+    handlers_.clear();
+    catching_ = true;
+    stopSignal_ = stopRequest_;
+  }
   SetException(kNoProc, kNoPosition, ErNoError, {}, nullptr);
   switch (status_) {
     case TPSStatus::Loaded: {
@@ -407,8 +440,9 @@ void TPSExec::RunLoop() {
       };
       while (status_ == TPSStatus::Running) {
         if (stopSignal_->load(std::memory_order_relaxed)) {
-          Stop();
-          break;
+          if (!StopRequested()) break;
+          in = LocateInsn();
+          continue;
         }
         if (step) {
           const bool every = StepEveryInstruction || OnStep != nullptr;
@@ -1213,7 +1247,8 @@ void TPSExec::DoPopException() {
       }
       return;
     case TrySection::Finally:
-      if (h.InFlight && h.ExceptOffset != kNoHandlerPos && h.ExceptOffset != kExceptRunning) {
+      if (h.InFlight && h.ExceptOffset != kNoHandlerPos && h.ExceptOffset != kExceptRunning &&
+          catching_) {
         h.InFlight = false;
         pos_ = std::exchange(h.ExceptOffset, kExceptRunning);
       } else if (h.Finally2Offset != kNoHandlerPos) {

@@ -1,5 +1,6 @@
 // A stop signal set while a script runs stops it before its next instruction, wherever it is,
-// without an error; a cleared signal lets the next run go.
+// without an error, or with an error only finally sections see; a cleared signal lets the next
+// run go.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,6 +29,13 @@ bool Print(TPSExec&, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
 bool RaiseStop(TPSExec&, TPSExternalProcRec& proc, TPSStack&, TPSStack&) {
   static_cast<Probe*>(proc.Extra1)->stop.store(true);
   return true;
+}
+
+// Gives [exec] the probe's routines and its flag as the stop signal.
+void Wire(TPSExec& exec, Probe& probe, TPSExec::TStopMode mode = TPSExec::TStopMode::Stop) {
+  exec.AddHostRoutine("PRINT", Print, &probe, nullptr);
+  exec.AddHostRoutine("RAISESTOP", RaiseStop, &probe, nullptr);
+  exec.SetStopSignal(&probe.stop, mode);
 }
 
 std::string Compile(const std::string& source) {
@@ -72,9 +80,7 @@ TEST(StopSignal, StopsBeforeTheNextInstruction) {
     ASSERT_FALSE(container.empty()) << c.name;
     Probe probe;
     TPSExec exec;
-    exec.AddHostRoutine("PRINT", Print, &probe, nullptr);
-    exec.AddHostRoutine("RAISESTOP", RaiseStop, &probe, nullptr);
-    exec.SetStopSignal(&probe.stop);
+    Wire(exec, probe);
     exec.ResetAfterRun = true;
     ASSERT_TRUE(exec.LoadContainer(container)) << c.name;
     EXPECT_TRUE(exec.Run()) << c.name;
@@ -104,9 +110,7 @@ TEST(StopSignal, EndsLoopsThatCallNothing) {
     ASSERT_FALSE(container.empty()) << source;
     Probe probe;
     TPSExec exec;
-    exec.AddHostRoutine("PRINT", Print, &probe, nullptr);
-    exec.AddHostRoutine("RAISESTOP", RaiseStop, &probe, nullptr);
-    exec.SetStopSignal(&probe.stop);
+    Wire(exec, probe);
     ASSERT_TRUE(exec.LoadContainer(container)) << source;
     std::thread signal([&probe] { probe.stop.store(true); });
     EXPECT_TRUE(exec.Run()) << source;
@@ -128,9 +132,7 @@ TEST(StopSignal, EndsRecursionWithoutLoops) {
   ASSERT_FALSE(container.empty());
   Probe probe;
   TPSExec exec;
-  exec.AddHostRoutine("PRINT", Print, &probe, nullptr);
-  exec.AddHostRoutine("RAISESTOP", RaiseStop, &probe, nullptr);
-  exec.SetStopSignal(&probe.stop);
+  Wire(exec, probe);
   ASSERT_TRUE(exec.LoadContainer(container));
   std::thread signal([&probe] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -140,6 +142,59 @@ TEST(StopSignal, EndsRecursionWithoutLoops) {
   signal.join();
   EXPECT_EQ(exec.Status(), TPSStatus::Loaded);
   EXPECT_EQ(probe.printed, std::vector<std::string>{"start"});
+}
+
+// In error mode the stop raises "Interrupted" once: every finally section on the way out runs
+// to its end (even one that loops), and no except section, plain or after a finally, takes it.
+TEST(StopSignal, AsAnErrorRunsFinallySectionsOnceAndEscapesExcept) {
+  const struct {
+    const char* name;
+    const char* source;
+    std::vector<std::string> printed;
+  } cases[] = {
+      {"nested blocks",
+       "procedure Spin;\n"
+       "begin\n"
+       "  try\n"
+       "    RaiseStop; Print('ran on');\n"
+       "  finally\n"
+       "    Print('inner finally');\n"
+       "  end;\n"
+       "end;\n"
+       "begin\n"
+       "  try\n"
+       "    try Spin; except Print('caught'); end;\n"
+       "    Print('after');\n"
+       "  finally\n"
+       "    Print('outer finally');\n"
+       "  end;\n"
+       "end.",
+       {"inner finally", "outer finally"}},
+      {"finally then except",
+       "var I: Integer;\n"
+       "begin\n"
+       "  try\n"
+       "    RaiseStop; Print('ran on');\n"
+       "  finally\n"
+       "    for I := 1 to 3 do Print('finally ' + IntToStr(I));\n"
+       "  except\n"
+       "    Print('caught');\n"
+       "  end;\n"
+       "end.",
+       {"finally 1", "finally 2", "finally 3"}},
+  };
+  for (const auto& c : cases) {
+    std::string container = Compile(c.source);
+    ASSERT_FALSE(container.empty()) << c.name;
+    Probe probe;
+    TPSExec exec;
+    Wire(exec, probe, TPSExec::TStopMode::Error);
+    ASSERT_TRUE(exec.LoadContainer(container)) << c.name;
+    EXPECT_FALSE(exec.Run()) << c.name;
+    EXPECT_EQ(exec.PendingError(), TIFException::erCustomError) << c.name;
+    EXPECT_EQ(exec.PendingParam(), kTextInterrupted) << c.name;
+    EXPECT_EQ(probe.printed, c.printed) << c.name;
+  }
 }
 
 }  // namespace
