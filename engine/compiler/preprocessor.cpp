@@ -123,11 +123,13 @@ size_t TPSPascalPreProcessorParser::StepOver(size_t pos) {
 // A directive split into its upper-cased name and its parameter, with its place in its file.
 struct TPSPreProcessor::Directive {
   TPSPascalPreProcessorParser& parser;  // positioned on the directive chunk
+  const std::string& fileName;          // the file that holds it
   std::string name;
   std::string param;
 
   [[noreturn]] void Fail(const char* format) const {
-    throw EPSPreProcessor(fmt::sprintf(format, parser.Row(), parser.Col()));
+    throw EPSPreProcessor(fmt::sprintf(format, parser.Row(), parser.Col()), fileName, parser.Row(),
+                          parser.Col());
   }
   // DEFINE, UNDEF, IFDEF and IFNDEF take one name.
   void CheckOneName() const {
@@ -161,7 +163,10 @@ void TPSPreProcessor::Run(const std::string& fileName, std::string& output) {
   ProcessFile(0, "", fileName);
   output = std::move(fOutput);
   fOutput.clear();
-  if (!fDefineStates.empty()) throw EPSPreProcessor("Define not closed");
+  if (!fDefineStates.empty()) {
+    const TPSDefineState& open = fDefineStates.back();
+    throw EPSPreProcessor("Define not closed", open.FileName, open.Row, open.Col);
+  }
 }
 
 void TPSPreProcessor::ProcessFile(int level, const std::string& callingFileName,
@@ -215,7 +220,7 @@ void TPSPreProcessor::ProcessDirective(TPSPascalPreProcessorParser& parser, int 
   std::string_view body = chunk.size() > 3 ? chunk.substr(2, chunk.size() - 3) : "";
   while (!body.empty() && body.back() == ' ')
     body.remove_suffix(1);
-  Directive d{parser, "", ""};
+  Directive d{parser, fileName, "", ""};
   auto blank = body.find(' ');
   d.name = FastUppercase(body.substr(0, blank));
   if (blank != std::string_view::npos) d.param = body.substr(blank + 1);
@@ -252,7 +257,13 @@ void TPSPreProcessor::ProcessDirective(TPSPascalPreProcessorParser& parser, int 
 void TPSPreProcessor::Include(const Directive& d, int level, const std::string& fileName,
                               size_t record) {
   fAddedOffset = 0;
-  ProcessFile(level + 1, fileName, d.param);
+  try {
+    ProcessFile(level + 1, fileName, d.param);
+  } catch (const EPSPreProcessor& e) {
+    // A file that cannot be found or nests too deep is this directive's fault.
+    if (e.HasPosition()) throw;
+    throw EPSPreProcessor(e.what(), fileName, d.parser.Row(), d.parser.Col());
+  }
   fCurrentRecord = record;
   // Later lines of this file sit behind everything included so far.
   fAddedOffset = fOutput.size() - fLineInfos[record].StartPos - d.parser.TokenPos();
@@ -262,7 +273,8 @@ void TPSPreProcessor::Include(const Directive& d, int level, const std::string& 
 void TPSPreProcessor::Conditional(const Directive& d, bool writeIfDefined) {
   d.CheckOneName();
   bool defined = fCurrentDefines.count(FastUppercase(d.param)) != 0;
-  fDefineStates.push_back({false, defined == writeIfDefined && Writing()});
+  fDefineStates.push_back(
+      {false, defined == writeIfDefined && Writing(), d.fileName, d.parser.Row(), d.parser.Col()});
 }
 
 void TPSPreProcessor::Else(const Directive& d) {

@@ -16,10 +16,23 @@
 
 namespace tarvo::compiler {
 
-// Every preprocessor failure; the text says what went wrong and, for directives, where.
+// Every preprocessor failure; the text says what went wrong and, for directives, where. The
+// file and position of the directive at fault come with it where there is one.
 class EPSPreProcessor : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  EPSPreProcessor(const std::string& text, std::string fileName, uint32_t row, uint32_t col)
+      : std::runtime_error(text), fFileName(std::move(fileName)), fRow(row), fCol(col) {}
+
+  bool HasPosition() const { return fRow != 0; }
+  const std::string& FileName() const { return fFileName; }
+  uint32_t Row() const { return fRow; }
+  uint32_t Col() const { return fCol; }
+
+ private:
+  std::string fFileName;
+  uint32_t fRow = 0;
+  uint32_t fCol = 0;
 };
 
 enum TPSPascalPreProcessorType : uint8_t {
@@ -90,6 +103,10 @@ struct TPSSourcePosition {
 struct TPSDefineState {
   bool ElseSeen = false;
   bool Writing = true;  // text in this branch is passed through
+  // Where the conditional was opened, for the failure of one never closed.
+  std::string FileName;
+  uint32_t Row = 0;
+  uint32_t Col = 0;
 };
 
 class TPSPreProcessor {
