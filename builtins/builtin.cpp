@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "builtins/base64.h"
+#include "builtins/caller.h"
 #include "builtins/cipher.h"
 #include "builtins/dates.h"
 #include "builtins/debugroutines.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr TBuiltinGroup kGroups[] = {
     StringRoutines, PathRoutines,   SysInfoRoutines, DebugRoutines,  DateRoutines,
     RandomRoutines, CipherRoutines, Base64Routines,  DialogRoutines, ShellRoutines,
-    FileRoutines,   FolderRoutines, IniRoutines,     ListRoutines,
+    FileRoutines,   FolderRoutines, IniRoutines,     ListRoutines,   CallerRoutines,
 };
 
 // Built once: the host looks up every routine on every compilation.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "builtins/builtin.h"
+#include "builtins/caller.h"
 #include "engine/executor/errors.h"
 #include "engine/executor/pshelpers.h"
 #include "host/debugoutput.h"
@@ -89,6 +90,23 @@ constexpr std::string_view kBuiltinOrder[] = {
     "iniWriteList",
     "iniReadList",
     "fileEXEVersion",
+    // Beyond the classic library: the script's caller and commands whose outcome it sees.
+    "ParamCount",
+    "ParamStr",
+    "envGet",
+    "envSet",
+    "envUnset",
+    "envList",
+    "Halt",
+    "stdOut",
+    "stdOutLn",
+    "stdErr",
+    "stdErrLn",
+    "stdReadLn",
+    "stdReadAll",
+    "shellExec",
+    "shellCapture",
+    "shellExecEx",
 };
 
 struct TIntConstant {
@@ -135,6 +153,12 @@ std::string FolderPart(std::string_view fileName) {
   return cut == std::string_view::npos ? std::string() : std::string(fileName.substr(0, cut + 1));
 }
 
+std::string WithoutByteOrderMark(std::string text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.erase(0, kBom.size());
+  return text;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   // Each CR or LF ends at most one line, so their count bounds the number of lines.
@@ -160,6 +184,8 @@ TfrmRuntime::TfrmRuntime() {
                                 std::string& output) {
     return sysScriptNeedFile(s, orgin, fileName, output);
   };
+  // An uncaught error reports the calls that led to it.
+  sysScript.Exec().TrackCallChain = true;
   // The DLL routine plug-in takes the slot after the date routines.
   for (TPSPlugin* plugin : std::initializer_list<TPSPlugin*>{
            &PSImport_Classes1, &PSImport_DateUtils1, &PSDllPlugin1, &PSImport_Forms1})
@@ -189,21 +215,32 @@ void TfrmRuntime::sysScriptExecute(TPSScript& sender) {
   sender.BindVariable("APPLICATION", &Application());
 }
 
-// Include names are resolved against the main file's folder (against the current directory when
-// the name has no folder). The current directory itself is left alone: the script's run and the
-// process around it must not see it move because the script happened to include a file.
-bool TfrmRuntime::sysScriptNeedFile(TPSScript& sender, const std::string&, std::string& fileName,
-                                    std::string& output) {
+// Include names are resolved against the folder of the file that includes them, then against
+// the main file's folder (against the current directory when that has no folder). The name
+// found becomes the file's name in messages: a path from the current directory, as the main
+// file's is. The current directory itself is left alone: the script's run and the process
+// around it must not see it move because the script happened to include a file.
+bool TfrmRuntime::sysScriptNeedFile(TPSScript& sender, const std::string& orginFileName,
+                                    std::string& fileName, std::string& output) {
   std::string name = fileName;
   // Quotes go before the name is examined, so a quoted absolute name stays absolute.
   std::erase_if(name, [](char c) { return c == '\'' || c == '"'; });
   name = SlashPath(name);
   const bool hasDrive = name.starts_with('/') || (name.size() >= 2 && name[1] == ':');
-  std::string path =
-      hasDrive ? name : platform::AbsolutePath(SlashPath(FolderPart(sender.MainFileName())) + name);
-  if (!platform::IsRegularFile(path)) return false;
-  output = platform::ReadWholeFile(path);
-  return true;
+  std::vector<std::string> candidates;
+  if (hasDrive) {
+    candidates.push_back(name);
+  } else {
+    candidates.push_back(SlashPath(FolderPart(orginFileName)) + name);
+    candidates.push_back(SlashPath(FolderPart(sender.MainFileName())) + name);
+  }
+  for (const std::string& path : candidates) {
+    if (!platform::IsRegularFile(platform::AbsolutePath(path))) continue;
+    output = WithoutByteOrderMark(platform::ReadWholeFile(platform::AbsolutePath(path)));
+    fileName = path;
+    return true;
+  }
+  return false;
 }
 
 // ---- operations ----
@@ -226,7 +263,7 @@ bool TfrmRuntime::LoadScriptFile(const std::string& fileName) {
     MessageText = kMissingScriptFile;
     return false;
   }
-  sysScript.Script = SplitLines(platform::ReadWholeFile(path));
+  sysScript.Script = SplitLines(WithoutByteOrderMark(platform::ReadWholeFile(path)));
   BlankInterpreterLine(sysScript.Script);
   return true;
 }
@@ -268,6 +305,10 @@ bool TfrmRuntime::CompileScript() {
 
 // Execute is called also after a failed compilation: it then runs nothing and returns false.
 void TfrmRuntime::ExecuteAndReport() {
+  std::vector<std::string> arguments{sysScript.MainFileName()};
+  arguments.insert(arguments.end(), ScriptArguments.begin(), ScriptArguments.end());
+  builtins::SetScriptArguments(std::move(arguments));
+  builtins::ClearHaltStatus();
   const bool ok = sysScript.Execute();
   MessageText.clear();
   if (!ok && sysScript.MessageCount() > 0) MessageText = MessagesAsText();
@@ -284,24 +325,51 @@ std::string TfrmRuntime::MessagesAsText() const {
   return text;
 }
 
+std::optional<int> TfrmRuntime::HaltStatus() const {
+  return builtins::HaltStatus();
+}
+
+bool TfrmRuntime::PlaceOf(uint32_t procNo, uint32_t pos, TSourcePlace& place) const {
+  const auto* info = sysScript.Exec().ProcDebugInfo(procNo);
+  if (info == nullptr) return false;
+  // A position lies past the opcode of its instruction (the failing one, or the call of a
+  // caller), so the statement is the last one that starts before it.
+  const auto& positions = info->Positions;
+  auto after = std::lower_bound(positions.begin(), positions.end(), pos,
+                                [](const auto& p, uint32_t at) { return p.Position < at; });
+  if (after == positions.begin()) return false;
+  const auto& at = *std::prev(after);
+  place.FileName = at.FileName.empty() ? sysScript.MainFileName() : at.FileName;
+  place.Row = at.Row;
+  place.Col = at.Col;
+  return true;
+}
+
 std::optional<TRunError> TfrmRuntime::LastRunError() const {
   const executor::TPSDebugExec& exec = sysScript.Exec();
   if (!fCompileOk || exec.PendingError() == executor::TIFException::ErNoError) return std::nullopt;
+  if (HaltStatus()) return std::nullopt;
   TRunError error;
   error.Text = executor::ErrorText(exec.PendingError(), exec.PendingParam());
   error.FileName = sysScript.MainFileName();
-  const auto* info = exec.ProcDebugInfo(exec.ErrorProc());
-  if (info == nullptr) return error;
-  // The error position lies past the failing instruction's opcode, so the statement is the
-  // last one that starts before it.
-  const auto& positions = info->Positions;
-  auto after = std::lower_bound(positions.begin(), positions.end(), exec.ErrorPos(),
-                                [](const auto& p, uint32_t pos) { return p.Position < pos; });
-  if (after == positions.begin()) return error;
-  const auto& at = *std::prev(after);
-  error.FileName = at.FileName.empty() ? sysScript.MainFileName() : at.FileName;
-  error.Row = at.Row;
-  error.Col = at.Col;
+  TSourcePlace place;
+  if (!PlaceOf(exec.ErrorProc(), exec.ErrorPos(), place)) return error;
+  error.FileName = place.FileName;
+  error.Row = place.Row;
+  error.Col = place.Col;
+  // The chain noted when the error was raised belongs to this error when it starts where the
+  // error stands (a finally section may have raised another one since).
+  const auto& chain = exec.ErrorChain();
+  if (chain.empty() || chain[0].ProcNo != exec.ErrorProc() || chain[0].Pos != exec.ErrorPos())
+    return error;
+  const auto& names = exec.ProcNames();
+  for (const auto& site : chain) {
+    TRunFrame frame;
+    if (!PlaceOf(site.ProcNo, site.Pos, frame.At)) continue;
+    if (site.ProcNo != exec.MainProcNo() && site.ProcNo < names.size())
+      frame.Proc = names[site.ProcNo];
+    error.Chain.push_back(std::move(frame));
+  }
   return error;
 }
 

@@ -16,12 +16,28 @@
 
 namespace tarvo::host {
 
+// A statement of the script: the main or include file that holds it, its row and column.
+struct TSourcePlace {
+  std::string FileName;
+  uint32_t Row = 0;
+  uint32_t Col = 0;
+};
+
+// One call in the chain that led to an error: the procedure that ran ("" for the main block)
+// and the statement it was at.
+struct TRunFrame {
+  std::string Proc;
+  TSourcePlace At;
+};
+
 // Where and why a run stopped with an error nobody caught.
 struct TRunError {
   std::string FileName;  // the main or include file that holds the statement
   uint32_t Row = 0;
   uint32_t Col = 0;
   std::string Text;
+  // The calls that led there, innermost first, starting with the failing statement.
+  std::vector<TRunFrame> Chain;
 };
 
 inline constexpr std::string_view kMissingScriptFile = "FATAL ERROR, Missing Script File";
@@ -50,8 +66,11 @@ class TfrmRuntime final : public executor::TPSObject {
 
   // The compiler messages as one text: "row|col| short text | Kind" and a line feed each.
   std::string MessagesAsText() const;
-  // The uncaught run-time error of the last execution, if there was one.
+  // The uncaught run-time error of the last execution, if there was one; a script that ended
+  // itself with Halt has none.
   std::optional<TRunError> LastRunError() const;
+  // The exit status the last execution asked for with Halt, if it did.
+  std::optional<int> HaltStatus() const;
   bool LastCompileOk() const { return fCompileOk; }
 
   // The handlers the component's events are wired to.
@@ -71,11 +90,17 @@ class TfrmRuntime final : public executor::TPSObject {
   bool HasRun = false;
   std::string MessageText;
   TShowMessage ShowMessage = nullptr;
+  // The arguments that follow the script's name, for ParamStr (whose index 0 is the main
+  // file's name).
+  std::vector<std::string> ScriptArguments;
 
  private:
   void SetSource(const std::vector<std::string>& lines);
   bool CompileScript();
   void ExecuteAndReport();
+  // The statement at code position [pos] of procedure [procNo]; false without debug
+  // information for it.
+  bool PlaceOf(uint32_t procNo, uint32_t pos, TSourcePlace& place) const;
 
   bool fCompileOk = false;
 };
@@ -83,6 +108,10 @@ class TfrmRuntime final : public executor::TPSObject {
 // The folder part of [fileName]: up to and including its last '\', '/' or ':'; empty when
 // it has none.
 std::string FolderPart(std::string_view fileName);
+
+// The text of a script or include file as the preprocessor reads it: without a UTF-8
+// byte-order mark at its start.
+std::string WithoutByteOrderMark(std::string text);
 
 // Splits a file's text into lines as a string list reads them: at CR, LF or CR LF.
 std::vector<std::string> SplitLines(std::string_view text);

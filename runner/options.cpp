@@ -48,18 +48,20 @@ bool ParseSize(std::string_view text, uint64_t& bytes) {
 bool ParseArguments(std::span<const std::string> args, TRunnerOptions& options,
                     std::string& error) {
   options = {};
+  // The script file's name and everything after it.
+  auto takeScript = [&](size_t at) {
+    options.ScriptFile = args[at];
+    options.ScriptArguments.assign(args.begin() + static_cast<ptrdiff_t>(at) + 1, args.end());
+    if (options.Mode == TRunMode::Usage) options.Mode = TRunMode::Run;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") {
-      if (i + 1 < args.size()) {
-        options.ScriptFile = args[i + 1];
-        if (options.Mode == TRunMode::Usage) options.Mode = TRunMode::Run;
-      }
+      if (i + 1 < args.size()) takeScript(i + 1);
       break;
     }
     if (!IsOption(arg)) {
-      options.ScriptFile = arg;
-      if (options.Mode == TRunMode::Usage) options.Mode = TRunMode::Run;
+      takeScript(i);
       break;
     }
     if (arg == "--help" || arg == "-h") {
@@ -76,10 +78,18 @@ bool ParseArguments(std::span<const std::string> args, TRunnerOptions& options,
       options.Mode = TRunMode::Listing;
     } else if (arg == "-q" || arg == "--quiet") {
       options.Quiet = true;
-    } else if (arg == "-D" && i + 1 < args.size()) {
-      options.Defines.push_back(args[++i]);
-    } else if (arg.starts_with("-D") && arg.size() > 2) {
-      options.Defines.push_back(arg.substr(2));
+    } else if (arg.starts_with("-D")) {
+      const bool separate = arg.size() == 2;
+      if (separate && (i + 1 == args.size() || args[i + 1].empty())) {
+        error = "option -D needs a name";
+        return false;
+      }
+      const std::string name = separate ? args[++i] : arg.substr(2);
+      if (name.find('=') != std::string::npos) {
+        error = "option -D takes a name only ('" + name + "'): defines have no values";
+        return false;
+      }
+      options.Defines.push_back(name);
     } else if (arg == "--memory-limit" || arg.starts_with("--memory-limit=")) {
       std::string_view size = arg.size() > 14       ? std::string_view(arg).substr(15)
                               : i + 1 < args.size() ? std::string_view(args[++i])
@@ -88,9 +98,6 @@ bool ParseArguments(std::span<const std::string> args, TRunnerOptions& options,
         error = "option --memory-limit needs a size such as 512M";
         return false;
       }
-    } else if (arg == "-D") {
-      error = "option -D needs a name";
-      return false;
     } else {
       error = "unknown option '" + arg + "'";
       return false;

@@ -13,6 +13,8 @@ enum class TRunMode { Run, Check, Listing, Help, Version, Usage };
 struct TRunnerOptions {
   TRunMode Mode = TRunMode::Usage;
   std::string ScriptFile;
+  // What follows the script file's name, handed to the script.
+  std::vector<std::string> ScriptArguments;
   std::vector<std::string> Defines;
   bool Quiet = false;
   // Bytes the script's values may take; 0 leaves the executor's default.
@@ -21,10 +23,11 @@ struct TRunnerOptions {
 
 inline constexpr std::string_view kUsageLine =
     "usage: tvRun [--check | --listing] [-q] [-D NAME]... [--memory-limit SIZE] [--] <script "
-    "file> [ignored...]";
+    "file> [argument...]";
 
 // Reads [args] (without the program name). False with [error] set for an unknown option, a
-// -D without its name or a --memory-limit without a valid size.
+// -D without a name or with a value, or a --memory-limit without a valid size. Without a script
+// file name the mode is Usage (unless --help or --version asked for something else).
 bool ParseArguments(std::span<const std::string> args, TRunnerOptions& options, std::string& error);
 
 }  // namespace tarvo::runner

@@ -1,9 +1,11 @@
 // The runner's single run of one script with its diagnostics.
 #include "runner/runner.h"
 
+#include <csignal>
 #include <exception>
 #include <string_view>
 
+#include "engine/compiler/preprocessor.h"
 #include "engine/executor/listing.h"
 #include "engine/executor/scriptmemory.h"
 #include "host/debugoutput.h"
@@ -21,7 +23,7 @@ namespace {
 
 std::FILE* gEcho = nullptr;
 
-constexpr std::string_view kInterruptedText = "Interrupted: the script was stopped by Ctrl+C";
+constexpr std::string_view kInterruptedText = "Interrupted: the script was stopped by ";
 
 // Each debug line reaches the stream at once, so a script that hangs later still shows it.
 void EchoDebugLine(std::string_view line) {
@@ -55,10 +57,36 @@ void PrintLoadError(const host::TfrmRuntime& host, std::FILE* err) {
                executor::ErrorText(exec.PendingError(), exec.PendingParam()).c_str());
 }
 
+void PrintMissingFile(const host::TfrmRuntime& host, const TRunnerOptions& options,
+                      std::FILE* err) {
+  std::fprintf(err, "%s: %s\n", host.MessageText.c_str(), options.ScriptFile.c_str());
+}
+
+// The error's place first, as compilers write it; then, when procedures were running, every
+// call that led there, innermost first.
+void PrintRunError(const host::TRunError& error, std::FILE* err) {
+  std::fprintf(err, "%s:%u:%u: runtime error: %s\n", error.FileName.c_str(), error.Row, error.Col,
+               error.Text.c_str());
+  if (error.Chain.size() < 2) return;
+  for (const host::TRunFrame& frame : error.Chain) {
+    const std::string proc = frame.Proc.empty() ? "the main block" : frame.Proc;
+    std::fprintf(err, "  in %s at %s:%u:%u\n", proc.c_str(), frame.At.FileName.c_str(),
+                 frame.At.Row, frame.At.Col);
+  }
+}
+
+void PrintPreprocessorError(const compiler::EPSPreProcessor& e, const host::TfrmRuntime& host,
+                            std::FILE* err) {
+  if (e.HasPosition())
+    std::fprintf(err, "%s:%u:%u: error: %s\n", e.FileName().c_str(), e.Row(), e.Col(), e.what());
+  else
+    std::fprintf(err, "%s: error: %s\n", host.sysScript.MainFileName().c_str(), e.what());
+}
+
 int CompileOnly(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE* out,
                 std::FILE* err) {
   if (!host.LoadScriptFile(options.ScriptFile)) {
-    std::fprintf(err, "%s\n", host.MessageText.c_str());
+    PrintMissingFile(host, options, err);
     return kExitNotCompiled;
   }
   if (!host.sysScript.Compile()) {
@@ -77,18 +105,21 @@ int CompileOnly(host::TfrmRuntime& host, const TRunnerOptions& options, std::FIL
 }
 
 int RunScript(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE* err) {
-  // Ctrl+C stops the script between two instructions, so its finally sections are skipped but
-  // the runner still exits in order and says why.
+  // Ctrl+C or SIGTERM stops the script between two instructions with an error that only its
+  // finally sections see; then the runner exits in order and says why.
   platform::CatchInterrupt();
-  host.sysScript.Exec().SetStopSignal(&platform::InterruptFlag());
+  host.sysScript.Exec().SetStopSignal(&platform::InterruptFlag(),
+                                      executor::TPSExec::TStopMode::Error);
+  host.ScriptArguments = options.ScriptArguments;
   host.RunFile(options.ScriptFile);
   host.sysScript.Exec().SetStopSignal(nullptr);
   if (platform::InterruptFlag().load()) {
-    std::fprintf(err, "%s\n", kInterruptedText.data());
-    return kExitInterrupted;
+    const int signal = platform::InterruptSignal();
+    std::fprintf(err, "%s%s\n", kInterruptedText.data(), signal == SIGTERM ? "SIGTERM" : "Ctrl+C");
+    return 128 + signal;
   }
   if (!host.HasRun) {
-    std::fprintf(err, "%s\n", host.MessageText.c_str());
+    PrintMissingFile(host, options, err);
     return kExitNotCompiled;
   }
   if (!host.LastCompileOk()) {
@@ -96,9 +127,9 @@ int RunScript(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE*
     PrintLoadError(host, err);
     return kExitNotCompiled;
   }
+  if (auto status = host.HaltStatus()) return *status;
   if (auto error = host.LastRunError()) {
-    std::fprintf(err, "%s:%u:%u: runtime error: %s\n", error->FileName.c_str(), error->Row,
-                 error->Col, error->Text.c_str());
+    PrintRunError(*error, err);
     return kExitRunError;
   }
   return kExitOk;
@@ -116,9 +147,11 @@ int RunHost(const TRunnerOptions& options, std::FILE* out, std::FILE* err) {
   try {
     status = options.Mode == TRunMode::Run ? RunScript(host, options, err)
                                            : CompileOnly(host, options, out, err);
+  } catch (const compiler::EPSPreProcessor& e) {
+    PrintPreprocessorError(e, host, err);
   } catch (const std::exception& e) {
-    // A preprocessor failure or a file that exists but cannot be read.
-    std::fprintf(err, "%s\n", e.what());
+    // A file that exists but cannot be read.
+    std::fprintf(err, "%s: error: %s\n", options.ScriptFile.c_str(), e.what());
   }
   host::SetDebugLineSink(nullptr);
   return status;
@@ -131,12 +164,12 @@ int RunMain(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
   std::string error;
   if (!ParseArguments(args, options, error)) {
     std::fprintf(err, "tvRun: %s\n%s\n", error.c_str(), kUsageLine.data());
-    return kExitNotCompiled;
+    return kExitUsage;
   }
   switch (options.Mode) {
     case TRunMode::Usage:
       std::fprintf(err, "%s\n", kUsageLine.data());
-      return kExitOk;
+      return kExitUsage;
     case TRunMode::Help:
       std::fprintf(out,
                    "%s\n\n"
@@ -152,8 +185,17 @@ int RunMain(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
                    "  --help       show this text\n"
                    "  --version    show the version\n"
                    "  --           the next argument is the script file\n"
-                   "Exit status: 0 ran to its end, 1 missing or not compiled, 2 run-time error,\n"
-                   "130 stopped by an interrupt (Ctrl+C).\n",
+                   "Arguments after the script file go to the script (ParamCount, ParamStr).\n"
+                   "\n"
+                   "Besides the classic library, scripts have the caller routines: ParamCount,\n"
+                   "ParamStr, envGet, envSet, envUnset, envList, Halt, stdOut, stdOutLn, stdErr,\n"
+                   "stdErrLn, stdReadLn, stdReadAll, and the commands shellExec, shellCapture and\n"
+                   "shellExecEx, whose exit status the script sees. Reference: docs/caller.md\n"
+                   "(installed in share/doc/tarvo).\n"
+                   "\n"
+                   "Exit status: 0 ran to its end, 1 missing or not compiled, 2 run-time error or\n"
+                   "a wrong command line, 130 stopped by Ctrl+C (143 by SIGTERM), or the status\n"
+                   "the script gave Halt.\n",
                    kUsageLine.data());
       return kExitOk;
     case TRunMode::Version:

@@ -1,37 +1,97 @@
 #!/usr/bin/env bash
-# Interrupts tvRun running an endless script: it must stop, say so on standard error and exit
-# with 130. Usage: interrupt_test.sh TVRUN SCRIPT
+# Interrupts tvRun the ways a terminal, a job runner and a crash do: it must stop, run the
+# script's finally section once, say so on standard error and exit with 128 + the signal, and
+# no program the script started may outlive it. Usage: interrupt_test.sh TVRUN SCRIPT_DIR
 set -u
 tvrun=$1
-script=$2
+scripts=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# Job control gives the background run the interrupt's default handling; without it the shell
-# would start the run with the interrupt ignored.
-set -m
-"$tvrun" "$script" >"$work/out" 2>"$work/err" </dev/null &
-pid=$!
-
-# Waits for the script's first line; the limit only guards against a run that never starts.
-for _ in $(seq 300); do
-  grep -q started "$work/out" && break
-  sleep 0.1
-done
-if ! grep -q started "$work/out"; then
-  kill -KILL "$pid"
-  echo "tvRun did not start the script"; cat "$work/err"
-  exit 1
-fi
-
-kill -INT "$pid"
-wait "$pid"
-status=$?
 failed=0
-if [ "$status" -ne 130 ]; then
-  echo "exit status $status, expected 130"; failed=1
+
+fail() {
+  echo "$case: $*"; failed=1
+}
+
+# Job control gives background runs the interrupt's default handling; without it the shell
+# would start them with the interrupt ignored.
+set -m
+
+# Starts SCRIPT [ARG...] in the background and waits until its output holds WORD.
+start() {
+  local word=$1; shift
+  : >"$work/out"; : >"$work/err"
+  "$tvrun" "$@" >"$work/out" 2>"$work/err" </dev/null &
+  pid=$!
+  # The limit only guards against a run that never starts.
+  for _ in $(seq 300); do
+    grep -q "$word" "$work/out" && return 0
+    sleep 0.1
+  done
+  kill -KILL "$pid"
+  fail "tvRun did not start the script"; cat "$work/err"
+  return 1
+}
+
+# Sends SIGNAL, waits for the run and checks its status, the finally lines and the message.
+expect_stop() {
+  local signal=$1 status=$2 finally=$3 text=$4
+  kill "-$signal" "$pid"
+  wait "$pid"
+  local got=$?
+  [ "$got" -eq "$status" ] || fail "exit status $got, expected $status"
+  local count
+  count=$(grep -c '^finally$' "$work/out")
+  [ "$count" -eq "$finally" ] || fail "finally ran $count times, expected $finally"
+  grep -q 'not reached\|swallowed\|slept\|child ended' "$work/out" && fail "ran on:" && cat "$work/out"
+  grep -qx "Interrupted: the script was stopped by $text" "$work/err" ||
+    { fail "standard error lacks the interrupt message:"; cat "$work/err"; }
+}
+
+# The child noted its process id; it must be gone (reaped or killed) soon after tvRun is.
+expect_child_gone() {
+  local child
+  child=$(cat "$work/child.pid" 2>/dev/null)
+  [ -n "$child" ] || { fail "the child never started"; return; }
+  for _ in $(seq 50); do
+    kill -0 "$child" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "the child $child outlived tvRun"; kill -KILL "$child"
+}
+
+case="endless loop, SIGINT"
+start started "$scripts/endless.tarvo" && expect_stop INT 130 1 "Ctrl+C"
+
+case="child, SIGTERM to tvRun alone"
+rm -f "$work/child.pid"
+start child-started "$scripts/child.tarvo" "$work/child.pid" &&
+  expect_stop TERM 143 1 "SIGTERM" && expect_child_gone
+
+case="child, SIGINT to tvRun alone"
+rm -f "$work/child.pid"
+start child-started "$scripts/child.tarvo" "$work/child.pid" &&
+  expect_stop INT 130 1 "Ctrl+C" && expect_child_gone
+
+case="child, tvRun killed"
+rm -f "$work/child.pid"
+if start child-started "$scripts/child.tarvo" "$work/child.pid"; then
+  kill -KILL "$pid"
+  wait "$pid"
+  expect_child_gone
 fi
-if ! grep -qx "Interrupted: the script was stopped by Ctrl+C" "$work/err"; then
-  echo "standard error lacks the interrupt message:"; cat "$work/err"; failed=1
+
+case="Sleep, SIGINT"
+if start started "$scripts/sleeping.tarvo"; then
+  begin=$SECONDS
+  expect_stop INT 130 0 "Ctrl+C"
+  [ $((SECONDS - begin)) -lt 10 ] || fail "Sleep did not notice the interrupt"
 fi
+
+case="standard input closed"
+"$tvrun" "$scripts/stdin_closed.tarvo" >"$work/out" 2>"$work/err" <&-
+got=$?
+[ "$got" -eq 0 ] || fail "exit status $got, expected 0"
+printf 'no line\nall []\n' | cmp -s - "$work/out" || { fail "output:"; cat "$work/out" "$work/err"; }
+
 exit "$failed"

@@ -17,13 +17,20 @@ struct Case {
   std::vector<std::string> defines;
   bool quiet;
   uint64_t memoryLimit = 0;
+  std::vector<std::string> scriptArguments = {};
 };
 
-TEST(ParseArguments, OptionsComeOnlyBeforeTheFileName) {
+TEST(ParseArguments, OptionsComeOnlyBeforeTheFileNameAndTheRestGoesToTheScript) {
   const Case cases[] = {
       {{}, TRunMode::Usage, "", {}, false},
       {{"a.tarvo"}, TRunMode::Run, "a.tarvo", {}, false},
-      {{"a.tarvo", "--check", "-D", "X", "b"}, TRunMode::Run, "a.tarvo", {}, false},
+      {{"a.tarvo", "--check", "-D", "X", "b"},
+       TRunMode::Run,
+       "a.tarvo",
+       {},
+       false,
+       0,
+       {"--check", "-D", "X", "b"}},
       {{"--check", "a.tarvo"}, TRunMode::Check, "a.tarvo", {}, false},
       {{"--listing", "-q", "a.tarvo"}, TRunMode::Listing, "a.tarvo", {}, true},
       {{"-D", "ONE", "-DTWO", "--quiet", "a.tarvo"},
@@ -31,7 +38,14 @@ TEST(ParseArguments, OptionsComeOnlyBeforeTheFileName) {
        "a.tarvo",
        {"ONE", "TWO"},
        true},
-      {{"--", "-odd.tarvo", "x"}, TRunMode::Run, "-odd.tarvo", {}, false},
+      {{"--", "-odd.tarvo", "x"}, TRunMode::Run, "-odd.tarvo", {}, false, 0, {"x"}},
+      {{"-q", "a.tarvo", "--", "two words"},
+       TRunMode::Run,
+       "a.tarvo",
+       {},
+       true,
+       0,
+       {"--", "two words"}},
       {{"--check"}, TRunMode::Usage, "", {}, false},
       {{"-q", "--"}, TRunMode::Usage, "", {}, true},
       {{"--version", "a.tarvo"}, TRunMode::Version, "", {}, false},
@@ -51,13 +65,17 @@ TEST(ParseArguments, OptionsComeOnlyBeforeTheFileName) {
     EXPECT_EQ(options.Defines, c.defines) << label;
     EXPECT_EQ(options.Quiet, c.quiet) << label;
     EXPECT_EQ(options.MemoryLimit, c.memoryLimit) << label;
+    EXPECT_EQ(options.ScriptArguments, c.scriptArguments) << label;
   }
 }
 
-TEST(ParseArguments, RejectsUnknownOptionsABareDefineAndBadSizes) {
+TEST(ParseArguments, RejectsUnknownOptionsDefinesWithoutANameOrWithAValueAndBadSizes) {
   const std::vector<std::string> cases[] = {
       {"-x", "a.tarvo"},
       {"-D"},
+      {"-D", "", "a.tarvo"},
+      {"-D", "X=1", "a.tarvo"},
+      {"-DX=", "a.tarvo"},
       {"--memory-limit"},
       {"--memory-limit=", "a"},
       {"--memory-limit=0", "a"},
@@ -83,7 +101,7 @@ TEST(RunMain, MissingScriptIsAFailureOnStandardError) {
   char buffer[128] = {};
   std::rewind(err);
   std::fread(buffer, 1, sizeof buffer - 1, err);
-  EXPECT_STREQ(buffer, "FATAL ERROR, Missing Script File\n");
+  EXPECT_STREQ(buffer, "FATAL ERROR, Missing Script File: /nonexistent/dir/x.tarvo\n");
   EXPECT_EQ(std::ftell(out), 0);
   std::fclose(out);
   std::fclose(err);
