@@ -90,7 +90,8 @@ constexpr TPropertyDef kStreamProperties[] = {
 
 const TClassDef& StreamClassDef() {
   static constexpr TClassDef kDef{"TStream", "TObject",      &kStreamClass,
-                                  nullptr,   kStreamMethods, kStreamProperties};
+                                  nullptr,   kStreamMethods, kStreamProperties,
+                                  {},        coAbstract};
   return kDef;
 }
 

@@ -91,9 +91,14 @@ const TClassDef& StringStreamClassDef() {
 }
 
 const TClassDef& CustomMemoryStreamClassDef() {
-  static constexpr TClassDef kDef{"TCustomMemoryStream",      "TStream",
-                                  &kCustomMemoryStreamClass,  nullptr,
-                                  kCustomMemoryStreamMethods, {}};
+  static constexpr TClassDef kDef{"TCustomMemoryStream",
+                                  "TStream",
+                                  &kCustomMemoryStreamClass,
+                                  nullptr,
+                                  kCustomMemoryStreamMethods,
+                                  {},
+                                  {},
+                                  coAbstract};
   return kDef;
 }
 

@@ -95,7 +95,7 @@ constexpr TPropertyDef kStringListProperties[] = {
 
 const TClassDef& StringsClassDef() {
   static constexpr TClassDef kDef{"TStrings",      "TPersistent",      &kStringsClass, nullptr,
-                                  kStringsMethods, kStringsProperties, "Strings"};
+                                  kStringsMethods, kStringsProperties, "Strings",      coAbstract};
   return kDef;
 }
 

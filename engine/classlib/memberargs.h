@@ -1,6 +1,8 @@
 // Adapters between script values and C++ members: Call<&C::Method> turns a member function
 // into a host call that reads its arguments in declaration order and writes its result, and
-// CallSetter<&C::Method> does the same for a property write, whose value comes first.
+// CallSetter<&C::Method> does the same for a property write, whose value comes first. They
+// take numbers (integers, Single, Double, Extended, Currency), Boolean, enumerations, texts,
+// Variant, sets, the records TRect and TPoint, PChar buffers, objects and event handlers.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -11,8 +13,11 @@
 #include <utility>
 
 #include "engine/classlib/errors.h"
+#include "engine/classlib/hostvalues.h"
 #include "engine/classlib/objects.h"
 #include "engine/executor/accessors.h"
+#include "engine/executor/classes.h"
+#include "engine/executor/variant.h"
 
 namespace tarvo::classlib {
 
@@ -45,6 +50,54 @@ inline std::string TextArg(const TPSValueRef& v) {
   return std::string(executor::ReadText(v.Data, v.Type).view());
 }
 
+// Records: each field an Integer at its place in the record value.
+template <ScriptRecord R>
+R ReadRecord(const TPSValueRef& v) {
+  TPSValueRef d = executor::Deref(v.Data, v.Type);
+  const auto* rt = dynamic_cast<const executor::TPSTypeRec_Record*>(d.Type);
+  constexpr size_t n = std::tuple_size_v<decltype(TRecordFields<R>::Fields)>;
+  if (rt == nullptr || rt->Fields.size() != n) throw executor::ETypeMismatch();
+  R out;
+  size_t i = 0;
+  std::apply(
+      [&](auto... field) {
+        ((out.*field =
+              executor::ReadInt32(static_cast<char*>(d.Data) + rt->NativeOffsets[i], rt->Fields[i]),
+          ++i),
+         ...);
+      },
+      TRecordFields<R>::Fields);
+  return out;
+}
+
+template <ScriptRecord R>
+void WriteRecord(const TPSValueRef& v, const R& value) {
+  TPSValueRef d = executor::Deref(v.Data, v.Type);
+  const auto* rt = dynamic_cast<const executor::TPSTypeRec_Record*>(d.Type);
+  constexpr size_t n = std::tuple_size_v<decltype(TRecordFields<R>::Fields)>;
+  if (rt == nullptr || rt->Fields.size() != n) throw executor::ETypeMismatch();
+  size_t i = 0;
+  std::apply(
+      [&](auto... field) {
+        ((executor::WriteInt(static_cast<char*>(d.Data) + rt->NativeOffsets[i], rt->Fields[i],
+                             value.*field),
+          ++i),
+         ...);
+      },
+      TRecordFields<R>::Fields);
+}
+
+// Sets: the first four bytes of the set value hold the elements of a TSmallSet.
+uint32_t ReadSetBits(const TPSValueRef& v);
+void WriteSetBits(const TPSValueRef& v, uint32_t bits);
+
+// The characters of a String or PChar argument, to be written in place.
+TPCharBuffer PCharBufferArg(const TPSValueRef& v);
+
+// Any value with a variant form, and a variant into any slot that takes it.
+executor::TPSVariant VariantArg(const TPSValueRef& v);
+void SetVariantResult(TPSValueRef result, const executor::TPSVariant& value);
+
 // Reads one argument as the C++ parameter type [P] expects it.
 template <class P>
 struct TArg {
@@ -60,6 +113,18 @@ struct TArg {
       return static_cast<Bare>(executor::ReadInt32(v.Data, v.Type));
     } else if constexpr (std::is_integral_v<Bare>) {
       return static_cast<Bare>(executor::ReadInt64(v.Data, v.Type));
+    } else if constexpr (std::is_floating_point_v<Bare>) {
+      return static_cast<Bare>(executor::ReadFloat(v.Data, v.Type));
+    } else if constexpr (std::is_same_v<Bare, TCurrency>) {
+      return TCurrency{executor::ReadCurrency(v.Data, v.Type)};
+    } else if constexpr (std::is_same_v<Bare, executor::TPSVariant>) {
+      return VariantArg(v);
+    } else if constexpr (IsSmallSet<Bare>::value) {
+      return Bare{ReadSetBits(v)};
+    } else if constexpr (ScriptRecord<Bare>) {
+      return ReadRecord<Bare>(v);
+    } else if constexpr (std::is_same_v<Bare, TPCharBuffer>) {
+      return PCharBufferArg(v);
     } else if constexpr (std::is_pointer_v<Bare>) {
       return ObjectOf<std::remove_cv_t<std::remove_pointer_t<Bare>>>(ClassValue(v));
     } else {
@@ -70,6 +135,25 @@ struct TArg {
     }
   }
 };
+
+// Event handlers need the executor that runs the script procedure behind them.
+template <>
+struct TArg<executor::TPSEventHandler> {
+  static executor::TPSEventHandler Get(TPSExec& exec, const TPSValueRef& v) {
+    return executor::HandlerFromValue(exec, v);
+  }
+};
+template <>
+struct TArg<const executor::TPSEventHandler&> : TArg<executor::TPSEventHandler> {};
+
+template <class P>
+decltype(auto) GetArg(TPSExec& exec, const TPSValueRef& v) {
+  if constexpr (requires { TArg<P>::Get(exec, v); }) {
+    return TArg<P>::Get(exec, v);
+  } else {
+    return TArg<P>::Get(v);
+  }
+}
 
 // Writes a member's result into the script's result slot.
 template <class R>
@@ -84,11 +168,28 @@ void SetResult(TPSValueRef result, const R& value) {
     executor::WriteInt64(result.Data, result.Type, static_cast<int64_t>(value));
   } else if constexpr (std::is_floating_point_v<R>) {
     executor::WriteFloat(result.Data, result.Type, value);
+  } else if constexpr (std::is_same_v<R, TCurrency>) {
+    executor::WriteCurrency(result.Data, result.Type, value.Scaled);
+  } else if constexpr (std::is_same_v<R, executor::TPSVariant>) {
+    SetVariantResult(result, value);
+  } else if constexpr (IsSmallSet<R>::value) {
+    WriteSetBits(result, value.Bits);
+  } else if constexpr (ScriptRecord<R>) {
+    WriteRecord(result, value);
   } else {
     static_assert(std::is_pointer_v<R>, "unsupported result type");
     TPSValueRef d = executor::Deref(result.Data, result.Type);
     if (d.Type->BaseType != executor::TPSBaseType::Class) throw executor::ETypeMismatch();
     executor::StoreAs<void*>(d.Data, value == nullptr ? nullptr : executor::ObjectValue(value));
+  }
+}
+
+template <class R>
+void SetResultOf(TPSExec& exec, TPSValueRef result, const R& value) {
+  if constexpr (std::is_same_v<R, executor::TPSEventHandler>) {
+    executor::HandlerToValue(exec, value, result);
+  } else {
+    SetResult(result, value);
   }
 }
 
@@ -107,46 +208,75 @@ struct TMemberTraits<R (C::*)(A...) const> : TMemberTraits<R (C::*)(A...)> {};
 
 // Calls [Fn] on [self] with the arguments taken from [params] in the order [Order] gives.
 template <auto Fn, size_t... Order, size_t... I>
-void Invoke(void* self, TPSParams params, TPSValueRef result, std::index_sequence<I...>) {
+void Invoke(TPSExec& exec, void* self, TPSParams params, TPSValueRef result,
+            std::index_sequence<I...>) {
   using Traits = TMemberTraits<decltype(Fn)>;
   constexpr size_t kOrder[] = {Order..., 0};
   auto& object = Self<typename Traits::Class>(self);
   if constexpr (std::is_void_v<typename Traits::Result>) {
-    (object.*Fn)(TArg<typename Traits::template Arg<I>>::Get(params[kOrder[I]])...);
+    (object.*Fn)(GetArg<typename Traits::template Arg<I>>(exec, params[kOrder[I]])...);
   } else {
-    SetResult(result,
-              (object.*Fn)(TArg<typename Traits::template Arg<I>>::Get(params[kOrder[I]])...));
+    SetResultOf(exec, result,
+                (object.*Fn)(GetArg<typename Traits::template Arg<I>>(exec, params[kOrder[I]])...));
   }
 }
 
 template <auto Fn, size_t... I>
-bool CallInOrder(TPSParams params, void* self, TPSValueRef result, std::index_sequence<I...> seq) {
-  Invoke<Fn, I...>(self, params, result, seq);
+bool CallInOrder(TPSExec& exec, TPSParams params, void* self, TPSValueRef result,
+                 std::index_sequence<I...> seq) {
+  Invoke<Fn, I...>(exec, self, params, result, seq);
   return true;
 }
 
 // A method or property read: the arguments in declaration order.
 template <auto Fn>
-bool Call(TPSExec&, void* self, TPSParams params, TPSValueRef result) {
+bool Call(TPSExec& exec, void* self, TPSParams params, TPSValueRef result) {
   constexpr size_t n = TMemberTraits<decltype(Fn)>::Arity;
   if (params.size() < n) return false;
-  return CallInOrder<Fn>(params, self, result, std::make_index_sequence<n>());
+  return CallInOrder<Fn>(exec, params, self, result, std::make_index_sequence<n>());
 }
 
 // A property write: [params] holds the value and then the index values; [Fn] takes the
 // index values and then the value.
 template <auto Fn, size_t... I>
-bool CallRotated(TPSParams params, void* self, std::index_sequence<I...> seq) {
+bool CallRotated(TPSExec& exec, TPSParams params, void* self, std::index_sequence<I...> seq) {
   constexpr size_t n = sizeof...(I);
-  Invoke<Fn, (I + 1 == n ? 0 : I + 1)...>(self, params, {nullptr, nullptr}, seq);
+  Invoke<Fn, (I + 1 == n ? 0 : I + 1)...>(exec, self, params, {nullptr, nullptr}, seq);
   return true;
 }
 
 template <auto Fn>
-bool CallSetter(TPSExec&, void* self, TPSParams params, TPSValueRef) {
+bool CallSetter(TPSExec& exec, void* self, TPSParams params, TPSValueRef) {
   constexpr size_t n = TMemberTraits<decltype(Fn)>::Arity;
   if (params.size() < n) return false;
-  return CallRotated<Fn>(params, self, std::make_index_sequence<n>());
+  return CallRotated<Fn>(exec, params, self, std::make_index_sequence<n>());
+}
+
+// A property that holds an object of its own (a canvas's Font, Pen, Brush): writing copies
+// the given object into it with Assign, as the property's owner keeps its own.
+template <auto Getter>
+bool AssignSetter(TPSExec&, void* self, TPSParams params, TPSValueRef) {
+  using Traits = TMemberTraits<decltype(Getter)>;
+  if (params.empty()) return false;
+  auto* target = (Self<typename Traits::Class>(self).*Getter)();
+  target->Assign(TArg<TPersistent*>::Get(params[0]));
+  return true;
+}
+
+// Entries of a class's published property table (what P properties are found by): a value,
+// set or event property read and written through [Getter] and [Setter]; a read-only one; an
+// object property whose owner keeps its own object, written by Assign.
+template <auto Getter, auto Setter>
+constexpr executor::TPSPublishedProperty PublishedValue(std::string_view name) {
+  return {name, Call<Getter>, CallSetter<Setter>};
+}
+template <auto Getter>
+constexpr executor::TPSPublishedProperty PublishedReadOnly(std::string_view name) {
+  return {name, Call<Getter>, nullptr};
+}
+template <auto Getter>
+constexpr executor::TPSPublishedProperty PublishedObject(std::string_view name) {
+  return {name, Call<Getter>, AssignSetter<Getter>};
 }
 
 }  // namespace tarvo::classlib

@@ -17,13 +17,10 @@ bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// A class with a constructor of its own makes its objects there, with the constructor's
-// arguments, and needs no instance maker to be more than abstract.
-bool HasOwnConstructor(const TClassDef& def) {
-  for (const TMethodDef& m : def.Methods)
-    if (m.Binding == TBinding::Constructor || m.Binding == TBinding::VirtualConstructor)
-      return true;
-  return false;
+void RegisterProperty(executor::TPSRuntimeClass& cls, const TPropertyDef& p) {
+  if (p.Binding == TBinding::Accessor) cls.RegisterPropertyHelper(p.Read, p.Write, p.Name);
+  if (p.Binding == TBinding::Event)
+    cls.RegisterEventPropertyHelper(p.EventRead, p.EventWrite, p.Name);
 }
 
 }  // namespace
@@ -44,7 +41,8 @@ void CompileClass(compiler::TPSPascalCompiler& comp, const TClassDef& def) {
   compiler::TPSCompileTimeClass* parent =
       def.Parent.empty() ? nullptr : comp.LookupClass(def.Parent);
   compiler::TPSCompileTimeClass* cl = comp.DeclareClass(parent, def.Name);
-  cl->Abstract = def.Info != nullptr && def.NewInstance == nullptr && !HasOwnConstructor(def);
+  if (def.Options & coReplaceParent) cl->Parent = parent;
+  cl->Abstract = (def.Options & coAbstract) != 0;
   for (const TMethodDef& m : def.Methods)
     cl->DeclareMethod(m.Decl);
   for (const TPropertyDef& p : def.Properties)
@@ -75,11 +73,23 @@ void ExecClass(executor::TPSRuntimeClassImporter& ri, const TClassDef& def) {
         break;
     }
   }
-  for (const TPropertyDef& p : def.Properties) {
-    if (p.Binding == TBinding::Accessor) cls.RegisterPropertyHelper(p.Read, p.Write, p.Name);
-    if (p.Binding == TBinding::Event)
-      cls.RegisterEventPropertyHelper(p.EventRead, p.EventWrite, p.Name);
-  }
+  for (const TPropertyDef& p : def.Properties)
+    RegisterProperty(cls, p);
+}
+
+void DeclareClassName(compiler::TPSPascalCompiler& comp, std::string_view name) {
+  comp.DeclareClass(nullptr, name);
+}
+
+void CompileAddedProperty(compiler::TPSPascalCompiler& comp, std::string_view className,
+                          const TPropertyDef& def) {
+  if (compiler::TPSCompileTimeClass* cl = comp.LookupClass(className))
+    cl->DeclareProperty(def.Name, def.Types, def.Access);
+}
+
+void ExecAddedProperty(executor::TPSRuntimeClassImporter& ri, std::string_view className,
+                       const TPropertyDef& def) {
+  if (executor::TPSRuntimeClass* cls = ri.FindClass(className)) RegisterProperty(*cls, def);
 }
 
 executor::TPSObject* NewObjectOf(executor::TPSExec& exec, const executor::TPSRuntimeClass& cls) {

@@ -42,6 +42,17 @@ struct TPropertyDef {
   executor::TPSEventWrite EventWrite = nullptr;
 };
 
+// How a class table meets the compiler's class list.
+enum TClassOptions : uint8_t {
+  coNone = 0,
+  // Scripts that construct the class get the compiler's warning, and the construction fails
+  // at run time. A class is abstract only when its table says so.
+  coAbstract = 1,
+  // A class of that name declared already gets this table's parent instead of keeping its
+  // own ("declare, or replace the parent").
+  coReplaceParent = 2,
+};
+
 struct TClassDef {
   std::string_view Name;    // as scripts name the class
   std::string_view Parent;  // a parent not declared yet leaves the class without one
@@ -53,6 +64,7 @@ struct TClassDef {
   std::span<const TMethodDef> Methods;
   std::span<const TPropertyDef> Properties;
   std::string_view DefaultProperty = {};
+  TClassOptions Options = coNone;
 };
 
 // The name a method declaration declares: the word after "function", "procedure" or
@@ -64,6 +76,18 @@ std::string_view DeclaredName(std::string_view decl);
 void CompileClass(compiler::TPSPascalCompiler& comp, const TClassDef& def);
 // Registers the class with its bound members.
 void ExecClass(executor::TPSRuntimeClassImporter& ri, const TClassDef& def);
+
+// Makes [name] known as a class before its table is registered, so that types and members
+// declared in between can name it; its registration later gives it its parent and members.
+void DeclareClassName(compiler::TPSPascalCompiler& comp, std::string_view name);
+
+// A property added to a class that an earlier library declared (a later library's member of
+// an earlier library's class). Nothing is added when the class is unknown; at run time the
+// class must have been registered, else the property stays unbound.
+void CompileAddedProperty(compiler::TPSPascalCompiler& comp, std::string_view className,
+                          const TPropertyDef& def);
+void ExecAddedProperty(executor::TPSRuntimeClassImporter& ri, std::string_view className,
+                       const TPropertyDef& def);
 
 // The constructor every "Create" ends in: a new object of the class the script named. Raises
 // EAbstractError for a class without objects of its own.

@@ -245,27 +245,12 @@ bool CallEventProperty(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSSt
   if (proc.Extra2 != nullptr) {
     if (stack.Count() < 2 || !PropertyObject(exec, stack.Ref(-2), self)) return false;
     if (self == nullptr || m.EventRead == nullptr) return self == nullptr;
-    TPSProcPtrValue v = EventToProcPtr(exec, m.EventRead(self));
-    TPSValueRef out = Deref(stack.Ref(-1).Data, stack.Ref(-1).Type);
-    if (out.Type->BaseType == TPSBaseType::ProcPtr) {
-      StoreAs(out.Data, v);
-    } else {
-      WriteUInt(out.Data, out.Type, v.ProcNo);
-    }
+    HandlerToValue(exec, m.EventRead(self), stack.Ref(-1));
     return true;
   }
   if (stack.Count() < 2 || !PropertyObject(exec, stack.Ref(-1), self)) return false;
   if (self == nullptr || m.EventWrite == nullptr) return self == nullptr;
-  TPSValueRef in = Deref(stack.Ref(-2).Data, stack.Ref(-2).Type);
-  TPSProcPtrValue v{};
-  std::string_view decl;
-  if (in.Type->BaseType == TPSBaseType::ProcPtr) {
-    v = LoadAs<TPSProcPtrValue>(in.Data);
-    if (auto* pt = dynamic_cast<const TPSTypeRec_ProcPtr*>(in.Type)) decl = pt->ProcDecl;
-  } else {
-    v.ProcNo = ReadUInt32(in.Data, in.Type);
-  }
-  m.EventWrite(self, ProcPtrToEvent(exec, v, decl));
+  m.EventWrite(self, HandlerFromValue(exec, stack.Ref(-2)));
   return true;
 }
 
@@ -453,6 +438,29 @@ TPSEventHandler ProcPtrToEvent(TPSExec& exec, const TPSProcPtrValue& value, std:
   all->push_back(
       std::make_unique<ScriptHandler>(ScriptHandler{&exec, value.ProcNo, std::string(decl)}));
   return {ScriptDispatch, all->back().get()};
+}
+
+TPSEventHandler HandlerFromValue(TPSExec& exec, const TPSValueRef& value) {
+  TPSValueRef in = Deref(value.Data, value.Type);
+  TPSProcPtrValue v{};
+  std::string_view decl;
+  if (in.Type->BaseType == TPSBaseType::ProcPtr) {
+    v = LoadAs<TPSProcPtrValue>(in.Data);
+    if (auto* pt = dynamic_cast<const TPSTypeRec_ProcPtr*>(in.Type)) decl = pt->ProcDecl;
+  } else {
+    v.ProcNo = ReadUInt32(in.Data, in.Type);
+  }
+  return ProcPtrToEvent(exec, v, decl);
+}
+
+void HandlerToValue(const TPSExec& exec, const TPSEventHandler& handler, const TPSValueRef& out) {
+  TPSProcPtrValue v = EventToProcPtr(exec, handler);
+  TPSValueRef d = Deref(out.Data, out.Type);
+  if (d.Type->BaseType == TPSBaseType::ProcPtr) {
+    StoreAs(d.Data, v);
+  } else {
+    WriteUInt(d.Data, d.Type, v.ProcNo);
+  }
 }
 
 void FireEvent(const TPSEventHandler& handler, std::span<const TPSValueRef> args,

@@ -173,6 +173,15 @@ void FireEvent(const TPSEventHandler& handler, std::span<const TPSValueRef> args
 
 // The ProcPtr value an event property reads as, and the handler a ProcPtr value writes.
 TPSProcPtrValue EventToProcPtr(const TPSExec& exec, const TPSEventHandler& handler);
+
+// The one conversion between script values and host event handlers, shared by event property
+// accessors, accessors of method-typed properties and published method properties: a
+// ProcPtr value (a script procedure, shaped by its procedure type's declaration, or a host
+// method), or an integer naming a script procedure.
+TPSEventHandler HandlerFromValue(TPSExec& exec, const TPSValueRef& value);
+// Writes [handler] into [out]: the ProcPtr value, or into an integer slot the procedure
+// number (0 for a handler that is no script procedure of [exec]).
+void HandlerToValue(const TPSExec& exec, const TPSEventHandler& handler, const TPSValueRef& out);
 // [decl] is the procedure type's declaration: a result byte, then one byte per parameter,
 // non-zero for a var parameter.
 TPSEventHandler ProcPtrToEvent(TPSExec& exec, const TPSProcPtrValue& value, std::string_view decl);
