@@ -1,7 +1,9 @@
 // The standard library plug-ins: each hands its half of the registration to the class library.
 #include "host/classlibplugins.h"
 
+#include "engine/classlib/graphics.h"
 #include "engine/classlib/imports.h"
+#include "host/formsplaceholder.h"
 
 namespace tarvo::host {
 
@@ -21,6 +23,22 @@ void TPSImport_DateUtils::CompOnUses(TPSScript& compExec) {
 
 void TPSImport_DateUtils::ExecOnUses(TPSScript& compExec) {
   classlib::ExecDateRoutines(compExec.Exec());
+}
+
+void TPSImport_Forms::CompileImport1(TPSScript& compExec) {
+  if (EnableForms) CompileFormsPlaceholder(compExec.Comp());
+}
+
+void TPSImport_Forms::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
+  if (EnableForms) ExecFormsPlaceholder(ri);
+}
+
+void TPSImport_Controls::CompileImport1(TPSScript& compExec) {
+  if (EnableGraphics) classlib::CompileGraphicsLibrary(compExec.Comp(), EnableStreams);
+}
+
+void TPSImport_Controls::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
+  if (EnableGraphics) classlib::ExecGraphicsLibrary(ri, EnableStreams);
 }
 
 }  // namespace tarvo::host

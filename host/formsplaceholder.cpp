@@ -1,4 +1,4 @@
-// The stand-in declarations of TForm, TApplication and TColor and their run-time classes.
+// The stand-in declarations of TForm and TApplication and their run-time classes.
 #include "host/formsplaceholder.h"
 
 namespace tarvo::host {
@@ -10,15 +10,12 @@ constexpr executor::TPSClassInfo kApplicationInfo{"TApplication", nullptr, {}};
 
 }  // namespace
 
-void TPSImport_FormsPlaceholder::CompileImport1(TPSScript& compExec) {
-  compiler::TPSPascalCompiler& comp = compExec.Comp();
+void CompileFormsPlaceholder(compiler::TPSPascalCompiler& comp) {
   comp.DeclareClass(nullptr, kFormInfo.Name);
   comp.DeclareClass(nullptr, kApplicationInfo.Name);
-  // As the graphics library declares it: an alias of Integer.
-  comp.DeclareTypeText("TColor", "integer");
 }
 
-void TPSImport_FormsPlaceholder::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
+void ExecFormsPlaceholder(executor::TPSRuntimeClassImporter& ri) {
   ri.Add(kFormInfo);
   ri.Add(kApplicationInfo);
 }

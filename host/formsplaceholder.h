@@ -1,19 +1,15 @@
-// Stand-ins for the names of the forms and graphics libraries that the host's own
-// registrations use (TForm, TApplication, TColor), declared where those libraries take their
-// turn, until the libraries themselves are registered; and the application object.
+// Stand-ins for the classes of the forms library that the host's own registrations use (TForm,
+// TApplication), declared where that library takes its turn until the library itself is
+// registered; and the application object.
 #pragma once
+#include "engine/compiler/compiler.h"
 #include "engine/executor/classes.h"
-#include "host/psscript.h"
 
 namespace tarvo::host {
 
-// Declares the classes TForm and TApplication and the type TColor in that order.
-class TPSImport_FormsPlaceholder final : public TPSPlugin {
- public:
-  TPSImport_FormsPlaceholder() { Name = "PSImport_Forms1"; }
-  void CompileImport1(TPSScript& compExec) override;
-  void ExecImport1(TPSScript& compExec, executor::TPSRuntimeClassImporter& ri) override;
-};
+// Declares the classes TForm and TApplication in that order, and registers them.
+void CompileFormsPlaceholder(compiler::TPSPascalCompiler& comp);
+void ExecFormsPlaceholder(executor::TPSRuntimeClassImporter& ri);
 
 const executor::TPSClassInfo& FormClassInfo();
 

@@ -186,9 +186,9 @@ TfrmRuntime::TfrmRuntime() {
   };
   // An uncaught error reports the calls that led to it.
   sysScript.Exec().TrackCallChain = true;
-  // The DLL routine plug-in takes the slot after the date routines.
   for (TPSPlugin* plugin : std::initializer_list<TPSPlugin*>{
-           &PSImport_Classes1, &PSImport_DateUtils1, &PSDllPlugin1, &PSImport_Forms1})
+           &PSImport_Classes1, &PSImport_DateUtils1, &PSDllPlugin1, &PSImport_DB1, &PSImport_Forms1,
+           &PSImport_Controls1, &PSImport_StdCtrls1})
     sysScript.Plugins().SetPlugin(sysScript.Plugins().Add(), plugin);
 }
 

@@ -82,10 +82,13 @@ class TfrmRuntime final : public executor::TPSObject {
 
   const executor::TPSClassInfo& ClassInfo() const override { return FormClassInfo(); }
 
-  TPSImport_Classes PSImport_Classes1;
-  TPSImport_DateUtils PSImport_DateUtils1;
   TPSDllPlugin PSDllPlugin1;
-  TPSImport_FormsPlaceholder PSImport_Forms1;
+  TPSImport_Classes PSImport_Classes1;
+  TPSImport_Controls PSImport_Controls1;
+  TPSImport_DateUtils PSImport_DateUtils1;
+  TPSImport_DB PSImport_DB1;
+  TPSImport_Forms PSImport_Forms1;
+  TPSImport_StdCtrls PSImport_StdCtrls1;
   TPSScript sysScript;
   bool HasRun = false;
   std::string MessageText;

@@ -1,12 +1,11 @@
 // Chooses between the GUI module and the terminal for every dialog.
 #include "platform/dialogs.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/console_dialogs.h"
 #include "platform/dialog_results.h"
-#include "platform/gui_loader.h"
+#include "platform/gui_session.h"
 
 namespace tarvo::platform {
 namespace {
@@ -15,22 +14,8 @@ bool IsSet(const char* value) {
   return value && *value;
 }
 
-// The module's table in window mode; null in console mode, when the module is missing, or when
-// the named display does not answer (a display variable can outlive its server).
 const TarvoGuiTable* Window() {
-  if (DialogModeFromEnvironment() == TDialogMode::Console) return nullptr;
-  std::string error;
-  const TarvoGuiTable* table = GuiModule(error);
-  if (table && !table->Available()) {
-    table = nullptr;
-    error = "no display can be reached";
-  }
-  static bool told = false;
-  if (!table && !told) {
-    told = true;
-    std::fprintf(stderr, "Dialogs use the terminal: %s\n", error.c_str());
-  }
-  return table;
+  return GuiForDialogs();
 }
 
 // Takes over a text the module returned; empty for null.

@@ -16,9 +16,10 @@ TDialogMode ChooseDialogMode(const char* ui, const char* display, const char* wa
 // ChooseDialogMode over $TARVO_UI, $DISPLAY and $WAYLAND_DISPLAY.
 TDialogMode DialogModeFromEnvironment();
 
-// Each dialog decides its mode when called. In window mode the GUI module is loaded on the
-// first dialog; when it cannot be loaded, the reason goes to standard error once and the
-// terminal serves instead. Cancel results: see the terminal dialogs.
+// The mode is the process's one display decision (gui_session.h). In window mode the GUI
+// module is loaded on the first dialog; when it cannot be loaded or no display answers, the
+// reason goes to standard error once and the terminal serves instead. Cancel results: see the
+// terminal dialogs.
 
 void MessageDialog(std::string_view text);
 // 6 Yes, 7 No, 2 closed.

@@ -1,12 +1,18 @@
-// The entry of the GUI module: the dialog table, and the application object made on first use.
+// The entry of the GUI module: the dialog and drawing table, and the application object made on
+// first use. No exception leaves a function of the table.
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/dialog_results.h"
 #include "platform/gui/display_probe.h"
+#include "platform/gui/painting.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/uAsk.h"
 #include "platform/gui/uUserPass.h"
@@ -25,22 +31,43 @@ const std::string& Platforms() {
   return platforms;
 }
 
-int Available() {
-  return QApplication::instance() || !Platforms().empty();
+// Qt's own notes (a missing runtime folder, fonts it guessed) mean nothing to the person who
+// runs a script; only its critical messages reach standard error.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-// A program that has no application object of its own (tvRun) gets one here, on the platforms
-// found reachable; it lives until the process ends, as the module stays loaded that long.
-// Callers ask Available first.
-void EnsureApplication() {
-  if (QApplication::instance()) return;
+// Set when this module made the application on the offscreen platform: it draws, but no
+// window it shows would reach a person.
+bool gHeadless = false;
+
+int Available() {
+  if (QApplication::instance()) return !gHeadless;
+  return !Platforms().empty();
+}
+
+// A program that has no application object of its own (tvRun) gets one here: on the
+// platforms found reachable when a person may be there, else offscreen. It lives until the
+// process ends, as the module stays loaded that long.
+int Start(int withPerson) {
+  if (QApplication::instance()) return !gHeadless;
   static std::string platformOption = "-platform";
-  static std::string platforms = Platforms();
+  static std::string platforms;
+  platforms = withPerson && !Platforms().empty() ? Platforms() : "offscreen";
+  gHeadless = platforms == "offscreen";
+  qInstallMessageHandler(QuietMessages);
   static int argc = 3;
   static char* argv[] = {program_invocation_short_name, platformOption.data(), platforms.data(),
                          nullptr};
   static QApplication* application = new QApplication(argc, argv);
   (void)application;
+  return !gHeadless;
+}
+
+// Dialogs are shown only after Available said so.
+void EnsureApplication() {
+  Start(1);
 }
 
 QString Q(const char* text) {
@@ -105,8 +132,109 @@ void Release(char* text) {
   std::free(text);
 }
 
-const TarvoGuiTable kTable = {kTarvoGuiVersion, Available, Message, Ask,   Input,
-                              UserPass,         Open,      Save,    Color, Release};
+// Runs [work] and turns any exception into a failure result.
+template <class F>
+int Guarded(F work) noexcept {
+  try {
+    return work();
+  } catch (...) {
+    return 0;
+  }
+}
+
+int Draw(const TarvoImage* image, const TarvoPaint* paint, int shape, const int32_t* coords,
+         int count, const char* text) {
+  return Guarded([&] {
+    if (!image || !image->Pixels || image->Width <= 0 || image->Height <= 0) return 0;
+    Start(0);
+    PaintShape(*image, *paint, shape, std::span<const int32_t>(coords, count > 0 ? count : 0),
+               Q(text));
+    return 1;
+  });
+}
+
+int TextExtent(const TarvoPaint* paint, const char* text, int32_t* width, int32_t* height) {
+  return Guarded([&] {
+    Start(0);
+    const QSize size = MeasureText(*paint, Q(text));
+    *width = size.width();
+    *height = size.height();
+    return 1;
+  });
+}
+
+uint32_t Resolve(uint32_t color) {
+  try {
+    Start(0);
+    return ColorOf(color).rgb() & 0xFFFFFF;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int Encode(const TarvoImage* image, const char* format, unsigned char** data, size_t* size) {
+  return Guarded([&] {
+    const QImage picture(reinterpret_cast<const uchar*>(image->Pixels), image->Width, image->Height,
+                         image->Width * 4, QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // A bitmap file keeps 24 bits a pixel, as colour values have.
+    const QImage out =
+        std::strcmp(format, "BMP") == 0 ? picture.convertToFormat(QImage::Format_RGB888) : picture;
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(out)) return 0;
+    *data = static_cast<unsigned char*>(std::malloc(bytes.size() ? bytes.size() : 1));
+    if (!*data) return 0;
+    std::memcpy(*data, bytes.constData(), bytes.size());
+    *size = bytes.size();
+    return 1;
+  });
+}
+
+int Decode(const unsigned char* data, size_t size, TarvoImage* out) {
+  return Guarded([&] {
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QImage picture = reader.read().convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull()) return 0;
+    const size_t pixels = static_cast<size_t>(picture.width()) * picture.height();
+    auto* copy = static_cast<uint32_t*>(std::malloc(pixels * 4));
+    if (!copy) return 0;
+    for (int y = 0; y < picture.height(); ++y)
+      std::memcpy(copy + static_cast<size_t>(y) * picture.width(), picture.constScanLine(y),
+                  static_cast<size_t>(picture.width()) * 4);
+    out->Pixels = copy;
+    out->Width = picture.width();
+    out->Height = picture.height();
+    return 1;
+  });
+}
+
+void ReleaseBuffer(void* buffer) {
+  std::free(buffer);
+}
+
+const TarvoGuiTable kTable = {kTarvoGuiVersion,
+                              Available,
+                              Message,
+                              Ask,
+                              Input,
+                              UserPass,
+                              Open,
+                              Save,
+                              Color,
+                              Release,
+                              Start,
+                              Draw,
+                              TextExtent,
+                              Resolve,
+                              Encode,
+                              Decode,
+                              ReleaseBuffer};
 
 }  // namespace
 }  // namespace tarvo::platform

@@ -71,16 +71,20 @@ std::string MapCopier(const ScratchDir& dir, const std::string& waitFor, bool st
   return path;
 }
 
+// The memory map of a run that loaded neither the module nor Qt.
+void ExpectNoQt(const std::string& maps) {
+  ASSERT_NE(maps.find("tvRun"), std::string::npos);
+  EXPECT_EQ(maps.find("libtarvo_gui"), std::string::npos);
+  EXPECT_EQ(maps.find("libQt6"), std::string::npos);
+}
+
 TEST(GuiLoading, AScriptWithoutDialogsLoadsNoQt) {
   ScratchDir dir;
   const std::string map = dir.File("map");
   WriteBytes(dir.File("plain.tarvo"), "begin\n  ShellRunWait('" + MapCopier(dir, "", false) +
                                           "', '" + map + "', 0);\nend.\n");
   RunOnDesktop(dir.File("plain.tarvo"));
-  const std::string maps = ReadBytes(map);
-  ASSERT_NE(maps.find("tvRun"), std::string::npos);
-  EXPECT_EQ(maps.find("libtarvo_gui"), std::string::npos);
-  EXPECT_EQ(maps.find("libQt6"), std::string::npos);
+  ExpectNoQt(ReadBytes(map));
 }
 
 // With no display reachable the message goes to the terminal and the script would end at
@@ -97,6 +101,39 @@ TEST(GuiLoading, TheFirstDialogLoadsTheModuleAndQt) {
   const std::string maps = ReadBytes(map);
   EXPECT_NE(maps.find("libtarvo_gui.so"), std::string::npos);
   EXPECT_NE(maps.find("libQt6Widgets"), std::string::npos);
+}
+
+// Fonts, pens and brushes are plain models, and a bitmap's pixels live in tvRun: making and
+// setting them, and reading and writing plain-coloured pixels, loads nothing.
+TEST(GuiLoading, FontsPensBrushesAndPixelsLoadNoQt) {
+  ScratchDir dir;
+  const std::string map = dir.File("map");
+  WriteBytes(dir.File("tools.tarvo"),
+             "var F: TFont; P: TPen; R: TBrush; B: TBitmap;\nbegin\n"
+             "  F := TFont.Create; F.Name := 'Serif'; F.Size := 12; F.Style := [fsBold];\n"
+             "  P := TPen.Create; P.Color := clRed; P.Width := 3; P.Style := psDash;\n"
+             "  R := TBrush.Create; R.Color := clBlue; R.Style := bsCross;\n"
+             "  B := TBitmap.Create; B.Width := 10; B.Height := 10;\n"
+             "  B.Canvas.Font.Assign(F); B.Canvas.Pixels[1, 1] := clRed;\n"
+             "  if B.Canvas.Pixels[1, 1] = clRed then\n"
+             "    ShellRunWait('" +
+                 MapCopier(dir, "", false) + "', '" + map + "', 0);\nend.\n");
+  RunOnDesktop(dir.File("tools.tarvo"));
+  ExpectNoQt(ReadBytes(map));
+}
+
+TEST(GuiLoading, DrawingLoadsTheModuleAndQt) {
+  ScratchDir dir;
+  const std::string map = dir.File("map");
+  WriteBytes(dir.File("draw.tarvo"),
+             "var B: TBitmap;\nbegin\n  B := TBitmap.Create; B.Width := 10; B.Height := 10;\n"
+             "  B.Canvas.Rectangle(0, 0, 5, 5);\n"
+             "  ShellRunWait('" +
+                 MapCopier(dir, "", false) + "', '" + map + "', 0);\nend.\n");
+  RunOnDesktop(dir.File("draw.tarvo"));
+  const std::string maps = ReadBytes(map);
+  EXPECT_NE(maps.find("libtarvo_gui.so"), std::string::npos);
+  EXPECT_NE(maps.find("libQt6Gui"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// The drawing calls of the GUI module's table, with their failures raised on this side.
+#include "platform/drawing.h"
+
+#include <cstring>
+
+#include "platform/gui_session.h"
+
+namespace tarvo::platform {
+namespace {
+
+const TarvoGuiTable& Module() {
+  std::string error;
+  const TarvoGuiTable* gui = GuiForDrawing(error);
+  if (!gui) throw EDrawingError("Drawing needs the GUI module: " + error);
+  return *gui;
+}
+
+void Check(int ok, const char* what) {
+  if (!ok) throw EDrawingError(std::string(what) + " failed");
+}
+
+}  // namespace
+
+void DrawShape(const TarvoImage& image, const TarvoPaint& paint, TarvoShape shape,
+               std::span<const int32_t> coords, std::string_view text) {
+  const std::string zeroEnded(text);
+  Check(Module().Draw(&image, &paint, shape, coords.data(), static_cast<int>(coords.size()),
+                      zeroEnded.c_str()),
+        "Drawing");
+}
+
+TTextExtent TextExtent(const TarvoPaint& paint, std::string_view text) {
+  const std::string zeroEnded(text);
+  TTextExtent extent;
+  Check(Module().TextExtent(&paint, zeroEnded.c_str(), &extent.Width, &extent.Height),
+        "Measuring a text");
+  return extent;
+}
+
+uint32_t ResolveColor(uint32_t color) {
+  if ((color & 0xFF000000u) == 0) {
+    return (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
+  }
+  return Module().Resolve(color);
+}
+
+std::string EncodeImage(const TarvoImage& image, std::string_view format) {
+  const TarvoGuiTable& gui = Module();
+  const std::string zeroEnded(format);
+  unsigned char* data = nullptr;
+  size_t size = 0;
+  Check(gui.Encode(&image, zeroEnded.c_str(), &data, &size), "Writing the image");
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  gui.ReleaseBuffer(data);
+  return bytes;
+}
+
+TDecodedImage DecodeImage(std::string_view bytes) {
+  const TarvoGuiTable& gui = Module();
+  TarvoImage out{nullptr, 0, 0};
+  if (!gui.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &out))
+    throw EDrawingError("The image could not be read");
+  TDecodedImage image;
+  image.Width = out.Width;
+  image.Height = out.Height;
+  image.Pixels.assign(out.Pixels, out.Pixels + static_cast<size_t>(out.Width) * out.Height);
+  gui.ReleaseBuffer(out.Pixels);
+  return image;
+}
+
+}  // namespace tarvo::platform

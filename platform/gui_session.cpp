@@ -1,0 +1,61 @@
+// The display decision, made once: the environment first, then whether the module finds a
+// display that answers.
+#include "platform/gui_session.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/dialogs.h"
+#include "platform/gui_loader.h"
+
+namespace tarvo::platform {
+namespace {
+
+struct TSession {
+  const TarvoGuiTable* Module = nullptr;  // loaded, or null
+  std::string Error;                      // why there is no module, or no person
+  bool Person = false;
+  bool Started = false;  // the module's application exists
+};
+
+// In console mode the decision needs no module, and dialogs never load it.
+TSession& Session() {
+  static TSession session;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (DialogModeFromEnvironment() == TDialogMode::Console) return;
+    session.Module = GuiModule(session.Error);
+    if (session.Module && session.Module->Available()) {
+      session.Person = true;
+    } else if (session.Module) {
+      session.Error = "no display can be reached";
+    }
+  });
+  return session;
+}
+
+}  // namespace
+
+const TarvoGuiTable* GuiForDialogs() {
+  TSession& s = Session();
+  if (s.Person) return s.Module;
+  static bool told = false;
+  if (!told && DialogModeFromEnvironment() != TDialogMode::Console) {
+    told = true;
+    std::fprintf(stderr, "Dialogs use the terminal: %s\n", s.Error.c_str());
+  }
+  return nullptr;
+}
+
+const TarvoGuiTable* GuiForDrawing(std::string& error) {
+  TSession& s = Session();
+  if (!s.Module) s.Module = GuiModule(error);
+  if (!s.Module) return nullptr;
+  if (!s.Started) {
+    s.Module->Start(s.Person ? 1 : 0);
+    s.Started = true;
+  }
+  return s.Module;
+}
+
+}  // namespace tarvo::platform
