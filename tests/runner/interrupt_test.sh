@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Interrupts tvRun the ways a terminal, a job runner and a crash do: it must stop, run the
 # script's finally section once, say so on standard error and exit with 128 + the signal, and
-# no program the script started may outlive it. Usage: interrupt_test.sh TVRUN SCRIPT_DIR
+# no program the script started may outlive it. Also runs scripts with standard input closed
+# and from a pipe, which script tests cannot give. Usage: interrupt_test.sh TVRUN SCRIPT_DIR
 set -u
 tvrun=$1
 scripts=$2
@@ -93,5 +94,9 @@ case="standard input closed"
 got=$?
 [ "$got" -eq 0 ] || fail "exit status $got, expected 0"
 printf 'no line\nall []\n' | cmp -s - "$work/out" || { fail "output:"; cat "$work/out" "$work/err"; }
+
+case="standard input from a pipe, shared with a child"
+printf 'mine\nyours 1\nyours 2\n' | "$tvrun" "$scripts/../scripts/caller/stdin_child.tarvo" >"$work/out" 2>&1
+printf 'script [mine]\nchild [yours 1\nyours 2\n]' | cmp -s - "$work/out" || { fail "output:"; cat "$work/out"; }
 
 exit "$failed"
