@@ -186,6 +186,11 @@ void draw(QPainter& p, int index) {
     case 22:  // date
       calendar(p);
       break;
+    case 23:  // stop
+      p.setPen(kOutline);
+      p.setBrush(kRed);
+      p.drawRect(QRectF(5.5, 5.5, 11, 11));
+      break;
     default:
       break;
   }

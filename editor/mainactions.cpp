@@ -38,6 +38,11 @@ MainActions createMainActions(QObject* owner) {
       {&M::actEXERun, "actEXERun", "Execute", "&Run", QKeySequence(Qt::Key_F9), 20},
       {&M::actEXECheck, "actEXECheck", "Execute", "&Syntax Check",
        QKeySequence(Qt::CTRL | Qt::Key_F9), 21},
+      {&M::actEXEStop, "actEXEStop", "Execute", "S&top", QKeySequence(Qt::CTRL | Qt::Key_F2), 23},
+      {&M::actEditUndo, "actEditUndo", "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z),
+       kNoImage},
+      {&M::actEditRedo, "actEditRedo", "Edit", "&Redo",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), kNoImage},
       {&M::actEditCut, "actEditCut", "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), 10},
       {&M::actEditCopy, "actEditCopy", "Edit", "&Copy", QKeySequence(), 11},
       {&M::actEditPaste, "actEditPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), 12},
@@ -62,15 +67,22 @@ MainActions createMainActions(QObject* owner) {
     action->setShortcut(s.shortcut);
     if (s.image != kNoImage) action->setIcon(buttonImage(s.image));
     actions.*s.member = action;
+    actions.all.push_back(action);
   }
+  // Escape stops a running script too; Stop is enabled only while one runs.
+  actions.actEXEStop->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence(Qt::Key_Escape)});
+  actions.actEXEStop->setEnabled(false);
   return actions;
 }
 
-void buildMainMenu(QMenuBar& menuBar, const MainActions& a) {
+void buildMainMenu(QMenuBar& menuBar, const MainActions& a, QMenu* recent) {
   QMenu* file = menuBar.addMenu(QStringLiteral("&File"));
   file->addAction(a.actFileNew);
   file->addSeparator();
-  file->addActions({a.actFileOpen, a.actFileSave});
+  file->addAction(a.actFileOpen);
+  file->addMenu(recent);
+  file->addAction(a.actFileSave);
   file->addSeparator();
   file->addActions({a.actFileSaveAs, a.actFileExportHTML});
   file->addSeparator();
@@ -78,8 +90,12 @@ void buildMainMenu(QMenuBar& menuBar, const MainActions& a) {
 
   QMenu* execute = menuBar.addMenu(QStringLiteral("E&xecute"));
   execute->addActions({a.actEXERun, a.actEXECheck});
+  execute->addSeparator();
+  execute->addAction(a.actEXEStop);
 
   QMenu* edit = menuBar.addMenu(QStringLiteral("&Edit"));
+  edit->addActions({a.actEditUndo, a.actEditRedo});
+  edit->addSeparator();
   edit->addActions({a.actEditCut, a.actEditCopy, a.actEditPaste});
   edit->addSeparator();
   edit->addActions({a.actEditFind, a.actEditReplace});
@@ -113,7 +129,7 @@ void buildToolBar(QToolBar& toolBar, const MainActions& a) {
   toolBar.addSeparator();
   toolBar.addAction(a.actFileSaveAs);
   toolBar.addSeparator();
-  toolBar.addActions({a.actEXERun, a.actEXECheck});
+  toolBar.addActions({a.actEXERun, a.actEXECheck, a.actEXEStop});
   toolBar.addSeparator();
   toolBar.addActions({a.actEditCut, a.actEditCopy, a.actEditPaste});
   toolBar.addSeparator();

@@ -2,6 +2,8 @@
 // and shared by every place that shows it.
 #pragma once
 
+#include <QList>
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -19,6 +21,9 @@ struct MainActions {
   QAction* actFileExit;
   QAction* actEXERun;
   QAction* actEXECheck;
+  QAction* actEXEStop;
+  QAction* actEditUndo;
+  QAction* actEditRedo;
   QAction* actEditCut;
   QAction* actEditCopy;
   QAction* actEditPaste;
@@ -31,13 +36,15 @@ struct MainActions {
   QAction* actInsFilename;
   QAction* actInsDir;
   QAction* actInsFile;
+  QList<QAction*> all;  // every action above, in this order
 };
 
 // Creates the actions with their captions, categories (the "category" property), shortcuts and
 // pictures, owned by [owner]. Nothing is connected yet.
 MainActions createMainActions(QObject* owner);
 
-void buildMainMenu(QMenuBar& menuBar, const MainActions& a);
+// [recent] is the File menu's list of the last files opened, filled by the window.
+void buildMainMenu(QMenuBar& menuBar, const MainActions& a, QMenu* recent);
 void buildEditorMenu(QMenu& popup, const MainActions& a);
 void buildToolBar(QToolBar& toolBar, const MainActions& a);
 

@@ -1,6 +1,7 @@
 // The compiler messages list and the parsing of the host's message text.
 #include "editor/messagelist.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPainter>
@@ -25,10 +26,14 @@ struct Column {
 constexpr Column kMessageColumns[] = {{"Type", 100, Qt::AlignLeft},
                                       {"Col", 75, Qt::AlignHCenter},
                                       {"Row", 75, Qt::AlignHCenter},
-                                      {"Message", 255, Qt::AlignLeft}};
+                                      {"Message", 255, Qt::AlignLeft},
+                                      {"File", 150, Qt::AlignLeft}};
 constexpr int kColColumn = 1;
 constexpr int kRowColumn = 2;
 constexpr int kMessageColumn = 3;
+constexpr int kFileColumn = 4;
+// The File column shows the bare name; the whole path is kept beside it.
+constexpr int kPathRole = Qt::UserRole;
 
 // A round badge with a mark: grey "i" for a hint, amber "!" for a warning, red "x" for an error.
 QIcon drawImage(const QColor& fill, const QString& mark) {
@@ -93,24 +98,36 @@ QStringList splitMessageFields(const QString& line) {
 }
 
 QTreeWidgetItem* addMessageRow(QTreeWidget& list, const QString& kind, const QString& col,
-                               const QString& row, const QString& message, MessageImage image) {
+                               const QString& row, const QString& message, MessageImage image,
+                               const QString& file) {
   auto* item = new QTreeWidgetItem(&list, QStringList{kind, col, row, message});
   item->setIcon(0, ilCompiler_16px(image));
+  if (!file.isEmpty()) {
+    item->setText(kFileColumn, QFileInfo(file).fileName());
+    item->setData(kFileColumn, kPathRole, file);
+    item->setToolTip(kFileColumn, file);
+  }
   for (int column : {kColColumn, kRowColumn})
     item->setTextAlignment(column, kMessageColumns[column].alignment);
   return item;
 }
 
-void FillMessages(QTreeWidget& list, const QString& messageText) {
+void FillMessages(QTreeWidget& list, const QString& messageText, const QStringList& files) {
   list.clear();
   static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  qsizetype index = -1;
   for (const QString& line : messageText.split(lineBreak)) {
     if (line.trimmed().isEmpty()) continue;
+    ++index;
     const QStringList fields = splitMessageFields(line);
     if (fields.size() < kMinimumFields) continue;
     addMessageRow(list, fields[3].trimmed(), fields[1].trimmed(), fields[0].trimmed(),
-                  fields[2].trimmed(), imageOf(line));
+                  fields[2].trimmed(), imageOf(line), files.value(index));
   }
+}
+
+QString messageFile(const QTreeWidgetItem& item) {
+  return item.data(kFileColumn, kPathRole).toString();
 }
 
 bool messagePlace(const QTreeWidgetItem& item, MessagePlace& place) {

@@ -2,6 +2,7 @@
 #include "editor/scriptrun.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <exception>
 #include <memory>
@@ -59,9 +60,28 @@ void forwardMessage(std::string_view text) {
     (*gMessageSink)(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-RunStop toRunStop(const host::TRunError& error, TextEncoding encoding) {
-  return {QString::fromStdString(error.FileName), static_cast<int>(error.Row),
+// The file a message or stop is about: empty for the main text, else the include file's path.
+// The host names an include file by the path it read it from, as given or from the current
+// directory.
+QString includeFile(const std::string& mainFileName, const std::string& moduleName) {
+  if (moduleName.empty() || moduleName == mainFileName) return {};
+  return QFileInfo(QString::fromStdString(moduleName)).absoluteFilePath();
+}
+
+RunStop toRunStop(const host::TRunError& error, const std::string& mainFileName,
+                  TextEncoding encoding) {
+  return {includeFile(mainFileName, error.FileName), static_cast<int>(error.Row),
           static_cast<int>(error.Col), fromScript(error.Text, encoding)};
+}
+
+// The host writes one line of MessageText per compiler message, in their order.
+QStringList messageFiles(const host::TfrmRuntime& runtime) {
+  QStringList files;
+  if (runtime.MessageText.empty()) return files;
+  const std::string& mainFileName = runtime.sysScript.MainFileName();
+  for (size_t i = 0; i < runtime.sysScript.MessageCount(); ++i)
+    files << includeFile(mainFileName, runtime.sysScript.MessageAt(i).ModuleName());
+  return files;
 }
 
 }  // namespace
@@ -69,13 +89,21 @@ RunStop toRunStop(const host::TRunError& error, TextEncoding encoding) {
 ScriptOutcome runScript(const ScriptSource& source, const LineHook& onLine) {
   std::vector<std::string> lines;
   auto runtime = prepareHost(source, lines);
-  if (onLine) runtime->sysScript.OnLine = [&onLine](host::TPSScript&) { onLine(); };
-  runtime->RunSource(lines);
   ScriptOutcome outcome;
+  if (onLine) {
+    runtime->sysScript.OnLine = [&onLine, &outcome](host::TPSScript& script) {
+      if (outcome.stopped || onLine()) return;
+      outcome.stopped = true;
+      script.Stop();
+    };
+  }
+  runtime->RunSource(lines);
   outcome.messageText = fromScript(runtime->MessageText, source.encoding);
+  outcome.messageFiles = messageFiles(*runtime);
   if (outcome.messageText.isEmpty()) outcome.listing = listingOf(*runtime, source.encoding);
   outcome.debugText = fromScript(runtime->DebugText(), source.encoding);
-  if (auto error = runtime->LastRunError()) outcome.runStop = toRunStop(*error, source.encoding);
+  if (auto error = runtime->LastRunError())
+    outcome.runStop = toRunStop(*error, runtime->sysScript.MainFileName(), source.encoding);
   return outcome;
 }
 
@@ -91,17 +119,18 @@ ScriptOutcome checkScript(const ScriptSource& source, const MessageSink& showMes
   runtime->CheckSource(lines);
   ScriptOutcome outcome;
   outcome.messageText = fromScript(runtime->MessageText, source.encoding);
+  outcome.messageFiles = messageFiles(*runtime);
   outcome.debugText = fromScript(runtime->DebugText(), source.encoding);
   return outcome;
 }
 
-PaintPump::PaintPump(std::chrono::milliseconds interval) : interval_(interval) {
+EventPump::EventPump(std::chrono::milliseconds interval) : interval_(interval) {
   sinceLast_.start();
 }
 
-void PaintPump::operator()() {
+void EventPump::operator()() {
   if (sinceLast_.elapsed() < interval_.count()) return;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents();
   sinceLast_.restart();
 }
 

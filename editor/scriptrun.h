@@ -24,7 +24,7 @@ struct ScriptSource {
 
 // Where a run stopped on an error that the script did not catch.
 struct RunStop {
-  QString fileName;  // the main or include file that holds the statement
+  QString fileName;  // the include file that holds the statement; empty for the main text
   int row = 0;
   int col = 0;
   QString text;
@@ -32,13 +32,18 @@ struct RunStop {
 
 struct ScriptOutcome {
   QString messageText;  // the host's MessageText
+  // For each line of messageText, the include file the message is about; empty for the
+  // main text.
+  QStringList messageFiles;
   QString debugText;
   QString listing;  // after a run that compiled; empty otherwise
   std::optional<RunStop> runStop;
+  bool stopped = false;  // the line hook stopped the run
 };
 
-// Called at each new source line while a script runs.
-using LineHook = std::function<void()>;
+// Called at each new source line while a script runs; false stops the script there, through
+// the executor's own stop.
+using LineHook = std::function<bool()>;
 
 // Compiles and runs [source] in a new host; exceptions of the host (a missing include file)
 // leave this call after the host is freed.
@@ -50,15 +55,15 @@ using MessageSink = std::function<void(const QString& text)>;
 // host then says "Syntax Check, OK" through [showMessage].
 ScriptOutcome checkScript(const ScriptSource& source, const MessageSink& showMessage);
 
-// Lets the window repaint while a script runs on its thread, at most once per interval.
-// User input waits, so nothing in the window can start while the script runs, and a script
-// sees the same events it would see without it: its own dialogs run their own loops anyway.
-class PaintPump {
+// Lets the window handle its events while a script runs on its thread, at most once per
+// interval, so that it repaints and its Stop action can be pressed. The window disables
+// everything else while the script runs.
+class EventPump {
  public:
-  // Long enough that a busy script hardly slows, short enough that the window looks alive.
+  // Long enough that a busy script hardly slows, short enough that the window answers.
   static constexpr std::chrono::milliseconds kDefaultInterval{100};
 
-  explicit PaintPump(std::chrono::milliseconds interval = kDefaultInterval);
+  explicit EventPump(std::chrono::milliseconds interval = kDefaultInterval);
   void operator()();
 
  private:

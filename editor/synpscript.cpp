@@ -70,8 +70,17 @@ QColor PScriptLexer::defaultColor(int style) const {
   return ts.usesDefault ? QColor(Qt::black) : toColor(ts.rgb);
 }
 
+QString fixedFamily() {
+  static const QString family = [] {
+    const QString preferred = QStringLiteral("Courier New");
+    if (QFontDatabase::families().contains(preferred, Qt::CaseInsensitive)) return preferred;
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  }();
+  return family;
+}
+
 QFont PScriptLexer::baseFont() {
-  QFont font(QStringLiteral("Courier New"));
+  QFont font(fixedFamily());
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPointSizeF(kFontPixelHeight * kPointsPerPixel);

@@ -24,4 +24,8 @@ class PScriptLexer : public QsciLexerCustom {
   static QFont baseFont();
 };
 
+// "Courier New" when the system has it, else the system's own fixed-pitch family: asking for a
+// missing family leaves the choice to font matching, which may pick a proportional face.
+QString fixedFamily();
+
 }  // namespace tarvo::editor

@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -24,6 +26,7 @@
 #include "editor/prompts.h"
 #include "editor/scripteditor.h"
 #include "editor/searchdialogs.h"
+#include "editor/synpscript.h"
 
 namespace tarvo::editor {
 namespace {
@@ -33,6 +36,7 @@ const QString kApplicationTitle = QStringLiteral("tvEditor.exe");
 const QString kAboutText =
     QStringLiteral("tvEditor\n\nA Scripting Language Designed to run builds of compilers etc");
 const QString kScriptFilter = QStringLiteral("Tarvo Files (*.tarvo)");
+const QString kModifiedText = QStringLiteral("Modified");
 // The help is installed beside the program's folder, in the same place in the build tree.
 const QString kHelpPath = QStringLiteral("../share/tarvo/help/index.html");
 
@@ -43,7 +47,7 @@ constexpr int kButtonSize = 22;
 constexpr int kToolFontPixels = 11;
 
 QFont toolFont() {
-  QFont font(QStringLiteral("Courier New"));
+  QFont font(fixedFamily());
   font.setStyleHint(QFont::TypeWriter);
   font.setPixelSize(kToolFontPixels);
   return font;
@@ -51,13 +55,16 @@ QFont toolFont() {
 
 }  // namespace
 
-TfrmMain::TfrmMain(const QStringList& arguments, std::unique_ptr<EditorPrompts> prompts)
+TfrmMain::TfrmMain(const QStringList& arguments, std::unique_ptr<EditorPrompts> prompts,
+                   const QString& recentFilesPath)
     : prompts_(prompts ? std::move(prompts) : std::make_unique<DesktopPrompts>()),
-      actMain(createMainActions(this)) {
+      actMain(createMainActions(this)),
+      recent_(recentFilesPath) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(kCaption);
   resize(kClientWidth, kClientHeight);
   createTools();
+  createStatusBar();
   createDialogs();
   search_ = std::make_unique<EditorSearch>(*synEdit, *prompts_);
   connectActions();
@@ -73,7 +80,11 @@ void TfrmMain::createTools() {
   ToolBar1->setMovable(false);
   buildToolBar(*ToolBar1, actMain);
   menuBar()->setObjectName(QStringLiteral("mnuMain"));
-  buildMainMenu(*menuBar(), actMain);
+  mnuRecent = new QMenu(QStringLiteral("Open &Recent"), this);
+  mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+  connect(mnuRecent, &QMenu::aboutToShow, this, &TfrmMain::fillRecentMenu);
+  buildMainMenu(*menuBar(), actMain, mnuRecent);
+  fillRecentMenu();
 
   synEdit = new ScriptEditor;
   synEdit->setObjectName(QStringLiteral("synEdit"));
@@ -86,6 +97,7 @@ void TfrmMain::createTools() {
   synEdit->claimShortcuts({actMain.actInsDate, actMain.actInsFilename});
   connect(synEdit, &QsciScintilla::textChanged, this, &TfrmMain::synEditChange);
   connect(synEdit, &QsciScintilla::modificationChanged, this, &TfrmMain::synEditChange);
+  connect(synEdit, &QsciScintilla::cursorPositionChanged, this, &TfrmMain::showCaretPlace);
 
   lvMessages = createMessageList(toolFont());
   connect(lvMessages, &QTreeWidget::itemDoubleClicked, this, &TfrmMain::lvMessagesDblClick);
@@ -116,6 +128,27 @@ void TfrmMain::createTools() {
   splitter->setStretchFactor(1, 0);
   splitter->setSizes({kClientHeight - kToolAreaHeight, kToolAreaHeight});
   setCentralWidget(splitter);
+}
+
+// Left: what the last command did, or that a script runs; right: the caret's place and
+// whether the text is modified.
+void TfrmMain::createStatusBar() {
+  statusBar()->setObjectName(QStringLiteral("sbMain"));
+  lblCaret = new QLabel;
+  lblCaret->setObjectName(QStringLiteral("lblCaret"));
+  lblModified = new QLabel;
+  lblModified->setObjectName(QStringLiteral("lblModified"));
+  // Wide enough for the word, so the caret's place does not move when it comes and goes.
+  lblModified->setMinimumWidth(lblModified->fontMetrics().horizontalAdvance(kModifiedText) + 8);
+  statusBar()->addPermanentWidget(lblCaret);
+  statusBar()->addPermanentWidget(lblModified);
+  showCaretPlace();
+}
+
+void TfrmMain::showCaretPlace() {
+  int line = 0, index = 0;
+  synEdit->getCursorPosition(&line, &index);
+  lblCaret->setText(QStringLiteral("Line %1, Col %2").arg(line + 1).arg(index + 1));
 }
 
 QPlainTextEdit* TfrmMain::createMemo(const QString& initialText, const QColor& text,
@@ -180,6 +213,10 @@ void TfrmMain::connectActions() {
   connect(a.actFileSave, &QAction::triggered, this, &TfrmMain::actFileSaveExecute);
   connect(a.actFileExportHTML, &QAction::triggered, this, &TfrmMain::actFileExportHTMLExecute);
   connect(a.actFileExit, &QAction::triggered, this, &TfrmMain::actFileExitExecute);
+  a.actEditUndo->setEnabled(false);
+  a.actEditRedo->setEnabled(false);
+  connect(a.actEditUndo, &QAction::triggered, synEdit, &QsciScintilla::undo);
+  connect(a.actEditRedo, &QAction::triggered, synEdit, &QsciScintilla::redo);
   connect(a.actEditCut, &QAction::triggered, synEdit, &QsciScintilla::cut);
   connect(a.actEditCopy, &QAction::triggered, synEdit, &QsciScintilla::copy);
   connect(a.actEditPaste, &QAction::triggered, synEdit, &QsciScintilla::paste);
@@ -187,6 +224,7 @@ void TfrmMain::connectActions() {
   connect(a.actHelpAbout, &QAction::triggered, this, &TfrmMain::actHelpAboutExecute);
   connect(a.actEXERun, &QAction::triggered, this, &TfrmMain::actEXERunExecute);
   connect(a.actEXECheck, &QAction::triggered, this, &TfrmMain::actEXECheckExecute);
+  connect(a.actEXEStop, &QAction::triggered, this, &TfrmMain::actEXEStopExecute);
   connect(a.actEditFind, &QAction::triggered, this, &TfrmMain::actEditFindExecute);
   connect(a.actEditReplace, &QAction::triggered, this, &TfrmMain::actEditReplaceExecute);
   connect(a.actEditGoto, &QAction::triggered, this, &TfrmMain::actEditGotoExecute);
@@ -202,6 +240,11 @@ void TfrmMain::connectActions() {
 // The title rule: the caption shows the file and whether it is modified; the task-bar text
 // (the window's icon text) shows the bare file name.
 void TfrmMain::synEditChange() {
+  lblModified->setText(synEdit->isModified() ? kModifiedText : QString());
+  if (!FRunning) {
+    actMain.actEditUndo->setEnabled(synEdit->isUndoAvailable());
+    actMain.actEditRedo->setEnabled(synEdit->isRedoAvailable());
+  }
   if (FFileName.isEmpty()) {
     setWindowTitle(kCaption);
     setWindowIconText(kApplicationTitle);
@@ -226,7 +269,27 @@ void TfrmMain::LoadFile(const QString& path) {
   FEncoding = script.encoding;
   synEdit->setModified(false);
   synEdit->clearChangeMarks();
+  recent_.add(path);
   synEditChange();
+}
+
+void TfrmMain::fillRecentMenu() {
+  mnuRecent->clear();
+  int n = 0;
+  for (const QString& path : recent_.files()) {
+    QAction* item = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(++n).arg(path));
+    connect(item, &QAction::triggered, this, [this, path] { openRecent(path); });
+  }
+  mnuRecent->setEnabled(n > 0 && !FRunning);
+}
+
+// A file that has gone is reported and leaves the list.
+void TfrmMain::openRecent(const QString& path) {
+  if (!confirmDiscard()) return;
+  if (!QFileInfo(path).isFile()) recent_.remove(path);
+  LoadFile(path);
+  if (FFileName == path) clearToolViews();
+  fillRecentMenu();
 }
 
 void TfrmMain::actFileNewExecute() {
@@ -242,16 +305,23 @@ void TfrmMain::actFileNewExecute() {
   synEditChange();
 }
 
+// The tool area showed the previous file's messages and output; they go with it.
 void TfrmMain::actFileOpenExecute() {
   if (!confirmDiscard()) return;
   QString path = prompts_->chooseFile(*dlgOpen);
-  if (!path.isEmpty()) LoadFile(path);
+  if (path.isEmpty()) return;
+  LoadFile(path);
+  if (FFileName == path) clearToolViews();
+  fillRecentMenu();
 }
 
 void TfrmMain::actFileSaveAsExecute() {
   QString path = prompts_->chooseFile(*dlgSave);
   if (path.isEmpty() || !writeTo(path)) return;
+  if (FMessagesFile == FFileName) FMessagesFile = path;  // the messages' text is this one
   FFileName = path;
+  recent_.add(path);
+  fillRecentMenu();
   synEditChange();
 }
 
@@ -309,15 +379,16 @@ bool TfrmMain::confirmDiscard() {
       QMessageBox::Warning, kCaption,
       QStringLiteral("The script has been modified.\nDo you want to save your changes?"),
       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-  switch (prompts_->ask(box)) {
-    case QMessageBox::Save:
-      actFileSaveExecute();
-      return !synEdit->isModified();
-    case QMessageBox::Discard:
-      return true;
-    default:
-      return false;
+  return settleChanges(box, QMessageBox::Discard);
+}
+
+bool TfrmMain::settleChanges(QMessageBox& box, int goOnWithout) {
+  const int answer = prompts_->ask(box);
+  if (answer == QMessageBox::Save) {
+    actFileSaveExecute();
+    return !synEdit->isModified();
   }
+  return answer == goOnWithout;
 }
 
 void TfrmMain::showError(const std::exception& error) {

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/messagelist.h"
 #include "editor/scriptrun.h"
 #include "engine/executor/listing.h"
 #include "host/debugoutput.h"
@@ -65,7 +68,11 @@ std::string listingOf(const QString& text) {
 
 class CheckRunTest : public testing::MainWindowFixture {
  protected:
-  void setText(const char* text) { edit()->setText(QString::fromLatin1(text)); }
+  // The text as if it had been saved: a run then asks nothing first.
+  void setText(const char* text) {
+    edit()->setText(QString::fromLatin1(text));
+    edit()->setModified(false);
+  }
   void check() { window_->actions().actEXECheck->trigger(); }
   void run() { window_->actions().actEXERun->trigger(); }
   QTreeWidget* list() const { return child<QTreeWidget>("lvMessages"); }
@@ -75,6 +82,12 @@ class CheckRunTest : public testing::MainWindowFixture {
     QTreeWidgetItem* item = list()->topLevelItem(i);
     return {item->text(0), item->text(1), item->text(2), item->text(3)};
   }
+  void doubleClickRow(int i) {
+    QTreeWidgetItem* item = list()->topLevelItem(i);
+    list()->setCurrentItem(item);
+    emit list()->itemDoubleClicked(item, 0);
+  }
+  QString statusBarText() const { return window_->statusBar()->currentMessage(); }
   void selectOtherTab() { child<QTabWidget>("pcTools")->setCurrentIndex(2); }
   int currentTab() const { return child<QTabWidget>("pcTools")->currentIndex(); }
 };
@@ -196,6 +209,129 @@ TEST_F(CheckRunTest, IncludeFilesAreFoundBesideTheSavedScript) {
   EXPECT_TRUE(debugText().contains(QStringLiteral("from include")));
 }
 
+void writeFile(const QString& path, const char* text) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+// Messages about an include file name it and open it; the rows stay and lead back to the main
+// file. Open clears them.
+TEST_F(CheckRunTest, IncludeFileMessagesNameAndOpenTheirFile) {
+  writeFile(path("broken.inc"), "procedure Greet;\nbegin\n  debugWrite(nope);\nend;\n");
+  writeFile(path("main.tarvo"), "program T;\n{$I broken.inc}\nbegin\n  Greet;\nend.\n");
+  window_->LoadFile(path("main.tarvo"));
+  check();
+  ASSERT_EQ(list()->topLevelItemCount(), 1);
+  EXPECT_EQ(row(0), (QStringList{"Error", "14", "3", "Unknown identifier 'nope'"}));
+  EXPECT_EQ(list()->topLevelItem(0)->text(4), QStringLiteral("broken.inc"));
+  EXPECT_EQ(messageFile(*list()->topLevelItem(0)), path("broken.inc"));
+
+  doubleClickRow(0);
+  EXPECT_EQ(window_->fileName(), path("broken.inc"));
+  int line = -1, index = -1;
+  edit()->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(index, 13);
+  EXPECT_EQ(list()->topLevelItemCount(), 1);
+
+  // A run-time error in the include: the main text's selection stays, the row names the file.
+  writeFile(path("fails.inc"),
+            "procedure Fail;\nvar z: Integer;\nbegin\n  z := 0;\n  z := 5 div z;\nend;\n");
+  writeFile(path("run.tarvo"), "program T;\n{$I fails.inc}\nbegin\n  Fail;\nend.\n");
+  window_->LoadFile(path("run.tarvo"));
+  run();
+  ASSERT_EQ(list()->topLevelItemCount(), 1);
+  EXPECT_EQ(row(0), (QStringList{"Error", "3", "5", "divide by Zero"}));
+  EXPECT_EQ(list()->topLevelItem(0)->text(4), QStringLiteral("fails.inc"));
+  EXPECT_FALSE(edit()->hasSelectedText());
+  doubleClickRow(0);
+  EXPECT_EQ(window_->fileName(), path("fails.inc"));
+  edit()->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 4);
+
+  prompts_->nextFile = [this](QFileDialog&) { return path("main.tarvo"); };
+  window_->actions().actFileOpen->trigger();
+  EXPECT_EQ(window_->fileName(), path("main.tarvo"));
+  EXPECT_EQ(list()->topLevelItemCount(), 0);
+}
+
+// The messages of the main text lead back to it from an include that a row opened.
+TEST_F(CheckRunTest, MainFileRowsReopenTheMainFile) {
+  writeFile(path("ok.inc"), "procedure Greet;\nbegin\nend;\n");
+  writeFile(path("main.tarvo"), "program T;\n{$I ok.inc}\nbegin\n  Greet\n  Greet;\nend.\n");
+  window_->LoadFile(path("main.tarvo"));
+  window_->LoadFile(path("ok.inc"));
+  window_->LoadFile(path("main.tarvo"));
+  check();
+  ASSERT_EQ(list()->topLevelItemCount(), 1);
+  EXPECT_EQ(list()->topLevelItem(0)->text(4), QString());
+  window_->LoadFile(path("ok.inc"));
+  doubleClickRow(0);
+  EXPECT_EQ(window_->fileName(), path("main.tarvo"));
+}
+
+// The script runs on; the window answers, shows that it runs and lets only Stop be pressed.
+TEST_F(CheckRunTest, StopEndsAnEndlessLoop) {
+  setText(
+      "program T;\nvar i: Integer;\nbegin\n  debugWrite('looping');\n  i := 0;\n"
+      "  while True do\n  begin\n    i := i + 1;\n  end;\nend.\n");
+  bool sawRunning = false;
+  QTimer::singleShot(200, window_.get(), [&] {
+    sawRunning = window_->running();
+    EXPECT_FALSE(window_->actions().actEXERun->isEnabled());
+    EXPECT_FALSE(window_->actions().actFileOpen->isEnabled());
+    EXPECT_TRUE(window_->actions().actEXEStop->isEnabled());
+    EXPECT_TRUE(edit()->isReadOnly());
+    EXPECT_TRUE(statusBarText().startsWith(QStringLiteral("Running")));
+    edit()->setFocus();
+    QTest::keyClick(edit(), Qt::Key_Escape);
+  });
+  run();
+  EXPECT_TRUE(sawRunning);
+  EXPECT_FALSE(window_->running());
+  EXPECT_TRUE(prompts_->boxes.isEmpty());  // no success box after a stop
+  ASSERT_EQ(list()->topLevelItemCount(), 1);
+  EXPECT_EQ(row(0).first(), QStringLiteral("Stopped"));
+  EXPECT_EQ(statusBarText(), QStringLiteral("Script stopped."));
+  EXPECT_TRUE(debugText().contains(QStringLiteral("looping")));
+  EXPECT_TRUE(window_->actions().actEXERun->isEnabled());
+  EXPECT_FALSE(window_->actions().actEXEStop->isEnabled());
+  EXPECT_FALSE(edit()->isReadOnly());
+
+  // Ctrl+F2 stops as well, here a loop on one line.
+  setText("program T;\nbegin\n  while True do ;\nend.\n");
+  QTimer::singleShot(100, window_.get(),
+                     [this] { QTest::keyClick(edit(), Qt::Key_F2, Qt::ControlModifier); });
+  run();
+  ASSERT_EQ(list()->topLevelItemCount(), 1);
+  EXPECT_EQ(row(0).first(), QStringLiteral("Stopped"));
+}
+
+TEST_F(CheckRunTest, RunOffersToSaveAModifiedText) {
+  writeFile(path("job.tarvo"), "program T;\nbegin\n  debugWrite('old');\nend.\n");
+  window_->LoadFile(path("job.tarvo"));
+  edit()->setText(QStringLiteral("program T;\nbegin\n  debugWrite('new');\nend.\n"));
+  prompts_->answer = QMessageBox::Cancel;
+  run();
+  ASSERT_EQ(prompts_->boxes.size(), 1);
+  EXPECT_TRUE(prompts_->boxes[0].text.contains(QStringLiteral("Save them before running?")));
+  EXPECT_FALSE(debugText().contains(QStringLiteral("new")));  // nothing ran
+
+  prompts_->answer = QMessageBox::No;
+  run();
+  EXPECT_TRUE(debugText().contains(QStringLiteral("new")));
+  EXPECT_TRUE(edit()->isModified());
+
+  prompts_->answer = QMessageBox::Save;
+  run();
+  EXPECT_FALSE(edit()->isModified());
+  QFile saved(path("job.tarvo"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().contains("'new'"));
+  EXPECT_TRUE(debugText().contains(QStringLiteral("new")));
+}
+
 // The shipped examples start with an interpreter line; they check as they run under tvRun.
 TEST_F(CheckRunTest, ExamplesWithAnInterpreterLineCheckAndRun) {
   for (const char* name : {"hello.tarvo", "buildsteps.tarvo"}) {
@@ -219,16 +355,19 @@ TEST_F(CheckRunTest, ExamplesWithAnInterpreterLineCheckAndRun) {
 }
 
 // The window gets its timers and paint requests while the script still runs.
-TEST(PaintPumpTest, EventsAreHandledDuringTheRun) {
+TEST(EventPumpTest, EventsAreHandledDuringTheRun) {
   std::optional<std::string> seen;
   QTimer::singleShot(0, [&seen] { seen = host::DebugOutput(); });
-  PaintPump pump(std::chrono::milliseconds(0));
+  EventPump pump(std::chrono::milliseconds(0));
   ScriptSource source;
   source.lines = QString::fromLatin1(
                      "program T;\nvar i: Integer;\nbegin\n  for i := 1 to 3 do\n"
                      "    debugWrite('step');\n  debugWrite('end');\nend.\n")
                      .split('\n');
-  ScriptOutcome outcome = runScript(source, [&pump] { pump(); });
+  ScriptOutcome outcome = runScript(source, [&pump] {
+    pump();
+    return true;
+  });
   ASSERT_TRUE(seen.has_value());
   EXPECT_EQ(seen->find("end"), std::string::npos);
   EXPECT_TRUE(outcome.debugText.contains(QStringLiteral("end")));

@@ -33,13 +33,13 @@ class MessageListTest : public ::testing::Test {
 };
 
 TEST_F(MessageListTest, ColumnsOfTheReportView) {
-  ASSERT_EQ(list_->columnCount(), 4);
-  const char* titles[] = {"Type", "Col", "Row", "Message"};
-  // The message column takes the rest of the width.
-  const int widths[] = {100, 75, 75};
-  for (int i = 0; i < 4; ++i)
+  ASSERT_EQ(list_->columnCount(), 5);
+  const char* titles[] = {"Type", "Col", "Row", "Message", "File"};
+  // The file column takes the rest of the width.
+  const int widths[] = {100, 75, 75, 255};
+  for (int i = 0; i < 5; ++i)
     EXPECT_EQ(list_->headerItem()->text(i), QString::fromLatin1(titles[i]));
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 4; ++i)
     EXPECT_EQ(list_->columnWidth(i), widths[i]);
 }
 
@@ -94,6 +94,20 @@ TEST_F(MessageListTest, PictureFollowsTheKindWrittenInTheLine) {
   EXPECT_EQ(imageKey(3), imageKey(2));
   EXPECT_EQ(imageKey(4), imageKey(1));
   EXPECT_FALSE(list_->topLevelItem(0)->icon(0).isNull());
+}
+
+// Files pair with the lines that are not blank, also with those that add no row.
+TEST_F(MessageListTest, EachRowKeepsTheIncludeFileOfItsLine) {
+  FillMessages(
+      *list_,
+      QStringLiteral("1|1| main | Error\n\n2|2| odd\n3|3| inc | Warning\n4|4| last | Hint\n"),
+      {QString(), QStringLiteral("/x/skipped.inc"), QStringLiteral("/x/lib/steps.inc")});
+  ASSERT_EQ(list_->topLevelItemCount(), 3);
+  EXPECT_EQ(messageFile(*list_->topLevelItem(0)), QString());
+  EXPECT_EQ(list_->topLevelItem(0)->text(4), QString());
+  EXPECT_EQ(messageFile(*list_->topLevelItem(1)), QStringLiteral("/x/lib/steps.inc"));
+  EXPECT_EQ(list_->topLevelItem(1)->text(4), QStringLiteral("steps.inc"));
+  EXPECT_EQ(messageFile(*list_->topLevelItem(2)), QString());  // beyond the list: main text
 }
 
 TEST_F(MessageListTest, PlaceNeedsWholeNumbers) {

@@ -81,6 +81,9 @@ TEST_F(MainWindowTest, ActionsHaveTheirCaptionsCategoriesShortcutsAndState) {
       {"actFileExit", "File", "&Exit", "Alt+F4", true},
       {"actEXERun", "Execute", "&Run", "F9", true},
       {"actEXECheck", "Execute", "&Syntax Check", "Ctrl+F9", true},
+      {"actEXEStop", "Execute", "S&top", "Ctrl+F2", false},  // and Escape; while a script runs
+      {"actEditUndo", "Edit", "&Undo", "Ctrl+Z", false},     // nothing to undo yet
+      {"actEditRedo", "Edit", "&Redo", "Ctrl+Shift+Z", false},
       {"actEditCut", "Edit", "Cu&t", "Ctrl+X", true},
       {"actEditCopy", "Edit", "&Copy", "", true},
       {"actEditPaste", "Edit", "&Paste", "Ctrl+V", true},
@@ -97,7 +100,7 @@ TEST_F(MainWindowTest, ActionsHaveTheirCaptionsCategoriesShortcutsAndState) {
   int withCategory = 0;
   for (QAction* a : window_->findChildren<QAction*>())
     withCategory += a->property("category").isValid() ? 1 : 0;
-  EXPECT_EQ(withCategory, 20);
+  EXPECT_EQ(withCategory, 23);
   for (const Expected& e : table) {
     auto* a = child<QAction>(e.name);
     ASSERT_NE(a, nullptr) << e.name;
@@ -122,17 +125,18 @@ QString describe(const QList<QAction*>& items) {
 TEST_F(MainWindowTest, MenusAndToolBarShowTheActionsInOrder) {
   open();
   EXPECT_EQ(describe(window_->menuBar()->actions()),
-            "&File(actFileNew - actFileOpen actFileSave - actFileSaveAs actFileExportHTML - "
-            "actFileExit) E&xecute(actEXERun actEXECheck) &Edit(actEditCut actEditCopy "
-            "actEditPaste - actEditFind actEditReplace - actEditGoto) &Help(actHelpContents - "
-            "actHelpAbout)");
+            "&File(actFileNew - actFileOpen Open &Recent() actFileSave - actFileSaveAs "
+            "actFileExportHTML - actFileExit) E&xecute(actEXERun actEXECheck - actEXEStop) "
+            "&Edit(actEditUndo actEditRedo - actEditCut actEditCopy actEditPaste - actEditFind "
+            "actEditReplace - actEditGoto) &Help(actHelpContents - actHelpAbout)");
   EXPECT_EQ(describe(child<QMenu>("popEditor")->actions()),
             "&Insert(actInsDate actInsFilename actInsDir - actInsFile) - actEditCut actEditCopy "
             "actEditPaste - actEditFind actEditReplace - actEditGoto");
-  EXPECT_EQ(describe(child<QToolBar>("ToolBar1")->actions()),
-            "actFileNew - actFileOpen actFileSave - actFileSaveAs - actEXERun actEXECheck - "
-            "actEditCut actEditCopy actEditPaste - actEditFind actEditReplace - actEditGoto - "
-            "actHelpContents actHelpAbout");
+  EXPECT_EQ(
+      describe(child<QToolBar>("ToolBar1")->actions()),
+      "actFileNew - actFileOpen actFileSave - actFileSaveAs - actEXERun actEXECheck actEXEStop - "
+      "actEditCut actEditCopy actEditPaste - actEditFind actEditReplace - actEditGoto - "
+      "actHelpContents actHelpAbout");
 }
 
 TEST_F(MainWindowTest, TitleFollowsNewLoadEditUndoAndSave) {
