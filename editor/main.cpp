@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/recentfiles.h"
 #include "editor/umain.h"
 
 namespace {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
-  tarvo::editor::TfrmMain window(arguments);
+  tarvo::editor::TfrmMain window(arguments, nullptr, tarvo::editor::defaultRecentFilesPath());
   window.showMaximized();
   return QApplication::exec();
 }

@@ -50,6 +50,7 @@ const QColor kChangedColor(252, 233, 0);
 const QColor kSavedColor(0, 128, 0);
 const QColor kGutterGrey(128, 128, 128);
 const QColor kWordHighlightColor(0, 0, 255);
+const QColor kCaretLineFrame(170, 190, 220);
 
 QPixmap bookmarkPixmap(int n) {
   constexpr int kSize = 14;
@@ -81,7 +82,12 @@ void ScriptEditor::setUpEditor() {
   setUtf8(true);
   setLexer(lexer_);
   setFont(PScriptLexer::baseFont());
-  setCaretLineVisible(false);
+  // The caret line gets a thin frame rather than a background, so every token keeps its
+  // colours on white.
+  setCaretLineVisible(true);
+  setCaretLineFrameWidth(1);
+  setCaretLineBackgroundColor(kCaretLineFrame);
+  SendScintilla(SCI_SETCARETLINEVISIBLEALWAYS, 1L);  // also while the tool area has the focus
   setIndentationsUseTabs(false);
   setIndentationWidth(kIndentWidth);
   setTabWidth(kIndentWidth);

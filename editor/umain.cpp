@@ -136,6 +136,8 @@ void TfrmMain::createStatusBar() {
   statusBar()->setObjectName(QStringLiteral("sbMain"));
   lblCaret = new QLabel;
   lblCaret->setObjectName(QStringLiteral("lblCaret"));
+  lblCaret->setMinimumWidth(
+      lblCaret->fontMetrics().horizontalAdvance(QStringLiteral("Line 99999, Col 9999")));
   lblModified = new QLabel;
   lblModified->setObjectName(QStringLiteral("lblModified"));
   // Wide enough for the word, so the caret's place does not move when it comes and goes.

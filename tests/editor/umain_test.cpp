@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <Qsci/qscilexer.h>
 #include <QAction>
 #include <QFile>
+
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -19,6 +24,7 @@
 #include <functional>
 
 #include "editor/htmlexport.h"
+#include "editor/recentfiles.h"
 #include "editor/scripteditor.h"
 #include "fakeprompts.h"
 #include "tests/qtapplication.h"
@@ -44,10 +50,10 @@ void writeRaw(const QString& path, const QByteArray& bytes) {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void open(const QStringList& arguments = {}) {
+  void open(const QStringList& arguments = {}, const QString& recentFilesPath = {}) {
     auto prompts = std::make_unique<FakePrompts>();
     prompts_ = prompts.get();
-    window_ = std::make_unique<TfrmMain>(arguments, std::move(prompts));
+    window_ = std::make_unique<TfrmMain>(arguments, std::move(prompts), recentFilesPath);
   }
 
   QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
@@ -167,6 +173,84 @@ TEST_F(MainWindowTest, TitleFollowsNewLoadEditUndoAndSave) {
   EXPECT_EQ(window_->windowIconText(), "tvEditor.exe");
   EXPECT_TRUE(window_->fileName().isEmpty());
   EXPECT_TRUE(edit()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, StatusBarShowsTheCaretPlaceAndTheModifiedState) {
+  writeRaw(path("job.tarvo"), "begin\nend.\n");
+  open();
+  window_->show();  // the text area reports caret moves as it repaints
+  auto* caret = child<QLabel>("lblCaret");
+  auto* modified = child<QLabel>("lblModified");
+  EXPECT_EQ(caret->text(), QStringLiteral("Line 1, Col 1"));
+  window_->LoadFile(path("job.tarvo"));
+  edit()->setCursorPosition(1, 0);
+  type("xy");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(caret->text(), QStringLiteral("Line 2, Col 3"));
+  EXPECT_EQ(modified->text(), QStringLiteral("Modified"));
+  window_->actions().actFileSave->trigger();
+  EXPECT_EQ(modified->text(), QString());
+}
+
+// Undo and Redo of the Edit menu, also with the focus away from the text.
+TEST_F(MainWindowTest, UndoAndRedoFollowTheText) {
+  open();
+  const MainActions& a = window_->actions();
+  EXPECT_FALSE(a.actEditUndo->isEnabled());
+  type("ab");
+  EXPECT_TRUE(a.actEditUndo->isEnabled());
+  EXPECT_FALSE(a.actEditRedo->isEnabled());
+  a.actEditUndo->trigger();
+  EXPECT_EQ(edit()->text(), QString());
+  EXPECT_FALSE(a.actEditUndo->isEnabled());
+  EXPECT_TRUE(a.actEditRedo->isEnabled());
+  a.actEditRedo->trigger();
+  EXPECT_EQ(edit()->text(), QStringLiteral("ab"));
+}
+
+// The list survives the window, newest first, each file once; a file that has gone leaves it.
+TEST_F(MainWindowTest, RecentFilesListTheLastFilesOpened) {
+  const QString store = path("recent.ini");
+  for (const char* name : {"a.tarvo", "b.tarvo", "c.tarvo"})
+    writeRaw(path(name), "begin\nend.\n");
+  open({}, store);
+  window_->LoadFile(path("a.tarvo"));
+  window_->LoadFile(path("b.tarvo"));
+  window_->LoadFile(path("a.tarvo"));
+  prompts_->nextFile = [this](QFileDialog&) { return path("c.tarvo"); };
+  window_->actions().actFileSaveAs->trigger();
+  EXPECT_EQ(window_->recentFiles().files(),
+            (QStringList{path("c.tarvo"), path("a.tarvo"), path("b.tarvo")}));
+
+  open({}, store);
+  ASSERT_EQ(window_->recentFiles().files().size(), 3);
+  auto* menu = child<QMenu>("mnuRecent");
+  ASSERT_EQ(menu->actions().size(), 3);
+  EXPECT_EQ(menu->actions()[1]->text(), "&2 " + path("a.tarvo"));
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(window_->fileName(), path("a.tarvo"));
+
+  QFile::remove(path("b.tarvo"));
+  menu->actions()[2]->trigger();
+  EXPECT_EQ(window_->fileName(), path("a.tarvo"));
+  ASSERT_EQ(prompts_->boxes.size(), 1);
+  EXPECT_EQ(prompts_->boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(window_->recentFiles().files(), (QStringList{path("a.tarvo"), path("c.tarvo")}));
+
+  for (int i = 0; i < RecentFiles::kMaxFiles + 2; ++i) {
+    const QString name = path("n") + QString::number(i) + ".tarvo";
+    writeRaw(name, "");
+    window_->LoadFile(name);
+  }
+  EXPECT_EQ(window_->recentFiles().files().size(), RecentFiles::kMaxFiles);
+}
+
+TEST_F(MainWindowTest, TextFontIsAFixedPitchFamilyOfThisSystem) {
+  open();
+  const QFont font = edit()->lexer()->font(0);
+  EXPECT_TRUE(QFontDatabase::families().contains(font.family(), Qt::CaseInsensitive))
+      << font.family().toStdString();
+  EXPECT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
 }
 
 TEST_F(MainWindowTest, SaveOfAnUnsavedTextOpensSaveAs) {
