@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/gui_callback.h"
 #include "platform/gui_session.h"
 
 namespace tarvo::platform {
@@ -44,15 +45,21 @@ uint32_t ResolveColor(uint32_t color) {
   return Module().Resolve(color);
 }
 
-std::string EncodeImage(const TarvoImage& image, std::string_view format) {
+void EncodeImage(const TarvoImage& image, std::string_view format, const TByteSink& sink) {
   const TarvoGuiTable& gui = Module();
   const std::string zeroEnded(format);
-  unsigned char* data = nullptr;
-  size_t size = 0;
-  Check(gui.Encode(&image, zeroEnded.c_str(), &data, &size), "Writing the image");
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  gui.ReleaseBuffer(data);
-  return bytes;
+  struct TContext {
+    const TByteSink& Sink;
+    TCallbackGuard Guard;
+  } context{sink, {}};
+  const TarvoWrite write = [](void* c, const unsigned char* data, size_t size) {
+    auto& ctx = *static_cast<TContext*>(c);
+    return ctx.Guard.Run(
+        [&] { ctx.Sink(std::string_view(reinterpret_cast<const char*>(data), size)); });
+  };
+  const int ok = gui.Encode(&image, zeroEnded.c_str(), write, &context);
+  context.Guard.RethrowKept();
+  Check(ok, "Writing the image");
 }
 
 TDecodedImage DecodeImage(std::string_view bytes) {

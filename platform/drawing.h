@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -32,8 +33,11 @@ TTextExtent TextExtent(const TarvoPaint& paint, std::string_view text);
 // no module.
 uint32_t ResolveColor(uint32_t color);
 
-// The image in a file format, "BMP" or "PNG".
-std::string EncodeImage(const TarvoImage& image, std::string_view format);
+// Writes the image in a file format, "BMP" or "PNG", piece by piece to [sink]. What [sink]
+// throws (a full disk, a stream that cannot be written) comes out of this call, after the
+// module's call has returned.
+using TByteSink = std::function<void(std::string_view bytes)>;
+void EncodeImage(const TarvoImage& image, std::string_view format, const TByteSink& sink);
 
 // The pixels of an image file's bytes in any format the module reads.
 struct TDecodedImage {

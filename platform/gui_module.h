@@ -46,6 +46,10 @@ enum TarvoShape {
   tsText = 9,     // x y: the text cell's top left; the brush fills the cell unless clear
 };
 
+// Where the module hands bytes back while it works: [context] is the caller's own; nonzero
+// when the bytes were taken. A callback lets no exception out either.
+typedef int (*TarvoWrite)(void* context, const unsigned char* data, size_t size);
+
 // Every text is UTF-8 and zero-terminated. Texts the module returns are released with
 // Release. The first call creates the application object when the process has none.
 struct TarvoGuiTable {
@@ -82,8 +86,9 @@ struct TarvoGuiTable {
   int (*TextExtent)(const TarvoPaint* paint, const char* text, int32_t* width, int32_t* height);
   // A colour value as 0x00RRGGBB, system colours taken from the application's palette.
   uint32_t (*Resolve)(uint32_t color);
-  // [format] "BMP" or "PNG"; [*data] is released with ReleaseBuffer.
-  int (*Encode)(const TarvoImage* image, const char* format, unsigned char** data, size_t* size);
+  // Writes the image in [format], "BMP" or "PNG", through [write]; zero as soon as [write]
+  // refuses bytes.
+  int (*Encode)(const TarvoImage* image, const char* format, TarvoWrite write, void* context);
   // Any format the module reads; [*out] gets pixels to be released with ReleaseBuffer.
   int (*Decode)(const unsigned char* data, size_t size, TarvoImage* out);
   void (*ReleaseBuffer)(void* buffer);

@@ -432,9 +432,8 @@ void TBitmap::LoadFromFile(std::string_view fileName) {
 }
 
 void TBitmap::SaveToFile(std::string_view fileName) {
-  const std::string bytes = platform::EncodeImage(Image(), EndsWithPng(fileName) ? "PNG" : "BMP");
   TFileStream file(fileName, fmCreate);
-  file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  Encode(file, EndsWithPng(fileName) ? "PNG" : "BMP");
 }
 
 void TBitmap::LoadFromStream(TStream& stream) {
@@ -446,8 +445,13 @@ void TBitmap::LoadFromStream(TStream& stream) {
 }
 
 void TBitmap::SaveToStream(TStream& stream) {
-  const std::string bytes = platform::EncodeImage(Image(), "BMP");
-  stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  Encode(stream, "BMP");
+}
+
+void TBitmap::Encode(TStream& stream, std::string_view format) {
+  platform::EncodeImage(Image(), format, [&](std::string_view bytes) {
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  });
 }
 
 TCanvas* TBitmap::Canvas() {

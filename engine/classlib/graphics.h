@@ -293,6 +293,7 @@ class TBitmap final : public TGraphic {
  private:
   void Resize(int32_t width, int32_t height);
   void TakeDecoded(std::string_view bytes);
+  void Encode(TStream& stream, std::string_view format);
 
   int32_t fWidth = 0;
   int32_t fHeight = 0;

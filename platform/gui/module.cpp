@@ -172,23 +172,36 @@ uint32_t Resolve(uint32_t color) {
   }
 }
 
-int Encode(const TarvoImage* image, const char* format, unsigned char** data, size_t* size) {
+// A device that hands what it is given to the caller's write function.
+class TWriteDevice final : public QIODevice {
+ public:
+  TWriteDevice(TarvoWrite writer, void* context) : fWrite(writer), fContext(context) {
+    open(QIODevice::WriteOnly);
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    return fWrite(fContext, reinterpret_cast<const unsigned char*>(data), static_cast<size_t>(size))
+               ? size
+               : -1;
+  }
+
+ private:
+  TarvoWrite fWrite;
+  void* fContext;
+};
+
+int Encode(const TarvoImage* image, const char* format, TarvoWrite write, void* context) {
   return Guarded([&] {
     const QImage picture(reinterpret_cast<const uchar*>(image->Pixels), image->Width, image->Height,
                          image->Width * 4, QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     // A bitmap file keeps 24 bits a pixel, as colour values have.
     const QImage out =
         std::strcmp(format, "BMP") == 0 ? picture.convertToFormat(QImage::Format_RGB888) : picture;
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(out)) return 0;
-    *data = static_cast<unsigned char*>(std::malloc(bytes.size() ? bytes.size() : 1));
-    if (!*data) return 0;
-    std::memcpy(*data, bytes.constData(), bytes.size());
-    *size = bytes.size();
-    return 1;
+    TWriteDevice device(write, context);
+    QImageWriter writer(&device, format);
+    return writer.write(out) ? 1 : 0;
   });
 }
 
