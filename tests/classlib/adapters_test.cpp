@@ -196,8 +196,12 @@ TEST_F(AdapterTest, AnErrorInAHandlerStopsTheScriptWithItsOwnText) {
       "begin",
       "  P := TProbe.Create;",
       "  P.OnEvent := @Handler;",
-      "  P.Fire;",
-      "  WriteLn('not reached');",
+      "  try",
+      "    P.Fire;",
+      "    WriteLn('not reached');",
+      "  finally",
+      "    P.Free;",
+      "  end;",
       "end.",
   });
   EXPECT_EQ(out, "handler failed");

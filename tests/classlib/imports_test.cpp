@@ -203,7 +203,7 @@ TEST(ClassImports, ClassTableOptions) {
                   "  E := TEarly.Create(nil); E.Name := 'early';",
                   "  S := TStringList.Create; S.Add('a'); S.Add('b');",
                   "  WriteLn(L.Name + ' ' + E.Name + ' ' + IntToStr(S.DoubleCount));",
-                  "  A := TAbstractOne.Create(nil);", "end."});
+                  "  A := TAbstractOne.Create(nil);", "  L.Free; E.Free; S.Free; A.Free;", "end."});
   ASSERT_TRUE(host.LastCompileOk()) << host.MessagesAsText();
   // Only the class marked abstract warns, though none of them has a constructor of its own.
   ASSERT_EQ(host.sysScript.MessageCount(), 1u) << host.MessagesAsText();
