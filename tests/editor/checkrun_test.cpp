@@ -334,7 +334,7 @@ TEST_F(CheckRunTest, RunOffersToSaveAModifiedText) {
 
 // The shipped examples start with an interpreter line; they check as they run under tvRun.
 TEST_F(CheckRunTest, ExamplesWithAnInterpreterLineCheckAndRun) {
-  for (const char* name : {"hello.tarvo", "buildsteps.tarvo"}) {
+  for (const char* name : {"hello.tarvo", "buildsteps.tarvo", "filesizes.tarvo"}) {
     SCOPED_TRACE(name);
     window_->LoadFile(QStringLiteral(TARVO_EXAMPLES "/") + QString::fromLatin1(name));
     ASSERT_TRUE(edit()->text().startsWith(QStringLiteral("#!")));
