@@ -399,7 +399,7 @@ void TfrmMain::showError(const std::exception& error) {
   prompts_->ask(box);
 }
 
-// While a script runs the window only repaints; it closes once the script has ended.
+// While a script runs the window stays open: Stop ends the script, then it can close.
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (!FRunning && confirmDiscard())
     event->accept();
