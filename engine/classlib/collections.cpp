@@ -38,6 +38,10 @@ TCollectionItem::~TCollectionItem() {
   SetCollection(nullptr);
 }
 
+void TCollectionItem::BeforeFree() {
+  SetCollection(nullptr);
+}
+
 void TCollectionItem::SetCollection(TCollection* collection) {
   if (collection == FCollection) return;
   if (FCollection != nullptr) FCollection->RemoveItem(this);
@@ -105,9 +109,11 @@ TCollectionItem* TCollection::Insert(int32_t index) {
 void TCollection::Clear() {
   if (FItems.empty()) return;
   BeginUpdate();
-  // Each item takes itself out of FItems as it goes.
-  while (!FItems.empty())
-    delete FItems.back();
+  while (!FItems.empty()) {
+    TCollectionItem* item = FItems.back();
+    item->SetCollection(nullptr);
+    executor::FreeObjectLater(item);
+  }
   EndUpdate();
 }
 

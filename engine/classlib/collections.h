@@ -46,6 +46,10 @@ class TCollectionItem : public TPersistent {
   virtual std::string DisplayName() const;
   virtual void SetDisplayName(std::string_view name);
 
+ protected:
+  // An item freed leaves its collection at once; its deletion may come later.
+  void BeforeFree() override;
+
  private:
   friend class TCollection;
   TCollection* FCollection = nullptr;

@@ -26,11 +26,6 @@ void* CreateObject(TPSExec& exec, const executor::TPSRuntimeClass& cls, TPSParam
   return executor::ObjectValue(NewObjectOf(exec, cls));
 }
 
-bool FreeObject(TPSExec&, void* self, TPSParams, TPSValueRef) {
-  delete executor::AsObject(self);
-  return true;
-}
-
 // The new component joins the owner the script gave, if any.
 void* CreateComponent(TPSExec& exec, const executor::TPSRuntimeClass& cls, TPSParams params) {
   TComponent* owner = TArg<TComponent*>::Get(params[0]);
@@ -73,7 +68,7 @@ bool ReadComponentState(TPSExec&, void* self, TPSParams, TPSValueRef result) {
 
 constexpr TMethodDef kObjectMethods[] = {
     {"constructor Create", Constructor, nullptr, CreateObject},
-    {"procedure Free", Static, FreeObject},
+    {"procedure Free", Static, executor::FreeObjectCall},
 };
 
 constexpr TMethodDef kPersistentMethods[] = {

@@ -145,8 +145,12 @@ void TComponent::DestroyComponents() {
   while (!FComponents.empty()) {
     TComponent* c = FComponents.back();
     Remove(c);
-    delete c;
+    executor::FreeObjectLater(c);
   }
+}
+
+void TComponent::BeforeFree() {
+  if (FOwner != nullptr) FOwner->RemoveComponent(this);
 }
 
 void TComponent::Destroying() {

@@ -102,6 +102,8 @@ class TComponent : public TPersistent {
   int32_t DesignInfo = 0;
 
  protected:
+  // A component freed leaves its owner at once; its deletion may come later.
+  void BeforeFree() override;
   // Told when [component] joins this owner (opInsert) or goes away (opRemove). The default
   // forgets a component that goes away and passes the news on to the owned components.
   virtual void Notification(TComponent* component, TOperation operation);

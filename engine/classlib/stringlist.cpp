@@ -21,6 +21,11 @@ namespace {
   throw EStringListError("String list does not allow duplicates");
 }
 
+// Items keep the handle of their object, so that one freed meanwhile reads as nil.
+uint64_t ObjectHandle(const TObject* object) {
+  return reinterpret_cast<uintptr_t>(executor::ObjectValue(object));
+}
+
 int CompareCase(std::string_view a, std::string_view b) {
   const int c = a.compare(b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -41,19 +46,24 @@ void TStringList::Put(int32_t index, std::string_view s) {
   if (FSorted) SortedListError();
   CheckIndex(index, Count());
   Changing();
+  // The OnChanging handler may have changed the list.
+  CheckIndex(index, Count());
   FList[static_cast<size_t>(index)].FString = s;
   Changed();
 }
 
 TObject* TStringList::Objects(int32_t index) const {
   CheckIndex(index, Count());
-  return FList[static_cast<size_t>(index)].FObject;
+  // A reference to an object that is gone reads as nil.
+  return dynamic_cast<TObject*>(
+      executor::ResolveObjectHandle(FList[static_cast<size_t>(index)].FObject));
 }
 
 void TStringList::PutObject(int32_t index, TObject* object) {
   CheckIndex(index, Count());
   Changing();
-  FList[static_cast<size_t>(index)].FObject = object;
+  CheckIndex(index, Count());
+  FList[static_cast<size_t>(index)].FObject = ObjectHandle(object);
   Changed();
 }
 
@@ -66,6 +76,7 @@ void TStringList::Insert(int32_t index, std::string_view s) {
 void TStringList::Delete(int32_t index) {
   CheckIndex(index, Count());
   Changing();
+  CheckIndex(index, Count());
   FList.erase(FList.begin() + index);
   Changed();
 }
@@ -83,9 +94,7 @@ int32_t TStringList::Add(std::string_view s) {
 
 int32_t TStringList::AddObject(std::string_view s, TObject* object) {
   if (FSorted) return AddSorted(s, object);
-  const int32_t index = Count();
-  InsertItem(index, s, object);
-  return index;
+  return InsertItem(kAtEnd, s, object);
 }
 
 int32_t TStringList::AddSorted(std::string_view s, TObject* object) {
@@ -104,16 +113,21 @@ int32_t TStringList::AddSorted(std::string_view s, TObject* object) {
   return index;
 }
 
-void TStringList::InsertItem(int32_t index, std::string_view s, TObject* object) {
+int32_t TStringList::InsertItem(int32_t index, std::string_view s, TObject* object) {
   Changing();
-  FList.insert(FList.begin() + index, TStringItem{std::string(s), object});
+  if (index == kAtEnd) index = Count();
+  CheckIndex(index, Count() + 1);
+  FList.insert(FList.begin() + index, TStringItem{std::string(s), ObjectHandle(object)});
   Changed();
+  return index;
 }
 
 void TStringList::Exchange(int32_t index1, int32_t index2) {
   CheckIndex(index1, Count());
   CheckIndex(index2, Count());
   Changing();
+  CheckIndex(index1, Count());
+  CheckIndex(index2, Count());
   std::swap(FList[static_cast<size_t>(index1)], FList[static_cast<size_t>(index2)]);
   Changed();
 }
@@ -228,7 +242,8 @@ void TStringList::Changed() {
 }
 
 void TStringList::Fire(const executor::TPSEventHandler& handler) {
-  if (!handler) return;
+  // A list its own handler freed says nothing more on its way out.
+  if (!handler || Freed()) return;
   void* sender = executor::ObjectValue(this);
   const executor::TPSValueRef args[] = {
       {&sender, executor::PlainType(executor::TPSBaseType::Class)}};

@@ -74,10 +74,13 @@ class TStringList : public TStrings {
  private:
   struct TStringItem {
     std::string FString;
-    TObject* FObject;
+    uint64_t FObject;  // the object's handle, 0 for none
   };
 
-  void InsertItem(int32_t index, std::string_view s, TObject* object);
+  // Inserts at [index] (kAtEnd: after the last line as the list is once OnChanging has run);
+  // the index of the new line.
+  static constexpr int32_t kAtEnd = -1;
+  int32_t InsertItem(int32_t index, std::string_view s, TObject* object);
   // Adds on a sorted list as Duplicates says; the index of the line, new or already there.
   int32_t AddSorted(std::string_view s, TObject* object);
   void SortItems();

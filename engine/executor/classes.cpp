@@ -100,6 +100,11 @@ IPSInterface* TPSExecClassHost::GetObjectInterface(void* object, const TPSGuid& 
   return AsObject(object)->GetInterface(iid);
 }
 
+bool FreeObjectCall(TPSExec&, void* self, std::span<const TPSValueRef>, TPSValueRef) {
+  FreeObjectLater(AsObject(self));
+  return true;
+}
+
 void BindVarToObject(TPSOwnedValue* var, TPSObject* object) {
   if (var != nullptr && var->Type()->BaseType == TPSBaseType::Class)
     StoreAs<void*>(var->Data(), ObjectValue(object));
@@ -107,11 +112,16 @@ void BindVarToObject(TPSOwnedValue* var, TPSObject* object) {
 
 namespace {
 
-// The object a member call works on: a Class value (behind a Pointer when passed by
-// reference). Raises "Null Pointer Exception" for anything else and for nil.
-TPSObject* MemberObject(TPSExec& exec, const TPSValueRef& slot) {
+// The Class value in [slot] (behind a Pointer when passed by reference); nil for anything else.
+void* ClassSlotValue(const TPSValueRef& slot) {
   TPSValueRef v = Deref(slot.Data, slot.Type);
-  void* object = v.Type && v.Type->BaseType == TPSBaseType::Class ? LoadAs<void*>(v.Data) : nullptr;
+  return v.Type && v.Type->BaseType == TPSBaseType::Class ? LoadAs<void*>(v.Data) : nullptr;
+}
+
+// The object a member call works on. Raises "Null Pointer Exception" for anything but a Class
+// value and for nil, EObjectFreed for an object that is gone.
+TPSObject* MemberObject(TPSExec& exec, const TPSValueRef& slot) {
+  void* object = ClassSlotValue(slot);
   if (object == nullptr) exec.RaiseError(erNullPointerException);
   return AsObject(object);
 }
@@ -163,11 +173,13 @@ bool CallMethod(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& st
   const int64_t objectAt = d.HasResult ? -2 : -1;
   TPSArgList args;
   if (!CollectArgs(stack, objectAt - 1, d.ParamCount, args)) return false;
+  const TPSRuntimeMember& bound = BoundMember(proc);
+  if (bound.Call == FreeObjectCall && ClassSlotValue(stack.Ref(objectAt)) == nullptr) return true;
   TPSObject* self = MemberObject(exec, stack.Ref(objectAt));
   if (self == nullptr) return true;
   TPSValueRef result = d.HasResult ? stack.Ref(-1) : TPSValueRef{nullptr, nullptr};
-  const TPSRuntimeMember& m = VirtualTarget(exec, self, BoundMember(proc));
-  return m.Call(exec, self, args.View(), result);
+  const TPSRuntimeMember& m = VirtualTarget(exec, self, bound);
+  return m.Call(exec, self->ClassValue(), args.View(), result);
 }
 
 bool CallConstructor(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
@@ -218,7 +230,7 @@ bool AccessProperty(TPSExec& exec, TPSExternalProcRec& proc, TPSStack& stack, TP
     if (!CollectArgs(stack, -3, slots - 1, args)) return false;
     if (!PropertyObject(exec, stack.Ref(-2), self)) return false;
     if (self == nullptr) return true;
-    return read != nullptr && read(exec, self, args.View(), stack.Ref(-1));
+    return read != nullptr && read(exec, self->ClassValue(), args.View(), stack.Ref(-1));
   }
   if (stack.Count() < slots + 1) return false;
   args.Add(stack.Ref(-static_cast<int64_t>(slots) - 1));
@@ -226,7 +238,7 @@ bool AccessProperty(TPSExec& exec, TPSExternalProcRec& proc, TPSStack& stack, TP
     args.Add(stack.Ref(-2 - static_cast<int64_t>(i)));
   if (!PropertyObject(exec, stack.Ref(-1), self)) return false;
   if (self == nullptr) return true;
-  return write != nullptr && write(exec, self, args.View(), {nullptr, nullptr});
+  return write != nullptr && write(exec, self->ClassValue(), args.View(), {nullptr, nullptr});
 }
 
 bool CallProperty(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
@@ -245,12 +257,12 @@ bool CallEventProperty(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSSt
   if (proc.Extra2 != nullptr) {
     if (stack.Count() < 2 || !PropertyObject(exec, stack.Ref(-2), self)) return false;
     if (self == nullptr || m.EventRead == nullptr) return self == nullptr;
-    HandlerToValue(exec, m.EventRead(self), stack.Ref(-1));
+    HandlerToValue(exec, m.EventRead(self->ClassValue()), stack.Ref(-1));
     return true;
   }
   if (stack.Count() < 2 || !PropertyObject(exec, stack.Ref(-1), self)) return false;
   if (self == nullptr || m.EventWrite == nullptr) return self == nullptr;
-  m.EventWrite(self, HandlerFromValue(exec, stack.Ref(-2)));
+  m.EventWrite(self->ClassValue(), HandlerFromValue(exec, stack.Ref(-2)));
   return true;
 }
 

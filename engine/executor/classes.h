@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "engine/executor/accessors.h"
+#include "engine/executor/errors.h"
+#include "engine/executor/objecthandles.h"
 #include "engine/executor/valuelayout.h"
 
 namespace tarvo::executor {
@@ -59,21 +61,61 @@ struct TPSClassInfo {
   std::span<const TPSPublishedProperty> Properties;
 };
 
+// The base of every host object a script can reach. Each object has a handle from the moment
+// it is made; a Class value holds the handle, never the address (objecthandles.h).
 class TPSObject {
  public:
-  virtual ~TPSObject() = default;
+  TPSObject() : handle_(TakeObjectHandle(this)) {}
+  // A copy is another object with a handle of its own.
+  TPSObject(const TPSObject&) : TPSObject() {}
+  TPSObject& operator=(const TPSObject&) { return *this; }
+  virtual ~TPSObject() { RetireHandle(); }
+
   virtual const TPSClassInfo& ClassInfo() const = 0;
   // The object's implementation of [iid] with a reference added, or nullptr.
   virtual IPSInterface* GetInterface(const TPSGuid& /*iid*/) { return nullptr; }
+
+  // The Class value that refers to this object; it keeps naming the object's old handle once
+  // the object is freed, which no longer resolves.
+  void* ClassValue() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(handle_)); }
+  // True once a script (or an owner) freed the object, whose deletion may still wait for the
+  // host code under way to end.
+  bool Freed() const { return retired_; }
+  // Scripts no longer reach the object; called once by FreeObjectLater and the destructor.
+  void RetireHandle() {
+    if (retired_) return;
+    retired_ = true;
+    RetireObjectHandle(handle_);
+  }
+
+ protected:
+  // Called by FreeObjectLater before the object is retired: an object that belongs to another
+  // (a component to its owner, an item to its collection) leaves it here, because its
+  // deletion may come later.
+  virtual void BeforeFree() {}
+  friend void FreeObjectLater(TPSObject* object);
+
+ private:
+  uint64_t handle_;
+  bool retired_ = false;
 };
 
-// Converts a Class value (void*) back to the host object it was made from.
+// The object a Class value refers to, nullptr for nil; raises EObjectFreed for a reference
+// to an object that is gone.
 inline TPSObject* AsObject(void* classValue) {
-  return static_cast<TPSObject*>(classValue);
-}
-inline void* ObjectValue(TPSObject* object) {
+  if (classValue == nullptr) return nullptr;
+  TPSObject* object = ResolveObjectHandle(reinterpret_cast<uintptr_t>(classValue));
+  if (object == nullptr) throw EObjectFreed();
   return object;
 }
+inline void* ObjectValue(const TPSObject* object) {
+  return object == nullptr ? nullptr : object->ClassValue();
+}
+
+// The member that frees an object, the one member a script may call on nil (which does
+// nothing), as in the languages it comes from.
+bool FreeObjectCall(TPSExec& exec, void* self, std::span<const TPSValueRef> params,
+                    TPSValueRef result);
 
 // A host interface whose methods scripts call through "intf:." declarations.
 class IPSInvokable {

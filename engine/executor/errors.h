@@ -83,6 +83,8 @@ inline constexpr std::string_view kTextTypeMismatch = "Type Mismatch";
 inline constexpr std::string_view kTextInterfaceNotSupported = "Interface not supported";
 // The error a stop signal raises when the run is to end through its finally sections.
 inline constexpr std::string_view kTextInterrupted = "Interrupted";
+// A script used a reference to an object it freed before.
+inline constexpr std::string_view kTextObjectFreed = "Object already freed";
 
 // The message of [code] with [param] filled in. "Cannot Import %s" shows the parameter only up
 // to its first character below 32, so a declaration shows just its leading text; "Could not
@@ -165,6 +167,13 @@ class EPSException : public Exception {
 class ETypeMismatch : public Exception {
  public:
   ETypeMismatch() : Exception(std::string(kTextTypeMismatch)) {}
+};
+
+// A script used a reference to an object that has been freed; the script sees the text as a
+// custom error.
+class EObjectFreed : public Exception {
+ public:
+  EObjectFreed() : Exception(std::string(kTextObjectFreed)) {}
 };
 
 }  // namespace tarvo::executor

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/executor/exec.h"
+#include "engine/executor/objecthandles.h"
 #include "engine/executor/valuelayout.h"
 #include "engine/executor/valuemem.h"
 #include "engine/executor/values.h"
@@ -137,6 +138,7 @@ void TPSExec::CallHostMethod(const TPSTypeRec* procType, void* code, void* objec
   TPSValueRef result = isFunction ? stack_.Ref(-1) : TPSValueRef{nullptr, nullptr};
   ++hostCallDepth_;
   const uint32_t serial = errorSerial_;
+  TPSHostCallScope scope;
   try {
     reinterpret_cast<TPSEventHandler::CodeType>(code)(object, args.View(), result);
   } catch (...) {

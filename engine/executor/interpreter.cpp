@@ -15,6 +15,7 @@
 #include "engine/executor/fastarith.h"
 #include "engine/executor/hostcalls.h"
 #include "engine/executor/loader.h"
+#include "engine/executor/objecthandles.h"
 #include "engine/executor/quickcode.h"
 #include "engine/executor/routines.h"
 #include "engine/executor/valuelayout.h"
@@ -29,6 +30,20 @@ using enum TIFException;
 namespace {
 
 constexpr uint32_t kOperandHead = 5;  // kind byte and the first uint32
+
+// Runs started from host code nest on the machine's stack (an OnChange handler that changes
+// its list fires OnChange again), unlike script calls, which live on the value stack. One
+// level takes about 2.5 KB of it, 6.5 KB in the sanitizer build; 256 levels stay far inside
+// the 8 MB a thread has by default, and far beyond what a sound script nests.
+constexpr uint32_t kMaxNestedRuns = 256;
+thread_local uint32_t tNestedRuns = 0;
+
+struct NestedRun {
+  NestedRun() { ++tNestedRuns; }
+  ~NestedRun() { --tNestedRuns; }
+  NestedRun(const NestedRun&) = delete;
+  NestedRun& operator=(const NestedRun&) = delete;
+};
 
 bool IsPointer(const TPSTypeRec* t) {
   return t->BaseType == TPSBaseType::Pointer;
@@ -99,6 +114,8 @@ void TPSExec::ReportHostException(const std::exception_ptr& e) {
     std::rethrow_exception(e);
   } catch (const EPSException& x) {
     ReportError(x.ProcNo(), x.ProcPos(), erCustomError, x.what(), nullptr);
+  } catch (const EObjectFreed& x) {
+    ReportError(CurrentProcNo(), CurrentPosition(), erCustomError, x.what(), nullptr);
   } catch (const EDivByZero& x) {
     ReportError(CurrentProcNo(), CurrentPosition(), ErDivideByZero, x.what(), e);
   } catch (const EZeroDivide& x) {
@@ -336,6 +353,11 @@ bool TPSExec::RunProcedure(const std::vector<TPSValueRef>& args, uint32_t procNo
     Fail(erOutOfProcRange);
     return false;
   }
+  if (tNestedRuns >= kMaxNestedRuns) {
+    Fail(erOutOfStackRange);
+    return false;
+  }
+  const NestedRun nested;
   // Everything the nested run may change, restored afterwards. A pending error of the outer
   // run (a finally section on its way out) survives a nested run that succeeds.
   const uint32_t depth = stack_.Count();
@@ -975,6 +997,7 @@ void TPSExec::CallExternal(TPSExternalProcRec& proc) {
   const uint32_t serial = errorSerial_;
   bool ok = false;
   ++hostCallDepth_;
+  TPSHostCallScope scope;
   try {
     ok = proc.ProcPtr != nullptr && proc.ProcPtr(*this, proc, GlobalStack(), stack_);
   } catch (...) {

@@ -1,0 +1,142 @@
+// The process's table of object handles, and the objects whose deletion waits for host code.
+#include "engine/executor/objecthandles.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/executor/classes.h"
+
+namespace tarvo::executor {
+
+namespace {
+
+struct Slot {
+  std::atomic<TPSObject*> Object{nullptr};
+  std::atomic<uint32_t> Generation{0};
+};
+
+// Slots come in chunks that never move, so a lookup needs no lock: the chunk pointers are
+// written once, under the lock, and read with acquire. 2^16 chunks of 2^16 slots cover every
+// 32-bit slot number.
+constexpr uint32_t kChunkBits = 16;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr size_t kChunkCount = size_t{1} << (32 - kChunkBits);
+
+struct Table {
+  std::array<std::atomic<Slot*>, kChunkCount> Chunks{};
+  std::mutex Lock;
+  std::vector<uint32_t> FreeSlots;
+  uint64_t NextSlot = 0;
+  uint32_t Live = 0;
+};
+
+// Never destroyed: objects may outlive every other static (a leaked object's destructor is
+// never run, but a static object's may run after this file's statics are gone).
+Table& TheTable() {
+  static Table* table = new Table();
+  return *table;
+}
+
+Slot& SlotAt(Slot* chunk, uint32_t index) {
+  return chunk[index & (kChunkSize - 1)];
+}
+
+thread_local uint32_t tHostCallDepth = 0;
+thread_local std::vector<TPSObject*>* tPendingFrees = nullptr;
+
+void DeletePending() {
+  // Deleting one object may free others (an owner its components); they join the list.
+  while (tPendingFrees != nullptr && !tPendingFrees->empty()) {
+    TPSObject* object = tPendingFrees->back();
+    tPendingFrees->pop_back();
+    delete object;
+  }
+  delete tPendingFrees;
+  tPendingFrees = nullptr;
+}
+
+}  // namespace
+
+uint64_t TakeObjectHandle(TPSObject* object) {
+  Table& t = TheTable();
+  std::lock_guard lock(t.Lock);
+  uint32_t index;
+  if (!t.FreeSlots.empty()) {
+    index = t.FreeSlots.back();
+    t.FreeSlots.pop_back();
+  } else {
+    // 2^32 objects alive at once cannot happen before memory runs out.
+    index = static_cast<uint32_t>(t.NextSlot++);
+    std::atomic<Slot*>& chunk = t.Chunks[index >> kChunkBits];
+    if (chunk.load(std::memory_order_relaxed) == nullptr)
+      chunk.store(new Slot[kChunkSize], std::memory_order_release);
+  }
+  Slot& slot = SlotAt(t.Chunks[index >> kChunkBits].load(std::memory_order_relaxed), index);
+  uint32_t generation = slot.Generation.load(std::memory_order_relaxed) + 1;
+  if (generation == 0) generation = 1;
+  slot.Object.store(object, std::memory_order_relaxed);
+  slot.Generation.store(generation, std::memory_order_release);
+  ++t.Live;
+  return uint64_t{generation} << 32 | index;
+}
+
+void RetireObjectHandle(uint64_t handle) {
+  Table& t = TheTable();
+  std::lock_guard lock(t.Lock);
+  const auto index = static_cast<uint32_t>(handle);
+  Slot* chunk = t.Chunks[index >> kChunkBits].load(std::memory_order_relaxed);
+  if (chunk == nullptr) return;
+  Slot& slot = SlotAt(chunk, index);
+  const uint32_t generation = slot.Generation.load(std::memory_order_relaxed);
+  if (generation != static_cast<uint32_t>(handle >> 32) || generation == 0) return;
+  // The generation moves on now, so the old handle fails even before the slot is reused.
+  slot.Generation.store(generation + 1 == 0 ? 1 : generation + 1, std::memory_order_release);
+  slot.Object.store(nullptr, std::memory_order_relaxed);
+  t.FreeSlots.push_back(index);
+  --t.Live;
+}
+
+TPSObject* ResolveObjectHandle(uint64_t handle) {
+  const auto index = static_cast<uint32_t>(handle);
+  Slot* chunk = TheTable().Chunks[index >> kChunkBits].load(std::memory_order_acquire);
+  if (chunk == nullptr) return nullptr;
+  Slot& slot = SlotAt(chunk, index);
+  if (slot.Generation.load(std::memory_order_acquire) != static_cast<uint32_t>(handle >> 32))
+    return nullptr;
+  return slot.Object.load(std::memory_order_relaxed);
+}
+
+uint32_t LiveObjectHandles() {
+  Table& t = TheTable();
+  std::lock_guard lock(t.Lock);
+  return t.Live;
+}
+
+TPSHostCallScope::TPSHostCallScope() {
+  ++tHostCallDepth;
+}
+
+TPSHostCallScope::~TPSHostCallScope() {
+  if (--tHostCallDepth == 0 && tPendingFrees != nullptr) DeletePending();
+}
+
+uint32_t TPSHostCallScope::Depth() {
+  return tHostCallDepth;
+}
+
+void FreeObjectLater(TPSObject* object) {
+  if (object == nullptr || object->Freed()) return;
+  object->BeforeFree();
+  object->RetireHandle();
+  if (tHostCallDepth <= 1) {
+    delete object;
+    return;
+  }
+  if (tPendingFrees == nullptr) tPendingFrees = new std::vector<TPSObject*>();
+  tPendingFrees->push_back(object);
+}
+
+}  // namespace tarvo::executor
