@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace tarvo::platform {
@@ -48,20 +49,23 @@ bool PathExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(path, ec);
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, uint64_t maxBytes) {
   TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) RaiseErrno(path);
   std::string content;
   // The size is only a hint: the file may change while it is read.
   struct stat info {};
-  if (::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+  if (::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) throw std::bad_alloc();
     content.reserve(static_cast<size_t>(info.st_size));
+  }
   char buffer[kReadChunk];
   for (;;) {
     ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) RaiseErrno(path);
     if (n == 0) return content;
+    if (static_cast<uint64_t>(n) > maxBytes - content.size()) throw std::bad_alloc();
     content.append(buffer, static_cast<size_t>(n));
   }
 }

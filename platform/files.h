@@ -1,5 +1,6 @@
 // Whole-file reading, existence checks, path expansion and the current directory.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,9 @@ bool IsRegularFile(const std::string& path);
 bool PathExists(const std::string& path);
 
 // The whole content of [path], byte for byte. Raises std::system_error
-// when the file cannot be opened or read.
-std::string ReadWholeFile(const std::string& path);
+// when the file cannot be opened or read, std::bad_alloc when it holds more
+// than [maxBytes] (a device such as /dev/zero holds no end).
+std::string ReadWholeFile(const std::string& path, uint64_t maxBytes = UINT64_MAX);
 // [name] made absolute against the current directory, without resolving links.
 std::string AbsolutePath(const std::string& name);
 // False (and no change) when [folder] cannot become the current directory.

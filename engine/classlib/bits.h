@@ -5,6 +5,7 @@
 
 #include "engine/classlib/errors.h"
 #include "engine/classlib/objects.h"
+#include "engine/executor/scriptmemory.h"
 
 namespace tarvo::classlib {
 
@@ -35,7 +36,8 @@ class TBits final : public TObject {
   int32_t OpenBit() const;
 
  private:
-  std::vector<uint64_t> FWords;
+  std::vector<uint64_t, executor::ScriptMemoryAllocator<uint64_t>>
+      FWords;  // counted as script memory
   int32_t FSize = 0;
 };
 

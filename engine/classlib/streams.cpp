@@ -140,6 +140,16 @@ TFileStream::~TFileStream() {
 
 // ---- TStringStream ----
 
+TStringStream::TStringStream(std::string_view text) {
+  FCharge.Set(text.size());
+  FDataString = text;
+}
+
+void TStringStream::Resize(int64_t size) {
+  FCharge.Set(static_cast<uint64_t>(size));
+  FDataString.resize(static_cast<size_t>(size));
+}
+
 int64_t TStringStream::Read(void* buffer, int64_t count) {
   return ReadFrom(FDataString.data(), static_cast<int64_t>(FDataString.size()), FPosition, buffer,
                   count);
@@ -149,7 +159,7 @@ int64_t TStringStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
   const int64_t end = FPosition + count;
   if (end > kMaxMemoryStreamSize) throw EStreamError(std::string(kMemoryStreamError));
-  if (end > static_cast<int64_t>(FDataString.size())) FDataString.resize(static_cast<size_t>(end));
+  if (end > static_cast<int64_t>(FDataString.size())) Resize(end);
   std::memcpy(FDataString.data() + FPosition, buffer, static_cast<size_t>(count));
   FPosition = end;
   return count;
@@ -162,7 +172,7 @@ int64_t TStringStream::Seek(int64_t offset, TSeekOrigin origin) {
 void TStringStream::SetSize(int64_t newSize) {
   if (newSize < 0 || newSize > kMaxMemoryStreamSize)
     throw EStreamError(std::string(kMemoryStreamError));
-  FDataString.resize(static_cast<size_t>(newSize));
+  Resize(newSize);
   FPosition = std::min(FPosition, newSize);
 }
 

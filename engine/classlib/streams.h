@@ -8,6 +8,7 @@
 
 #include "engine/classlib/errors.h"
 #include "engine/classlib/stream.h"
+#include "engine/executor/scriptmemory.h"
 
 namespace tarvo::classlib {
 
@@ -71,7 +72,7 @@ class TFileStream final : public THandleStream {
 // A stream over a text of its own, which writes overwrite and extend.
 class TStringStream final : public TStream {
  public:
-  explicit TStringStream(std::string_view text) : FDataString(text) {}
+  explicit TStringStream(std::string_view text);
   const executor::TPSClassInfo& ClassInfo() const override { return kStringStreamClass; }
 
   const std::string& DataString() const { return FDataString; }
@@ -81,6 +82,10 @@ class TStringStream final : public TStream {
   void SetSize(int64_t newSize) override;
 
  private:
+  // The text takes [size] bytes, counted against the script memory limit.
+  void Resize(int64_t size);
+
+  executor::TScriptMemoryCharge FCharge;  // for FDataString
   std::string FDataString;
   int64_t FPosition = 0;
 };
@@ -105,7 +110,8 @@ class TCustomMemoryStream : public TStream {
   void SaveToFile(std::string_view fileName) const;
 
  protected:
-  std::vector<char> FMemory;  // at least FSize bytes; the rest is spare room
+  // At least FSize bytes; the rest is spare room. Counted against the script memory limit.
+  std::vector<char, executor::ScriptMemoryAllocator<char>> FMemory;
   int64_t FSize = 0;
   int64_t FPosition = 0;
 };

@@ -48,7 +48,9 @@ void TStringList::Put(int32_t index, std::string_view s) {
   Changing();
   // The OnChanging handler may have changed the list.
   CheckIndex(index, Count());
-  FList[static_cast<size_t>(index)].FString = s;
+  std::string& line = FList[static_cast<size_t>(index)].FString;
+  FCharge.Set(FCharge.Bytes() - line.size() + s.size());
+  line = s;
   Changed();
 }
 
@@ -77,6 +79,7 @@ void TStringList::Delete(int32_t index) {
   CheckIndex(index, Count());
   Changing();
   CheckIndex(index, Count());
+  FCharge.Remove(ItemBytes(FList[static_cast<size_t>(index)].FString));
   FList.erase(FList.begin() + index);
   Changed();
 }
@@ -85,6 +88,7 @@ void TStringList::Clear() {
   if (FList.empty()) return;
   Changing();
   FList.clear();
+  FCharge.Set(0);
   Changed();
 }
 
@@ -117,7 +121,13 @@ int32_t TStringList::InsertItem(int32_t index, std::string_view s, TObject* obje
   Changing();
   if (index == kAtEnd) index = Count();
   CheckIndex(index, Count() + 1);
-  FList.insert(FList.begin() + index, TStringItem{std::string(s), ObjectHandle(object)});
+  FCharge.Add(ItemBytes(s));
+  try {
+    FList.insert(FList.begin() + index, TStringItem{std::string(s), ObjectHandle(object)});
+  } catch (...) {
+    FCharge.Remove(ItemBytes(s));
+    throw;
+  }
   Changed();
   return index;
 }
@@ -195,6 +205,7 @@ bool TStringList::SortAppended() {
     case TDuplicates::dupIgnore:
       SortItems();
       FList.erase(std::unique(FList.begin(), FList.end(), same), FList.end());
+      Recount();
       return true;
     case TDuplicates::dupError:
       break;
@@ -209,6 +220,7 @@ bool TStringList::SortAppended() {
   for (size_t k = 1; k < order.size(); ++k)
     if (same(FList[order[k - 1]], FList[order[k]])) firstRepeat = std::min(firstRepeat, order[k]);
   FList.resize(firstRepeat);
+  Recount();
   SortItems();
   return firstRepeat == order.size();
 }
@@ -239,6 +251,17 @@ void TStringList::Changing() {
 
 void TStringList::Changed() {
   if (UpdateCount() == 0) Fire(OnChange);
+}
+
+uint64_t TStringList::ItemBytes(std::string_view s) {
+  return sizeof(TStringItem) + s.size();
+}
+
+void TStringList::Recount() {
+  uint64_t bytes = 0;
+  for (const TStringItem& item : FList)
+    bytes += ItemBytes(item.FString);
+  FCharge.Set(bytes);
 }
 
 void TStringList::Fire(const executor::TPSEventHandler& handler) {

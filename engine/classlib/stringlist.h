@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/classlib/strings.h"
+#include "engine/executor/scriptmemory.h"
 
 namespace tarvo::classlib {
 
@@ -88,8 +89,13 @@ class TStringList : public TStrings {
   // them one by one to the sorted list would have given; false when dupError stopped it.
   bool SortAppended();
   void Fire(const executor::TPSEventHandler& handler);
+  // What a line takes, as counted against the script memory limit.
+  static uint64_t ItemBytes(std::string_view s);
+  // Counts the lines afresh after a change of many at once.
+  void Recount();
 
   std::vector<TStringItem> FList;
+  executor::TScriptMemoryCharge FCharge;  // for the lines in FList
   TDuplicates FDuplicates = TDuplicates::dupIgnore;
   bool FSorted = false;
   bool FCaseSensitive = false;

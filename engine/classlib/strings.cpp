@@ -7,6 +7,7 @@
 #include "engine/classlib/errors.h"
 #include "engine/classlib/stream.h"
 #include "engine/executor/pshelpers.h"
+#include "engine/executor/scriptmemory.h"
 #include "platform/files.h"
 #include "support/linefile.h"
 
@@ -333,11 +334,14 @@ void TStrings::SetValueFromIndex(int32_t index, std::string_view value) {
 
 void TStrings::LoadFromFile(const std::string& fileName) {
   std::string content;
+  // The text counts against the script memory limit while it is read and split.
+  executor::TScriptMemoryCharge held;
   try {
-    content = platform::ReadWholeFile(builtins::NativePath(fileName));
+    content = platform::ReadWholeFile(builtins::NativePath(fileName), executor::ScriptMemoryRoom());
   } catch (const std::system_error& e) {
     throw EFOpenError("Cannot open file \"" + fileName + "\": " + e.code().message());
   }
+  held.Set(content.size());
   SetText(content);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/executor/classes.h"
+#include "engine/executor/scriptmemory.h"
 
 namespace tarvo::executor {
 
@@ -44,6 +45,11 @@ Slot& SlotAt(Slot* chunk, uint32_t index) {
   return chunk[index & (kChunkSize - 1)];
 }
 
+// What a live object counts against the script memory limit besides what it holds itself (a
+// list's lines, a stream's bytes): its slot and a small object, so that a script making
+// objects without end stops with "Out Of Memory".
+constexpr uint64_t kObjectBytes = 128;
+
 thread_local uint32_t tHostCallDepth = 0;
 thread_local std::vector<TPSObject*>* tPendingFrees = nullptr;
 
@@ -61,6 +67,7 @@ void DeletePending() {
 }  // namespace
 
 uint64_t TakeObjectHandle(TPSObject* object) {
+  ReserveScriptMemory(kObjectBytes);
   Table& t = TheTable();
   std::lock_guard lock(t.Lock);
   uint32_t index;
@@ -70,6 +77,9 @@ uint64_t TakeObjectHandle(TPSObject* object) {
   } else {
     // 2^32 objects alive at once cannot happen before memory runs out.
     index = static_cast<uint32_t>(t.NextSlot++);
+    // Room for every slot to come back, so that retiring a handle (in a destructor) never
+    // needs memory.
+    if (t.FreeSlots.capacity() < t.NextSlot) t.FreeSlots.reserve(t.NextSlot * 2);
     std::atomic<Slot*>& chunk = t.Chunks[index >> kChunkBits];
     if (chunk.load(std::memory_order_relaxed) == nullptr)
       chunk.store(new Slot[kChunkSize], std::memory_order_release);
@@ -97,6 +107,7 @@ void RetireObjectHandle(uint64_t handle) {
   slot.Object.store(nullptr, std::memory_order_relaxed);
   t.FreeSlots.push_back(index);
   --t.Live;
+  ReleaseScriptMemory(kObjectBytes);
 }
 
 TPSObject* ResolveObjectHandle(uint64_t handle) {

@@ -2,6 +2,7 @@
 #include "engine/executor/pstext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,6 +16,9 @@ namespace {
 // Appending to a text in a loop is the common way scripts build output; growing by half
 // keeps that linear.
 constexpr size_t kMinCapacity = 16;
+// Scripts see a text's length as an Integer: a longer text is "Out Of Memory", not a length
+// that turns negative.
+constexpr size_t kMaxTextLength = INT32_MAX;
 
 template <class C>
 constexpr C kEmptyText[1] = {0};
@@ -58,7 +62,7 @@ const C* PSCountedText<C>::data() const {
 
 template <class C>
 typename PSCountedText<C>::Block* PSCountedText<C>::Allocate(size_t capacity) {
-  if (capacity > (SIZE_MAX - sizeof(Block)) / sizeof(C) - 1) throw std::bad_alloc();
+  if (capacity > kMaxTextLength) throw std::bad_alloc();
   auto* block =
       static_cast<Block*>(TakeScriptMemory(sizeof(Block) + (capacity + 1) * sizeof(C), false));
   block->RefCount = 1;
@@ -115,11 +119,12 @@ template <class C>
 void PSCountedText<C>::Append(View text) {
   if (text.empty()) return;
   size_t old = size();
-  if (text.size() > SIZE_MAX / 2 - old) throw std::bad_alloc();
+  if (text.size() > kMaxTextLength - old) throw std::bad_alloc();
   size_t need = old + text.size();
   size_t capacity = need;
   bool mustGrow = !block_ || block_->RefCount != 1 || block_->Capacity < need;
-  if (mustGrow && old > 0) capacity = std::max({need, old + old / 2, kMinCapacity});
+  if (mustGrow && old > 0)
+    capacity = std::min(std::max({need, old + old / 2, kMinCapacity}), kMaxTextLength);
   auto at = reinterpret_cast<uintptr_t>(text.data());
   auto start = block_ ? reinterpret_cast<uintptr_t>(Chars()) : 0;
   if (block_ && at >= start && at <= start + old * sizeof(C)) {

@@ -49,6 +49,14 @@ void SetScriptMemoryLimit(uint64_t bytes) {
   gLimit.store(std::max<uint64_t>(bytes, 1), std::memory_order_relaxed);
 }
 
+void ReserveScriptMemory(uint64_t bytes) {
+  Reserve(bytes);
+}
+
+void ReleaseScriptMemory(uint64_t bytes) {
+  Release(bytes);
+}
+
 uint64_t ScriptMemoryInUse() {
   return gInUse.load(std::memory_order_relaxed);
 }

@@ -24,6 +24,11 @@ inline constexpr uint64_t kScriptMemoryCeiling = uint64_t{4} << 30;
 
 // Bytes currently taken by script values.
 uint64_t ScriptMemoryInUse();
+// Bytes scripts may still take before the limit.
+inline uint64_t ScriptMemoryRoom() {
+  const uint64_t limit = ScriptMemoryLimit(), used = ScriptMemoryInUse();
+  return used < limit ? limit - used : 0;
+}
 
 // A block of [bytes] (all zero when [zeroed]); raises std::bad_alloc, which the executor reports
 // as "Out Of Memory", when the limit would be passed or the system has no memory left.
@@ -33,6 +38,38 @@ void* TakeScriptMemory(size_t bytes, bool zeroed);
 void* ResizeScriptMemory(void* block, size_t oldBytes, size_t newBytes);
 // Gives back [block] of [bytes], taken here; nullptr is ignored.
 void GiveScriptMemory(void* block, size_t bytes);
+
+// Counts [bytes] that host code holds for a script (lines of a string list, a stream's text)
+// against the limit without taking a block here; raises std::bad_alloc (counting nothing) when
+// they do not fit. ReleaseScriptMemory gives them back.
+void ReserveScriptMemory(uint64_t bytes);
+void ReleaseScriptMemory(uint64_t bytes);
+
+// What one host object holds counted against the limit; given back when the charge goes.
+class TScriptMemoryCharge {
+ public:
+  TScriptMemoryCharge() = default;
+  ~TScriptMemoryCharge() { ReleaseScriptMemory(bytes_); }
+  TScriptMemoryCharge(const TScriptMemoryCharge&) = delete;
+  TScriptMemoryCharge& operator=(const TScriptMemoryCharge&) = delete;
+
+  uint64_t Bytes() const { return bytes_; }
+  // Makes the charge [bytes]; raises std::bad_alloc, keeping the old charge, when growing
+  // does not fit.
+  void Set(uint64_t bytes) {
+    if (bytes > bytes_) {
+      ReserveScriptMemory(bytes - bytes_);
+    } else {
+      ReleaseScriptMemory(bytes_ - bytes);
+    }
+    bytes_ = bytes;
+  }
+  void Add(uint64_t bytes) { Set(bytes_ + bytes); }
+  void Remove(uint64_t bytes) { Set(bytes_ - std::min(bytes, bytes_)); }
+
+ private:
+  uint64_t bytes_ = 0;
+};
 
 // Storage of a standard container that scripts make grow, taken and given back here, so that
 // the container passes the limit no more than a dynamic array does.

@@ -80,5 +80,14 @@ TEST(PSText, WideningAndNarrowing) {
   EXPECT_EQ(NarrowText(u"a\xD800z").view(), "a?z");
 }
 
+// Scripts read a length as an Integer: a text past 2^31 - 1 characters is refused before
+// any memory is taken.
+TEST(PSText, LengthPastIntegerRangeIsOutOfMemory) {
+  constexpr size_t kTooLong = size_t{INT32_MAX} + 1;
+  PSString s("ab");
+  EXPECT_THROW(s.Resize(kTooLong), std::bad_alloc);
+  EXPECT_EQ(s.view(), "ab");
+}
+
 }  // namespace
 }  // namespace tarvo::executor
