@@ -207,9 +207,9 @@ void TBrush::SetStyle(TBrushStyle value) {
 
 TCanvas::TCanvas(TBitmap* target)
     : fTarget(target),
-      fFont(std::make_unique<TFont>()),
-      fPen(std::make_unique<TPen>()),
-      fBrush(std::make_unique<TBrush>()) {}
+      fFont(MakePart<TFont>()),
+      fPen(MakePart<TPen>()),
+      fBrush(MakePart<TBrush>()) {}
 
 TarvoPaint TCanvas::Paint() const {
   TarvoPaint p{};
@@ -455,7 +455,7 @@ void TBitmap::Encode(TStream& stream, std::string_view format) {
 }
 
 TCanvas* TBitmap::Canvas() {
-  if (!fCanvas) fCanvas = std::make_unique<TCanvas>(this);
+  if (!fCanvas) fCanvas = MakePart<TCanvas>(this);
   return fCanvas.get();
 }
 
@@ -509,7 +509,7 @@ TarvoImage TBitmap::Image() {
   return {fPixels.data(), fWidth, fHeight};
 }
 
-TPicture::TPicture() : fBitmap(std::make_unique<TBitmap>()) {}
+TPicture::TPicture() : fBitmap(MakePart<TBitmap>()) {}
 
 void TPicture::Assign(const TPersistent* source) {
   if (const auto* picture = dynamic_cast<const TPicture*>(source))

@@ -2,8 +2,10 @@
 // class a script can reach, with the class information the run-time class registry reads.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/executor/classes.h"
@@ -24,6 +26,14 @@ class TObject : public executor::TPSObject {
   // True when the object's class is [ancestor] or derives from it.
   bool InheritsFrom(const executor::TPSClassInfo& ancestor) const;
 };
+
+// Makes a part of another object: held and deleted by that object, never freed by a script.
+template <class T, class... Args>
+std::unique_ptr<T> MakePart(Args&&... args) {
+  auto part = std::make_unique<T>(std::forward<Args>(args)...);
+  part->SetPart();
+  return part;
+}
 
 // An object that can copy its content from another object.
 class TPersistent : public TObject {

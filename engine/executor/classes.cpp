@@ -106,8 +106,10 @@ bool FreeObjectCall(TPSExec&, void* self, std::span<const TPSValueRef>, TPSValue
 }
 
 void BindVarToObject(TPSOwnedValue* var, TPSObject* object) {
-  if (var != nullptr && var->Type()->BaseType == TPSBaseType::Class)
-    StoreAs<void*>(var->Data(), ObjectValue(object));
+  if (var == nullptr || var->Type()->BaseType != TPSBaseType::Class) return;
+  // The host keeps the object; the script may not free it.
+  if (object != nullptr) object->SetPart();
+  StoreAs<void*>(var->Data(), ObjectValue(object));
 }
 
 namespace {

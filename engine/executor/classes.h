@@ -81,6 +81,10 @@ class TPSObject {
   // True once a script (or an owner) freed the object, whose deletion may still wait for the
   // host code under way to end.
   bool Freed() const { return retired_; }
+  // A part of another object (a canvas's font), which that object deletes: a script's Free of
+  // it is refused.
+  bool IsPart() const { return part_; }
+  void SetPart() { part_ = true; }
   // Scripts no longer reach the object; called once by FreeObjectLater and the destructor.
   void RetireHandle() {
     if (retired_) return;
@@ -98,6 +102,7 @@ class TPSObject {
  private:
   uint64_t handle_;
   bool retired_ = false;
+  bool part_ = false;
 };
 
 // The object a Class value refers to, nullptr for nil; raises EObjectFreed for a reference
@@ -205,7 +210,7 @@ class TPSExecClassHost final : public IPSClassHost {
 bool InheritsFrom(const TPSClassInfo& info, const TPSClassInfo& ancestor);
 
 // Stores [object] in the global variable slot [var] when it is of base type Class; any other
-// slot is left unchanged.
+// slot is left unchanged. The object stays the host's: a script's Free of it is refused.
 void BindVarToObject(TPSOwnedValue* var, TPSObject* object);
 
 // Fires a host event: calls [handler] with [args] and [result]. A script procedure behind it

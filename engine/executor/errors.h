@@ -85,6 +85,9 @@ inline constexpr std::string_view kTextInterfaceNotSupported = "Interface not su
 inline constexpr std::string_view kTextInterrupted = "Interrupted";
 // A script used a reference to an object it freed before.
 inline constexpr std::string_view kTextObjectFreed = "Object already freed";
+// A script freed an object that another object holds as its part.
+inline constexpr std::string_view kTextObjectIsPart =
+    "Cannot free an object that belongs to another";
 
 // The message of [code] with [param] filled in. "Cannot Import %s" shows the parameter only up
 // to its first character below 32, so a declaration shows just its leading text; "Could not

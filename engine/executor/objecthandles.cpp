@@ -140,6 +140,7 @@ uint32_t TPSHostCallScope::Depth() {
 
 void FreeObjectLater(TPSObject* object) {
   if (object == nullptr || object->Freed()) return;
+  if (object->IsPart()) throw Exception(std::string(kTextObjectIsPart));
   object->BeforeFree();
   object->RetireHandle();
   if (tHostCallDepth <= 1) {

@@ -37,7 +37,8 @@ class TPSHostCallScope {
 // What a script's Free does: [object]'s handle stops resolving at once; the object itself is
 // deleted now, or when the outermost host call ends if another host call than the one doing
 // the freeing is under way (the host code that fired the event the script frees from). Owners
-// free what they own the same way.
+// free what they own the same way. Raises an Exception for an object that is a part of
+// another (TPSObject::IsPart).
 void FreeObjectLater(TPSObject* object);
 
 }  // namespace tarvo::executor
