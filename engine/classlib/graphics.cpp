@@ -26,6 +26,15 @@ class EInvalidGraphic : public EClassesError {
   using EClassesError::EClassesError;
 };
 
+// A bitmap holds at most 1 GiB of pixels (and the GUI module's images no more than that).
+constexpr int64_t kMaxBitmapPixels = int64_t{1} << 28;
+
+void CheckSize(int32_t width, int32_t height) {
+  if (static_cast<int64_t>(width) * height > kMaxBitmapPixels)
+    throw EInvalidGraphic("Bitmap too large: " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels");
+}
+
 uint32_t ToPixel(TColor color) {
   return 0xFF000000u | platform::ResolveColor(static_cast<uint32_t>(color));
 }
@@ -395,6 +404,7 @@ void TBitmap::Assign(const TPersistent* source) {
 void TBitmap::Resize(int32_t width, int32_t height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
+  CheckSize(width, height);
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFFFFFFFFu);
   for (int32_t y = 0; y < std::min(height, fHeight); ++y)
     std::copy_n(fPixels.begin() + static_cast<ptrdiff_t>(y) * fWidth, std::min(width, fWidth),
@@ -420,6 +430,7 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
 
 void TBitmap::TakeDecoded(std::string_view bytes) {
   platform::TDecodedImage image = platform::DecodeImage(bytes);
+  CheckSize(image.Width, image.Height);
   fWidth = image.Width;
   fHeight = image.Height;
   fPixels = std::move(image.Pixels);

@@ -74,6 +74,9 @@ QColor SystemColor(uint32_t index) {
 }
 
 constexpr uint32_t kColorDefault = 0x20000000;
+// What clDefault stands for: the window text for pens and fonts, the window for brushes.
+constexpr uint32_t kWindowText = 0x80000008;
+constexpr uint32_t kWindow = 0x80000005;
 
 QImage Wrap(const TarvoImage& image) {
   return QImage(reinterpret_cast<uchar*>(image.Pixels), image.Width, image.Height, image.Width * 4,
@@ -106,9 +109,9 @@ Qt::BrushStyle BrushStyleOf(int32_t style) {
     case 3:
       return Qt::VerPattern;
     case 4:
-      return Qt::BDiagPattern;  // bsFDiagonal: rising to the right
+      return Qt::FDiagPattern;  // bsFDiagonal: falling to the right
     case 5:
-      return Qt::FDiagPattern;  // bsBDiagonal: falling to the right
+      return Qt::BDiagPattern;  // bsBDiagonal: rising to the right
     case 6:
       return Qt::CrossPattern;
     case 7:
@@ -192,7 +195,7 @@ class TShapePainter {
     fPainter.setRenderHint(QPainter::TextAntialiasing, false);
     const TModeEffect effect = ModeOf(paint.PenMode);
     fPainter.setCompositionMode(effect.Mode);
-    QColor penColor = ColorOf(paint.PenColor == kColorDefault ? 0 : paint.PenColor);
+    QColor penColor = ColorOf(paint.PenColor == kColorDefault ? kWindowText : paint.PenColor);
     if (effect.Fixed == 1) penColor = Qt::black;
     if (effect.Fixed == 2) penColor = Qt::white;
     QPen pen(penColor, std::max(paint.PenWidth, 1), PenStyleOf(paint.PenStyle), Qt::FlatCap,
@@ -200,7 +203,7 @@ class TShapePainter {
     if (effect.Fixed == 3) pen.setStyle(Qt::NoPen);
     fPenWidth = pen.style() == Qt::NoPen ? 0 : pen.width();
     fPainter.setPen(pen);
-    const uint32_t brushColor = paint.BrushColor == kColorDefault ? 0x80000005 : paint.BrushColor;
+    const uint32_t brushColor = paint.BrushColor == kColorDefault ? kWindow : paint.BrushColor;
     QBrush brush(ColorOf(brushColor), BrushStyleOf(paint.BrushStyle));
     fPainter.setBrush(brush);
     fPainter.setBackgroundMode(Qt::TransparentMode);
@@ -282,7 +285,7 @@ class TShapePainter {
     fPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (fPaint.BrushStyle != 1) fPainter.fillRect(cell, fPainter.brush());
     fPainter.setFont(font);
-    fPainter.setPen(ColorOf(fPaint.FontColor == kColorDefault ? 0x80000008 : fPaint.FontColor));
+    fPainter.setPen(ColorOf(fPaint.FontColor == kColorDefault ? kWindowText : fPaint.FontColor));
     fPainter.drawText(QPoint(x, y + metrics.ascent()), text);
   }
 
