@@ -328,15 +328,6 @@ void TCanvas::MoveTo(int32_t x, int32_t y) {
   fPenPos = {x, y};
 }
 
-void TCanvas::Polygon(const std::vector<TPoint>& points) {
-  std::vector<int32_t> coords;
-  for (const TPoint& p : points) {
-    coords.push_back(p.X);
-    coords.push_back(p.Y);
-  }
-  if (coords.size() >= 4) Shape(tsPolygon, coords, {});
-}
-
 void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Shape(tsRectangle, {x1, y1, x2, y2});
 }

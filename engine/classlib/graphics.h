@@ -195,7 +195,6 @@ class TCanvas final : public TPersistent {
   void MoveTo(int32_t x, int32_t y);
   void Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
            int32_t y4);
-  void Polygon(const std::vector<TPoint>& points);
   void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void Refresh() {}
   void RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);

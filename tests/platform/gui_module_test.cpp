@@ -87,5 +87,73 @@ TEST(GuiModule, CancelledDialogsGiveNothing) {
   EXPECT_EQ(color, 7u);
 }
 
+// Drawing through the table on an image the caller owns.
+class GuiDrawing : public testing::Test {
+ protected:
+  static constexpr int32_t kSide = 16;
+  GuiDrawing() : pixels(kSide * kSide, 0xFFFFFFFFu), image{pixels.data(), kSide, kSide} {
+    paint.PenColor = 0x000000;
+    paint.PenWidth = 1;
+    paint.PenMode = 4;            // pmCopy
+    paint.BrushColor = 0xFF0000;  // blue
+    paint.FontName = "default";
+    paint.FontPixels = 12;
+  }
+  uint32_t At(int x, int y) const { return pixels[y * kSide + x] & 0xFFFFFF; }
+
+  const TarvoGuiTable& gui = Module();
+  std::vector<uint32_t> pixels;
+  TarvoImage image;
+  TarvoPaint paint{};
+};
+
+TEST_F(GuiDrawing, ShapesCoverTheirBoxAndLinesLeaveOutTheirEnd) {
+  const int32_t box[] = {2, 2, 8, 6};
+  ASSERT_TRUE(gui.Draw(&image, &paint, tsRectangle, box, 4, ""));
+  EXPECT_EQ(At(2, 2), 0x000000u);
+  EXPECT_EQ(At(7, 5), 0x000000u);
+  EXPECT_EQ(At(4, 4), 0x0000FFu);  // the brush, as 0xRRGGBB
+  EXPECT_EQ(At(8, 5), 0xFFFFFFu);
+  EXPECT_EQ(At(7, 6), 0xFFFFFFu);
+  const int32_t line[] = {0, 10, 5, 10};
+  ASSERT_TRUE(gui.Draw(&image, &paint, tsLine, line, 4, ""));
+  EXPECT_EQ(At(4, 10), 0x000000u);
+  EXPECT_EQ(At(5, 10), 0xFFFFFFu);
+  // A closed, filled outline through the points.
+  const int32_t triangle[] = {9, 2, 15, 2, 15, 8};
+  ASSERT_TRUE(gui.Draw(&image, &paint, tsPolygon, triangle, 6, ""));
+  EXPECT_EQ(At(14, 3), 0x0000FFu);
+  EXPECT_EQ(At(10, 7), 0xFFFFFFu);
+  // Too few coordinates draw nothing, a missing image fails.
+  EXPECT_TRUE(gui.Draw(&image, &paint, tsEllipse, box, 2, ""));
+  EXPECT_FALSE(gui.Draw(nullptr, &paint, tsRectangle, box, 4, ""));
+}
+
+TEST_F(GuiDrawing, ImagesGoThroughTheWriteCallbackAndComeBack) {
+  pixels[3 * kSide + 5] = 0xFF123456u;
+  std::string bytes;
+  const TarvoWrite append = [](void* out, const unsigned char* data, size_t size) {
+    static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), size);
+    return 1;
+  };
+  for (const char* format : {"BMP", "PNG"}) {
+    bytes.clear();
+    ASSERT_TRUE(gui.Encode(&image, format, append, &bytes)) << format;
+    TarvoImage back{nullptr, 0, 0};
+    ASSERT_TRUE(
+        gui.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &back))
+        << format;
+    EXPECT_EQ(back.Width, kSide);
+    EXPECT_EQ(back.Height, kSide);
+    EXPECT_EQ(std::vector<uint32_t>(back.Pixels, back.Pixels + kSide * kSide), pixels) << format;
+    gui.ReleaseBuffer(back.Pixels);
+  }
+  // A writer that refuses makes the encoding fail; bytes that are no image do not decode.
+  const TarvoWrite refuse = [](void*, const unsigned char*, size_t) { return 0; };
+  EXPECT_FALSE(gui.Encode(&image, "PNG", refuse, nullptr));
+  TarvoImage none{nullptr, 0, 0};
+  EXPECT_FALSE(gui.Decode(reinterpret_cast<const unsigned char*>("junk"), 4, &none));
+}
+
 }  // namespace
 }  // namespace tarvo::platform
