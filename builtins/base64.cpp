@@ -36,8 +36,12 @@ void EmitGroup(const int8_t* sextets, int count, std::string& out) {
 }
 
 constexpr TBuiltinRoutine kRoutines[] = {
-    {"base64Encode", "function base64Encode(const s:string):String;", TextCall<Base64Encode>},
-    {"base64Decode", "function base64Decode(const s:string):String;", TextCall<Base64Decode>},
+    {"base64Encode", "function base64Encode(const s:string):String;", TextCall<Base64Encode>,
+     "The Base64 text (standard alphabet, '=' padding, no line breaks) of the bytes of s; empty "
+     "for an empty s."},
+    {"base64Decode", "function base64Decode(const s:string):String;", TextCall<Base64Decode>,
+     "The bytes that the Base64 text s stands for. Blanks, line breaks and other characters "
+     "outside the alphabet are skipped, and decoding stops at the first group with '=' padding."},
 };
 
 }  // namespace

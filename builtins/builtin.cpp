@@ -25,19 +25,36 @@ namespace tarvo::builtins {
 
 namespace {
 
+struct TGroup {
+  TBuiltinGroup Routines;
+  std::string_view Title;  // the group's page in the reference
+};
+
 // Every routine group, one line each; a new group adds its line here and nothing else.
-constexpr TBuiltinGroup kGroups[] = {
-    StringRoutines, PathRoutines,   SysInfoRoutines, DebugRoutines,  DateRoutines,
-    RandomRoutines, CipherRoutines, Base64Routines,  DialogRoutines, ShellRoutines,
-    FileRoutines,   FolderRoutines, IniRoutines,     ListRoutines,   CallerRoutines,
+constexpr TGroup kGroups[] = {
+    {StringRoutines, "Strings"},
+    {PathRoutines, "File names"},
+    {SysInfoRoutines, "System information"},
+    {DebugRoutines, "Debug output"},
+    {DateRoutines, "Dates and times"},
+    {RandomRoutines, "Random numbers"},
+    {CipherRoutines, "Text cipher and Base64"},
+    {Base64Routines, "Text cipher and Base64"},
+    {DialogRoutines, "Dialogs"},
+    {ShellRoutines, "Running programs"},
+    {FileRoutines, "Files"},
+    {FolderRoutines, "Folders"},
+    {IniRoutines, "INI files"},
+    {ListRoutines, "String lists"},
+    {CallerRoutines, "Arguments, environment and standard streams"},
 };
 
 // Built once: the host looks up every routine on every compilation.
 const std::unordered_map<std::string, const TBuiltinRoutine*>& Index() {
   static const auto index = [] {
     std::unordered_map<std::string, const TBuiltinRoutine*> map;
-    for (TBuiltinGroup group : kGroups)
-      for (const TBuiltinRoutine& r : group())
+    for (const TGroup& group : kGroups)
+      for (const TBuiltinRoutine& r : group.Routines())
         map.emplace(executor::FastUppercase(r.Name), &r);
     return map;
   }();
@@ -49,6 +66,23 @@ const std::unordered_map<std::string, const TBuiltinRoutine*>& Index() {
 const TBuiltinRoutine* FindBuiltin(std::string_view name) {
   auto it = Index().find(executor::FastUppercase(name));
   return it == Index().end() ? nullptr : it->second;
+}
+
+std::string_view BuiltinGroupTitle(const TBuiltinRoutine& routine) {
+  for (const TGroup& group : kGroups) {
+    std::span<const TBuiltinRoutine> table = group.Routines();
+    if (!table.empty() && &routine >= table.data() && &routine < table.data() + table.size())
+      return group.Title;
+  }
+  return {};
+}
+
+std::vector<const TBuiltinRoutine*> AllBuiltins() {
+  std::vector<const TBuiltinRoutine*> all;
+  for (const TGroup& group : kGroups)
+    for (const TBuiltinRoutine& r : group.Routines())
+      all.push_back(&r);
+  return all;
 }
 
 }  // namespace tarvo::builtins

@@ -47,8 +47,17 @@ TBlowfish KeyFrom(std::string_view password) {
 }
 
 constexpr TBuiltinRoutine kRoutines[] = {
-    {"bfEncrypt", "function bfEncrypt(str, password: string): string;", TextCall<BfEncrypt>},
-    {"bfDecrypt", "function bfDecrypt(str, password: string): string;", TextCall<BfDecrypt>},
+    {"bfEncrypt", "function bfEncrypt(str, password: string): string;", TextCall<BfEncrypt>,
+     "str encrypted with Blowfish under password (its first 56 bytes), carried as Base64 text. The "
+     "text is padded with zero bytes to a multiple of 8 bytes and no salt is used, so equal texts "
+     "give equal results; this hides a text from a casual reader and is no protection for secrets. "
+     "An empty str gives an empty result; an empty password raises the run-time error 'Empty "
+     "passphrase is not allowed in constructor'."},
+    {"bfDecrypt", "function bfDecrypt(str, password: string): string;", TextCall<BfDecrypt>,
+     "Decrypts a text made by bfEncrypt with the same password. The zero bytes that padded the "
+     "text stay at the end of the result (remove them with strStripChar(s, #0)); a wrong password "
+     "is not detected and gives other bytes. An empty str gives an empty result; an empty password "
+     "raises 'Empty passphrase is not allowed in constructor'."},
 };
 
 }  // namespace

@@ -18,9 +18,16 @@ bool FormatDate(executor::TPSExec&, void*, std::span<const executor::TPSValueRef
 
 constexpr TBuiltinRoutine kRoutines[] = {
     {"DateTimeToStr", "function DateTimeToStr(DateTime: TDateTime): string;",
-     FormatDate<DateTimeToText>},
-    {"TimeToStr", "function TimeToStr(Time: TDateTime): string;", FormatDate<TimeToText>},
-    {"DateToStr", "function DateToStr(Date: TDateTime): string;", FormatDate<DateToText>},
+     FormatDate<DateTimeToText>,
+     "The date and time of DateTime in the user's regional formats (on Linux the %x and %X formats "
+     "of the LC_TIME locale), separated by a blank; the date alone when the time is exactly "
+     "midnight."},
+    {"TimeToStr", "function TimeToStr(Time: TDateTime): string;", FormatDate<TimeToText>,
+     "The time part of Time in the user's long time format (on Linux the %X format of the LC_TIME "
+     "locale)."},
+    {"DateToStr", "function DateToStr(Date: TDateTime): string;", FormatDate<DateToText>,
+     "The date part of Date in the user's short date format (on Linux the %x format of the LC_TIME "
+     "locale)."},
 };
 
 }  // namespace

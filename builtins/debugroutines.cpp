@@ -40,10 +40,19 @@ bool DebugSave(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef
 }
 
 constexpr TBuiltinRoutine kRoutines[] = {
-    {"debugWrite", "procedure debugWrite(const lne : String);", DebugWrite},
-    {"WriteLn", "procedure WriteLn(const lne : String);", DebugWrite},
-    {"debugLog", "procedure debugLog(const lne : String);", DebugLog},
-    {"debugSave", "procedure debugSave(const fname : String);", DebugSave},
+    {"debugWrite", "procedure debugWrite(const lne : String);", DebugWrite,
+     "Adds lne as a new line to the debug output. tvRun prints the line on standard output at once "
+     "(unless run with -q); tvEditor shows it in its output pane."},
+    {"WriteLn", "procedure WriteLn(const lne : String);", DebugWrite,
+     "The same as debugWrite: adds lne as a new line to the debug output, which tvRun prints on "
+     "standard output."},
+    {"debugLog", "procedure debugLog(const lne : String);", DebugLog,
+     "Adds a line to the debug output made of the current local date and time (as DateTimeToStr "
+     "gives them), ' : ' and lne."},
+    {"debugSave", "procedure debugSave(const fname : String);", DebugSave,
+     "Writes the debug output collected so far to the file fname, replacing it; the file starts "
+     "with an empty line, since every debug line is added after a line break. A file that cannot "
+     "be written stops the script with a run-time error."},
 };
 
 }  // namespace

@@ -68,23 +68,43 @@ bool FileRenameCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSVal
 
 constexpr TBuiltinRoutine kRoutines[] = {
     {"FileExistsUTF8", "function FileExistsUTF8(const Filename : String) : Boolean;",
-     FileExistsCall},
-    {"fileExists", "function fileExists(const filename : String) : Boolean;", FileExistsCall},
+     FileExistsCall, "The same as fileExists: True when a file (not a folder) exists at Filename."},
+    {"fileExists", "function fileExists(const filename : String) : Boolean;", FileExistsCall,
+     "True when a file exists at filename; False for a folder, an empty name and a name that does "
+     "not exist."},
     {"fileCopy",
      "function fileCopy(const SrcFilename, DestFilename: string; PreserveTime: boolean): "
      "boolean;",
-     FileCopyCall},
-    {"fileLog", "procedure fileLog(const Filename, Entry: string);", FileLogCall},
+     FileCopyCall,
+     "Copies the file SrcFilename to DestFilename, replacing it; with PreserveTime the copy gets "
+     "the source's modification time. Returns False when the source cannot be read (after three "
+     "tries 10 ms apart) or the destination cannot be written; the destination's folder must "
+     "exist."},
+    {"fileLog", "procedure fileLog(const Filename, Entry: string);", FileLogCall,
+     "Appends a line to the text file Filename, creating it when missing: the current local date "
+     "and time (as DateTimeToStr gives them), ' - ' and Entry. A file that cannot be written stops "
+     "the script with a run-time error."},
     {"fileDelete", "function fileDelete(const Filename: string) : boolean;",
-     PathTest<platform::DeleteFile>},
-    {"fileRename", "function fileRename(const OldName, NewName: string) : boolean;",
-     FileRenameCall},
+     PathTest<platform::DeleteFile>,
+     "Deletes the file Filename; True on success, False when it does not exist or cannot be "
+     "deleted."},
+    {"fileRename", "function fileRename(const OldName, NewName: string) : boolean;", FileRenameCall,
+     "Renames or moves the file or folder OldName to NewName; False when that fails, also when "
+     "NewName exists already (it is never replaced)."},
     {"fileList",
      "function fileList(FDirectory, Filter: string; var lst : TStringList; const Recurse : "
      "Boolean): boolean;",
-     FileListCall},
+     FileListCall,
+     "Appends to lst the files in FDirectory whose extension appears in Filter ('*.pas;*.pp'), or "
+     "all files for the filter '*.*', each as FDirectory with a delimiter and the name; with "
+     "Recurse the files of all subfolders too. Folders themselves and hidden files are not listed, "
+     "and lst is not emptied first. lst must have been created (listCreate). False, with lst "
+     "emptied, when listing fails."},
     {"fileEXEVersion", "function fileEXEVersion(Const EXEFilename : String) : String;",
-     TextCall<FileExeVersion>},
+     TextCall<FileExeVersion>,
+     "The file version of the Windows executable EXEFilename as 'major.minor.release.build', read "
+     "from its version resource; '0.0.0.0' when the file has none or cannot be read. Linux "
+     "programs carry no version resource, so for them the result is '0.0.0.0'."},
 };
 
 }  // namespace

@@ -85,13 +85,27 @@ bool TreeCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef)
 
 constexpr TBuiltinRoutine kRoutines[] = {
     {"dirCreate", "function dirCreate(Const NewDir : String) : Boolean;",
-     PathTest<platform::CreateFolder>},
-    {"dirForce", "function dirForce(Const Dir: string): Boolean;", DirForceCall},
+     PathTest<platform::CreateFolder>,
+     "Creates the folder NewDir; False when it exists already or its parent folder is missing."},
+    {"dirForce", "function dirForce(Const Dir: string): Boolean;", DirForceCall,
+     "Creates the folder Dir with every missing folder above it; True when Dir exists afterwards. "
+     "An empty Dir stops the script with the run-time error 'Cannot create empty directory'."},
     {"dirRemove", "function dirRemove(Const Dir : String) : Boolean;",
-     PathTest<platform::RemoveFolder>},
-    {"dirCopy", "procedure dirCopy(Const Source, Destination : String);", TreeCall<DirCopy>},
-    {"dirSync", "procedure dirSync(Const Source, Destination : String);", TreeCall<DirSync>},
-    {"dirMaster", "procedure dirMaster(Const Master, Submissive : String);", TreeCall<DirMaster>},
+     PathTest<platform::RemoveFolder>,
+     "Removes the folder Dir; False when it is not empty or cannot be removed."},
+    {"dirCopy", "procedure dirCopy(Const Source, Destination : String);", TreeCall<DirCopy>,
+     "Copies the folder tree Source into Destination, creating Destination when missing and "
+     "replacing files there even when they are newer. Files that cannot be copied are noted in the "
+     "debug output ('Unable to copy file : ...'); nothing else is reported."},
+    {"dirSync", "procedure dirSync(Const Source, Destination : String);", TreeCall<DirSync>,
+     "Makes the trees Source and Destination hold the newer copy of every file: a file missing on "
+     "one side is copied there, and of two copies the older is replaced by the newer (modification "
+     "times compared to two seconds). Failures of single files are ignored."},
+    {"dirMaster", "procedure dirMaster(Const Master, Submissive : String);", TreeCall<DirMaster>,
+     "Brings the tree Submissive into line with Master: missing and older files are copied from "
+     "Master (a file newer in Submissive is copied back), and files and emptied first-level "
+     "folders that Master does not have are deleted from Submissive. Failures of single files are "
+     "ignored."},
 };
 
 }  // namespace

@@ -95,24 +95,39 @@ bool IniReadList(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueR
 constexpr TBuiltinRoutine kRoutines[] = {
     {"iniReadString",
      "function iniReadString(const filename, section, variable, default : String) : String;",
-     IniReadString},
+     IniReadString,
+     "The value of the key variable in section of the INI file filename (names matched without "
+     "regard to case), or default when the file, section or key is missing."},
     {"iniWriteString",
-     "Procedure iniWriteString(const filename, section, variable, Value : String);",
-     IniWriteString},
+     "Procedure iniWriteString(const filename, section, variable, Value : String);", IniWriteString,
+     "Sets the key variable in section of the INI file filename to Value, creating the file, "
+     "section or key as needed; the file is written only when it changes. An empty variable "
+     "removes the whole section. A file that cannot be written stops the script with a run-time "
+     "error."},
     {"iniReadInteger",
      "function iniReadInteger(const filename, section, variable : String; Default : Integer) : "
      "Integer;",
-     IniReadInteger},
+     IniReadInteger,
+     "The integer value of the key variable in section of filename; a value starting with '0x' is "
+     "read as hexadecimal. Default when the key is missing or its value is no integer."},
     {"iniWriteInteger",
      "Procedure iniWriteInteger(const filename, section, variable: String; Value : Integer);",
-     IniWriteInteger},
+     IniWriteInteger,
+     "Sets the key variable in section of filename to the decimal text of Value, as iniWriteString "
+     "does."},
     {"iniWriteList",
      "Procedure iniWriteList(const filename, section : String; Var Lst : TStringList);",
-     IniWriteList},
+     IniWriteList,
+     "Writes the items of Lst to section of filename as the key Count and the keys 1, 2, ... "
+     "Count, replacing the section's old numbered keys; the file is rewritten only when the "
+     "section changes."},
     {"iniReadList",
      "Procedure iniReadList(const filename, section : String; Default : string; var lst : "
      "TStringList);",
-     IniReadList},
+     IniReadList,
+     "Appends to lst the items that iniWriteList stored in section of filename (keys 1 to Count); "
+     "an item that is missing gives Default. lst is not emptied first, and a missing file or "
+     "section appends nothing."},
 };
 
 }  // namespace

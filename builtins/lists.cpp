@@ -67,15 +67,28 @@ bool LstParseCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValue
 }
 
 constexpr TBuiltinRoutine kRoutines[] = {
-    {"listCreate", "procedure listCreate(var Lst : TStringList);", ListCreateCall},
-    {"listCopy", "procedure listCopy(var From, ToLst : TStringList)", ListCopyCall},
-    {"listAppend", "procedure listAppend(var FromList, ToList : TStringList);", ListAppendCall},
-    {"listReverse", "procedure listReverse(var Lst : TStringList);", ListReverseCall},
+    {"listCreate", "procedure listCreate(var Lst : TStringList);", ListCreateCall,
+     "Makes Lst a new, empty string list (unsorted, duplicates allowed, compared without regard to "
+     "case). The script owns it and frees it with Lst.Free when done; a list Lst referred to "
+     "before is not freed."},
+    {"listCopy", "procedure listCopy(var From, ToLst : TStringList)", ListCopyCall,
+     "Appends every item of From, in order, to ToLst; ToLst is not emptied first. Both lists must "
+     "exist."},
+    {"listAppend", "procedure listAppend(var FromList, ToList : TStringList);", ListAppendCall,
+     "Appends every item of FromList, in order, to ToList; does nothing when either list has not "
+     "been created."},
+    {"listReverse", "procedure listReverse(var Lst : TStringList);", ListReverseCall,
+     "Reverses the order of the items of Lst. Objects attached to the items are dropped."},
     {"listDelDuplicates", "procedure listDelDuplicates(var TheList : TStringList);",
-     ListDelDuplicatesCall},
+     ListDelDuplicatesCall,
+     "Removes from TheList every item that an earlier item equals without regard to case, keeping "
+     "the first of each; objects attached to the items are dropped."},
     {"lstParse",
      "procedure lstParse(var StrLst: TStringList; delimited_text: string; delimiter: Char);",
-     LstParseCall},
+     LstParseCall,
+     "Empties StrLst and fills it with the parts of delimited_text between the delimiter "
+     "characters, untrimmed: 'a,,b' gives 'a', '' and 'b'; a delimiter at the end adds no empty "
+     "item. An empty delimited_text leaves StrLst as it was."},
 };
 
 }  // namespace

@@ -33,21 +33,41 @@ size_t ExtStart(std::string_view name) {
 }
 
 constexpr TBuiltinRoutine kRoutines[] = {
-    {"Backslash", "function Backslash(const Path : String) : String;", TextCall<Backslash>},
+    {"Backslash", "function Backslash(const Path : String) : String;", TextCall<Backslash>,
+     "Path with a path delimiter added at its end unless it ends with one already; an empty Path "
+     "stays empty. Both '\\' and '/' count as delimiters, and the delimiter added is the system's "
+     "own: '/' on Linux, so Backslash('build') is 'build/' there."},
     {"ChangeFileExt", "function ChangeFileExt(const filename, ext : String) : String;",
-     TextCall<ChangeFileExt>},
+     TextCall<ChangeFileExt>,
+     "filename with its extension (from the last dot of the file-name part, dot included) replaced "
+     "by ext, or ext appended when it has none. ext is used as written, so it normally starts with "
+     "a dot: ChangeFileExt('app.exe', '.map') is 'app.map'. A leading dot (.profile) starts no "
+     "extension."},
     {"ExtractFilePath", "function ExtractFilePath(const FileName: String): String;",
-     TextCall<ExtractFilePath>},
+     TextCall<ExtractFilePath>,
+     "The folder part of FileName: everything up to and including its last '\\', '/' or ':'; empty "
+     "when it has none."},
     {"ExtractShortPathName", "function ExtractShortPathName(const filename : String) : String;",
-     TextCall<ExtractShortPathName>},
+     TextCall<ExtractShortPathName>,
+     "On Windows the short (8.3) form of the name of an existing file or folder. Linux has no "
+     "short names: the name itself when a file or folder exists there, else empty."},
     {"ExtractFileDir", "function ExtractFileDir(const filename : String) : String;",
-     TextCall<ExtractFileDir>},
+     TextCall<ExtractFileDir>,
+     "Like ExtractFilePath, without the last delimiter unless it belongs to a root: "
+     "'C:\\dir\\file.txt' gives 'C:\\dir', 'C:\\file.txt' gives 'C:\\' and '/file.txt' gives '/'."},
     {"ExtractFileName", "function ExtractFileName(const filename : String) : String;",
-     TextCall<ExtractFileName>},
+     TextCall<ExtractFileName>,
+     "The file-name part of filename: the text after its last '\\', '/' or ':'; the whole text "
+     "when it has none."},
     {"ExtractFileExt", "function ExtractFileExt(const filename : String) : String;",
-     TextCall<ExtractFileExt>},
+     TextCall<ExtractFileExt>,
+     "The extension of filename with its dot ('.gz' for 'archive.tar.gz'), or empty when it has "
+     "none; '.profile' has none."},
     {"ExtractFileDrive", "function ExtractFileDrive(const filename : String) : String;",
-     TextCall<ExtractFileDrive>},
+     TextCall<ExtractFileDrive>,
+     "The drive of filename: 'C:' for 'C:\\dir', '\\\\server\\share' for a network name "
+     "'\\\\server\\share\\dir' (and '//server/share' with slashes); empty otherwise, so always "
+     "empty for a Linux path such as '/home/me'."},
 };
 
 }  // namespace

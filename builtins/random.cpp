@@ -30,8 +30,12 @@ bool Random(executor::TPSExec&, void*, std::span<const executor::TPSValueRef> pa
 }
 
 constexpr TBuiltinRoutine kRoutines[] = {
-    {"Randomize", "procedure Randomize;", Randomize},
-    {"Random", "function Random(const range : Integer) : Integer;", Random},
+    {"Randomize", "procedure Randomize;", Randomize,
+     "Seeds the random number generator again from the system clock. Each run starts with a fresh "
+     "seed already, so scripts need not call it."},
+    {"Random", "function Random(const range : Integer) : Integer;", Random,
+     "A random whole number from 0 up to but not including range (uniform); 0 when range is 0 or "
+     "1. A negative range gives a number from range + 1 to 0."},
 };
 
 }  // namespace

@@ -41,10 +41,20 @@ constexpr TBuiltinRoutine kRoutines[] = {
     {"SubStr",
      "Function SubStr(Const Source: String; Const StartPos : Integer; Const EndPos : Integer) : "
      "String;",
-     SubStrCall},
+     SubStrCall,
+     "The characters of Source from position StartPos to EndPos, both included (positions count "
+     "from 1), with blanks and control characters removed from both ends of the result. Empty when "
+     "EndPos is before StartPos. Keep the positions inside the text: SubStr('  Hello World ', 1, "
+     "8) is 'Hello'."},
     {"strReplaceAll", "function strReplaceAll(const S, OldPattern, NewPattern: string): string;",
-     ReplaceAllCall},
-    {"strStripChar", "function strStripChar(text: string; ch: char): string;", StripCharCall},
+     ReplaceAllCall,
+     "S with every occurrence of OldPattern replaced by NewPattern, found without regard to case; "
+     "the rest of S keeps its case and the inserted text is not searched again. An empty "
+     "OldPattern leaves S as it is: strReplaceAll('C:\\Build\\build\\x', 'c:\\build', 'D:\\Out') "
+     "is 'D:\\Out\\build\\x'."},
+    {"strStripChar", "function strStripChar(text: string; ch: char): string;", StripCharCall,
+     "The text with every character equal to ch removed (exact comparison); strStripChar('a-b-c', "
+     "'-') is 'abc'."},
 };
 
 }  // namespace

@@ -21,14 +21,29 @@ std::string WindowsDirectoryText() {
 
 constexpr TBuiltinRoutine kRoutines[] = {
     {"strReturnSystemDir", "function strReturnSystemDir(const DirName : String) : String; ",
-     TextCall<ReturnSystemDir>},
+     TextCall<ReturnSystemDir>,
+     "The folder that the Windows shell-folder name DirName (any case) stands for, followed by a "
+     "path delimiter. On Linux the name maps to an XDG user folder: 'Desktop', 'Personal' "
+     "(documents), 'My Music', 'My Pictures', 'My Video', 'Templates' and the downloads GUID come "
+     "from user-dirs.dirs, 'AppData' is $XDG_CONFIG_HOME, 'Local AppData' $XDG_DATA_HOME, 'Cache' "
+     "$XDG_CACHE_HOME (see docs/paths.md for the full table). An unknown name gives '/' alone."},
     {"strGetWindowsDirectory", "function strGetWindowsDirectory : String;",
-     TextCall<WindowsDirectoryText>},
-    {"strGetUserName", "function strGetUserName : String;", TextCall<UserNameText>},
-    {"strGetComputerName", "function strGetComputerName : String;", TextCall<ComputerNameText>},
+     TextCall<WindowsDirectoryText>,
+     "The Windows folder. On Linux '/', the root that holds the system's own files."},
+    {"strGetUserName", "function strGetUserName : String;", TextCall<UserNameText>,
+     "The account name of the user running the script; empty when it is longer than 20 characters "
+     "or cannot be read."},
+    {"strGetComputerName", "function strGetComputerName : String;", TextCall<ComputerNameText>,
+     "The computer's (host) name; empty when it is longer than 15 characters or cannot be read."},
     {"strMakeTempFile", "function strMakeTempFile(const Extension: string): string;",
-     TextCall<MakeTempFile>},
-    {"strGetTempPath", "function strGetTempPath: String;", TextCall<TempPathText>},
+     TextCall<MakeTempFile>,
+     "Creates a new empty file '~XXXX.tmp' in the temporary folder (never reusing an existing "
+     "file) and returns its name with the extension replaced by Extension. The '.tmp' file stays; "
+     "the returned name itself is not created unless Extension is '.tmp'. Empty when no file could "
+     "be created."},
+    {"strGetTempPath", "function strGetTempPath: String;", TextCall<TempPathText>,
+     "The folder for temporary files, ending with a path delimiter: on Linux $TMPDIR when it is "
+     "set and not empty, else '/tmp/'."},
 };
 
 }  // namespace

@@ -11,8 +11,11 @@ constexpr executor::TPSClassInfo kApplicationInfo{"TApplication", nullptr, {}};
 }  // namespace
 
 void CompileFormsPlaceholder(compiler::TPSPascalCompiler& comp) {
-  comp.DeclareClass(nullptr, kFormInfo.Name);
-  comp.DeclareClass(nullptr, kApplicationInfo.Name);
+  comp.RegistrationGroup = "Script and host";
+  comp.DeclareClass(nullptr, kFormInfo.Name)->ClassType->Doc =
+      "The class of Self, the form that hosts the script; it has no members a script can use.";
+  comp.DeclareClass(nullptr, kApplicationInfo.Name)->ClassType->Doc =
+      "The class of Application; it has no members a script can use.";
 }
 
 void ExecFormsPlaceholder(executor::TPSRuntimeClassImporter& ri) {

@@ -136,18 +136,22 @@ const executor::TPSDebugExec& TPSScript::Exec() const {
 
 // ---- registration ----
 
-bool TPSScript::RegisterFunction(executor::TPSNativeCall ptr, std::string_view decl, void* object) {
+bool TPSScript::RegisterFunction(executor::TPSNativeCall ptr, std::string_view decl, void* object,
+                                 std::string_view doc) {
   if (!fRegistrationOpen) return false;
   compiler::TPSRegProc* proc = fComp.DeclareFunction(decl);
   if (proc == nullptr) return false;
+  proc->Doc = doc;
   fExec->AddNativeFunction(proc->ProcName.Name, ptr, object);
   return true;
 }
 
-bool TPSScript::RegisterVariable(std::string_view varName, std::string_view varType) {
+bool TPSScript::RegisterVariable(std::string_view varName, std::string_view varType,
+                                 std::string_view doc) {
   if (!fRegistrationOpen) return false;
   compiler::TPSVar* var = fComp.DeclareUsedVariable(varName, varType);
   if (var == nullptr) return false;
+  var->Doc = doc;
   var->ExportName = var->VarName.Name;
   return true;
 }

@@ -168,8 +168,11 @@ class TPSScript {
 
   // Registration is open only while a compilation registers its host declarations; outside
   // that window these return false and register nothing.
-  bool RegisterFunction(executor::TPSNativeCall ptr, std::string_view decl, void* object = nullptr);
-  bool RegisterVariable(std::string_view varName, std::string_view varType);
+  // [doc] is the name's description for the reference; it must outlive the registration.
+  bool RegisterFunction(executor::TPSNativeCall ptr, std::string_view decl, void* object = nullptr,
+                        std::string_view doc = {});
+  bool RegisterVariable(std::string_view varName, std::string_view varType,
+                        std::string_view doc = {});
   // Stores [instance] in the loaded program's exported variable [varName]; false when the
   // program has no such variable.
   bool BindVariable(std::string_view varName, executor::TPSObject* instance);

@@ -112,19 +112,54 @@ constexpr std::string_view kBuiltinOrder[] = {
 struct TIntConstant {
   std::string_view Name;
   int32_t Value;
+  std::string_view Doc;
 };
+
+// The reference page of the host's own constants and variables.
+constexpr std::string_view kHostGroup = "Script and host";
 
 // al_Bottom comes twice on purpose: plain expressions see the first value, constant
 // expressions the second, and scripts rely on both.
 constexpr TIntConstant kIntConstants[] = {
-    {"wp_Center", 0},     {"wp_Tile", 1},        {"wp_Stretch", 2},    {"wp_Fit", 6},
-    {"wp_Fill", 10},      {"wt_Min", 0},         {"wt_Max", 1},        {"wt_Hide", 2},
-    {"wt_ShowNormal", 3}, {"ir_Nearest", 0},     {"ir_Draft", 1},      {"ir_Linear", 2},
-    {"ir_Kernel", 3},     {"ctButton", 0},       {"ctEdit", 1},        {"ctLabel", 2},
-    {"ctImage", 3},       {"bs_Dialog", 0},      {"bs_None", 1},       {"bs_Single", 2},
-    {"bs_Sizeable", 3},   {"bs_SizeToolWin", 4}, {"bs_ToolWindow", 5}, {"al_Bottom", 0},
-    {"al_Client", 1},     {"al_Left", 2},        {"al_Right", 3},      {"al_Top", 4},
-    {"al_Bottom", 5},     {"al_None", 6},
+    {"wp_Center", 0, "Wallpaper style centred: a plain number; no built-in routine reads it."},
+    {"wp_Tile", 1, "Wallpaper style tiled: a plain number; no built-in routine reads it."},
+    {"wp_Stretch", 2, "Wallpaper style stretched: a plain number; no built-in routine reads it."},
+    {"wp_Fit", 6, "Wallpaper style fitted: a plain number; no built-in routine reads it."},
+    {"wp_Fill", 10, "Wallpaper style filled: a plain number; no built-in routine reads it."},
+    {"wt_Min", 0,
+     "Window type for ShellRun and ShellRunWait: minimised. Only Windows shows windows so; on "
+     "Linux the program starts as it always does."},
+    {"wt_Max", 1, "Window type for ShellRun and ShellRunWait: maximised (Windows only)."},
+    {"wt_Hide", 2, "Window type for ShellRun and ShellRunWait: hidden (Windows only)."},
+    {"wt_ShowNormal", 3, "Window type for ShellRun and ShellRunWait: the normal window."},
+    {"ir_Nearest", 0,
+     "Image resampling, nearest pixel: a plain number; no built-in routine reads it."},
+    {"ir_Draft", 1,
+     "Image resampling, draft quality: a plain number; no built-in routine reads it."},
+    {"ir_Linear", 2, "Image resampling, linear: a plain number; no built-in routine reads it."},
+    {"ir_Kernel", 3, "Image resampling, kernel: a plain number; no built-in routine reads it."},
+    {"ctButton", 0, "Control type button: a plain number; no built-in routine reads it."},
+    {"ctEdit", 1, "Control type edit box: a plain number; no built-in routine reads it."},
+    {"ctLabel", 2, "Control type label: a plain number; no built-in routine reads it."},
+    {"ctImage", 3, "Control type image: a plain number; no built-in routine reads it."},
+    {"bs_Dialog", 0, "Border style dialog: a plain number; no built-in routine reads it."},
+    {"bs_None", 1, "Border style none: a plain number; no built-in routine reads it."},
+    {"bs_Single", 2, "Border style single: a plain number; no built-in routine reads it."},
+    {"bs_Sizeable", 3, "Border style sizeable: a plain number; no built-in routine reads it."},
+    {"bs_SizeToolWin", 4,
+     "Border style sizeable tool window: a plain number; no built-in routine reads it."},
+    {"bs_ToolWindow", 5, "Border style tool window: a plain number; no built-in routine reads it."},
+    {"al_Bottom", 0,
+     "Alignment bottom: 0 in ordinary expressions (the first of its two registrations); a plain "
+     "number no built-in routine reads."},
+    {"al_Client", 1, "Alignment client: a plain number; no built-in routine reads it."},
+    {"al_Left", 2, "Alignment left: a plain number; no built-in routine reads it."},
+    {"al_Right", 3, "Alignment right: a plain number; no built-in routine reads it."},
+    {"al_Top", 4, "Alignment top: a plain number; no built-in routine reads it."},
+    {"al_Bottom", 5,
+     "Alignment bottom as constant expressions (const sections, array bounds) see it: 5, the "
+     "second of its two registrations."},
+    {"al_None", 6, "Alignment none: a plain number; no built-in routine reads it."},
 };
 
 std::string SlashPath(std::string path) {
@@ -195,19 +230,39 @@ TfrmRuntime::TfrmRuntime() {
 // ---- compile-time registration ----
 
 void TfrmRuntime::sysScriptCompile(TPSScript& sender) {
+  compiler::TPSPascalCompiler& comp = sender.Comp();
   for (std::string_view name : kBuiltinOrder)
-    if (const builtins::TBuiltinRoutine* r = builtins::FindBuiltin(name))
-      sender.RegisterFunction(r->Call, r->Decl);
-  sender.RegisterVariable("Self", "TForm");
-  sender.RegisterVariable("Application", "TApplication");
+    if (const builtins::TBuiltinRoutine* r = builtins::FindBuiltin(name)) {
+      comp.RegistrationGroup = builtins::BuiltinGroupTitle(*r);
+      sender.RegisterFunction(r->Call, r->Decl, nullptr, r->Doc);
+    }
+  comp.RegistrationGroup = kHostGroup;
+  sender.RegisterVariable("Self", "TForm",
+                          "The form that hosts the script. It has no window and no members a "
+                          "script can use; it exists for scripts that pass it as an owner.");
+  sender.RegisterVariable("Application", "TApplication",
+                          "The application object of the program running the script; it has no "
+                          "members a script can use.");
 }
 
 void TfrmRuntime::sysScriptCompImport(TPSScript& sender, compiler::TPSPascalCompiler& x) {
-  for (const TIntConstant& c : kIntConstants)
-    x.DeclareConstant(c.Name, "Integer")->SetInt(c.Value);
+  x.RegistrationGroup = kHostGroup;
+  for (const TIntConstant& c : kIntConstants) {
+    compiler::TPSConstant* constant = x.DeclareConstant(c.Name, "Integer");
+    constant->SetInt(c.Value);
+    constant->Doc = c.Doc;
+  }
   const std::string& mainFile = sender.MainFileName();
-  x.DeclareConstant("scr_Filename", "String")->SetString(mainFile);
-  x.DeclareConstant("scr_Path", "String")->SetString(FolderPart(mainFile));
+  compiler::TPSConstant* fileName = x.DeclareConstant("scr_Filename", "String");
+  fileName->SetString(mainFile);
+  fileName->Doc =
+      "The script's file name as the program was given it (relative when it was given so); "
+      "empty for an unsaved script in the editor.";
+  compiler::TPSConstant* path = x.DeclareConstant("scr_Path", "String");
+  path->SetString(FolderPart(mainFile));
+  path->Doc =
+      "The folder part of scr_Filename, with its last delimiter ('/' or '\\'); empty when the name "
+      "has no folder, so scr_Path + 'x.ini' names a file beside the script.";
 }
 
 void TfrmRuntime::sysScriptExecute(TPSScript& sender) {

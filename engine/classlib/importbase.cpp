@@ -12,14 +12,17 @@ using enum TBinding;
 struct TTypeText {
   std::string_view Name;
   std::string_view Text;
+  std::string_view Doc;
 };
 
 constexpr TTypeText kBaseTypes[] = {
     {"TComponentStateE",
      "(csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating, "
-     "csFixups, csFreeNotification, csInline, csDesignInstance)"},
-    {"TComponentState", "set of TComponentStateE"},
-    {"TRect", "record Left, Top, Right, Bottom: Integer; end;"},
+     "csFixups, csFreeNotification, csInline, csDesignInstance)",
+     "The states a component can be in."},
+    {"TComponentState", "set of TComponentStateE", "A set of component states."},
+    {"TRect", "record Left, Top, Right, Bottom: Integer; end;",
+     "A rectangle by its left, top, right and bottom coordinates."},
 };
 
 void* CreateObject(TPSExec& exec, const executor::TPSRuntimeClass& cls, TPSParams) {
@@ -99,18 +102,77 @@ constexpr TPropertyDef kComponentProperties[] = {
     {"Tag", "LongInt", paReadWrite, Published},
 };
 
+constexpr TDocDef kObjectDocs[] = {
+    {"",
+     "The class every class descends from. A script frees each object it creates with Free, best "
+     "in the finally part of a try block."},
+    {"Create", "Makes a new object of the class named before .Create (TStringList.Create)."},
+    {"Free",
+     "Frees the object; calling Free on nil does nothing. A freed object must not be used again."},
+};
+constexpr TDocDef kPersistentDocs[] = {
+    {"", "An object that can take over the content of another with Assign."},
+    {"Assign",
+     "Makes this object a copy of Source (for string lists: the same items and settings). An "
+     "object of a kind it cannot take raises a run-time error."},
+};
+constexpr TDocDef kComponentDocs[] = {
+    {"",
+     "An object that may have an owner, which frees it when the owner is freed, and a Name by "
+     "which its owner finds it."},
+    {"FindComponent", "The owned component whose Name is AName (any case), or nil."},
+    {"Create", "Makes a new component; AOwner (or nil) owns it and frees it with itself."},
+    {"DestroyComponents", "Frees every component this one owns."},
+    {"Destroying",
+     "Declared for compatibility only: a script that calls it compiles but does not load (\"Cannot "
+     "Import\")."},
+    {"FreeNotification",
+     "Declared for compatibility only: a script that calls it compiles but does not load."},
+    {"InsertComponent",
+     "Declared for compatibility only: a script that calls it compiles but does not load; set "
+     "Owner instead."},
+    {"RemoveComponent",
+     "Declared for compatibility only: a script that calls it compiles but does not load; set "
+     "Owner to nil instead."},
+    {"Owner",
+     "The component that owns this one, or nil. Setting it moves the component to the new owner."},
+    {"Components", "The owned component at Index, counted from 0."},
+    {"ComponentCount", "The number of components this one owns."},
+    {"ComponentIndex",
+     "The position of this component among its owner's components; setting it moves it."},
+    {"ComponentState",
+     "The first eight state flags of the component as a Byte (csLoading is bit 0)."},
+    {"Designinfo", "A number kept for the component; nothing reads it."},
+    {"Name", "The component's name, by which FindComponent finds it."},
+    {"Tag", "A number the script may use as it likes."},
+};
+
 constexpr TClassDef kBaseClasses[] = {
-    {"TObject", "", &kObjectClass, NewInstance<TObject>, kObjectMethods, {}},
-    {"TPersistent", "TObject", &kPersistentClass, NewInstance<TPersistent>, kPersistentMethods, {}},
-    {"TComponent", "TPersistent", &kComponentClass, NewInstance<TComponent>, kComponentMethods,
-     kComponentProperties},
+    {"TObject", "", &kObjectClass, NewInstance<TObject>, kObjectMethods, {}, {}, coNone, kObjectDocs},
+    {"TPersistent",
+     "TObject",
+     &kPersistentClass,
+     NewInstance<TPersistent>,
+     kPersistentMethods,
+     {},
+     {},
+     coNone, kPersistentDocs},
+    {"TComponent",
+     "TPersistent",
+     &kComponentClass,
+     NewInstance<TComponent>,
+     kComponentMethods,
+     kComponentProperties,
+     {},
+     coNone, kComponentDocs},
 };
 
 }  // namespace
 
 void CompileBaseClasses(compiler::TPSPascalCompiler& comp) {
+  comp.RegistrationGroup = "Classes";
   for (const TTypeText& t : kBaseTypes)
-    comp.DeclareTypeText(t.Name, t.Text);
+    comp.DeclareTypeText(t.Name, t.Text)->Doc = t.Doc;
   for (const TClassDef& def : kBaseClasses)
     CompileClass(comp, def);
 }

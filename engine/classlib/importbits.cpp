@@ -19,11 +19,20 @@ constexpr TPropertyDef kBitsProperties[] = {
     {"Size", "Integer", paReadWrite, Accessor, Call<&TBits::Size>, CallSetter<&TBits::SetSize>},
 };
 
+constexpr TDocDef kBitsDocs[] = {
+    {"", "A row of bits, each True or False, that grows as bits are set."},
+    {"OpenBit", "The index of the first bit that is False (Size when all are True)."},
+    {"Bits",
+     "The bit at Index (from 0); setting a bit past the end makes the row longer. A negative index "
+     "raises a run-time error."},
+    {"Size", "The number of bits; setting it cuts or extends the row with False bits."},
+};
+
 }  // namespace
 
 const TClassDef& BitsClassDef() {
-  static constexpr TClassDef kDef{"TBits",      "TObject",      &kBitsClass, NewInstance<TBits>,
-                                  kBitsMethods, kBitsProperties};
+  static constexpr TClassDef kDef{"TBits",      "TObject",       &kBitsClass, NewInstance<TBits>,
+                                  kBitsMethods, kBitsProperties, {},          coNone, kBitsDocs};
   return kDef;
 }
 

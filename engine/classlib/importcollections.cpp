@@ -57,6 +57,32 @@ constexpr TPropertyDef kCollectionItemProperties[] = {
      CallSetter<&TCollectionItem::SetDisplayName>},
 };
 
+constexpr TDocDef kCollectionDocs[] = {
+    {"", "A list of items that belong to it (TCollectionItem objects), freed with it."},
+    {"Owner",
+     "Declared for compatibility only: a script that calls it compiles but does not load (\"Cannot "
+     "Import\")."},
+    {"Add", "Makes a new item at the end and returns it."},
+    {"BeginUpdate", "Holds back change handling until the matching EndUpdate."},
+    {"Clear", "Frees every item."},
+    {"EndUpdate", "Ends a BeginUpdate."},
+    {"FindItemId", "The item whose Id is Id, or nil."},
+    {"Insert", "Makes a new item at Index and returns it."},
+    {"Count", "The number of items."},
+    {"Items", "The item at Index (from 0)."},
+};
+constexpr TDocDef kCollectionItemDocs[] = {
+    {"", "An item of a TCollection."},
+    {"Create", "Makes a new item that joins Collection (or none, for nil)."},
+    {"Collection", "The collection the item belongs to; setting it moves the item."},
+    {"Id", "A number unique within the collection, given when the item joins it."},
+    {"Index", "The item's position in its collection; setting it moves the item."},
+    {"DisplayName", "A name for the item; by default its class name."},
+};
+constexpr TDocDef kOwnedCollectionDocs[] = {
+    {"", "A collection with an owner."},
+};
+
 // Named before the collection so that the collection's members can use it; its own
 // registration later completes it.
 constexpr TClassDef kCollectionItemForward{
@@ -69,16 +95,26 @@ const TClassDef& CollectionItemForwardDef() {
 }
 
 const TClassDef& CollectionClassDef() {
-  static constexpr TClassDef kDef{"TCollection",      "TPersistent",
-                                  &kCollectionClass,  NewInstance<TCollection>,
-                                  kCollectionMethods, kCollectionProperties};
+  static constexpr TClassDef kDef{"TCollection",
+                                  "TPersistent",
+                                  &kCollectionClass,
+                                  NewInstance<TCollection>,
+                                  kCollectionMethods,
+                                  kCollectionProperties,
+                                  {},
+                                  coNone, kCollectionDocs};
   return kDef;
 }
 
 const TClassDef& CollectionItemClassDef() {
-  static constexpr TClassDef kDef{"TCollectionItem",      "TPersistent",
-                                  &kCollectionItemClass,  NewInstance<TCollectionItem>,
-                                  kCollectionItemMethods, kCollectionItemProperties};
+  static constexpr TClassDef kDef{"TCollectionItem",
+                                  "TPersistent",
+                                  &kCollectionItemClass,
+                                  NewInstance<TCollectionItem>,
+                                  kCollectionItemMethods,
+                                  kCollectionItemProperties,
+                                  {},
+                                  coNone, kCollectionItemDocs};
   return kDef;
 }
 
@@ -88,7 +124,9 @@ const TClassDef& OwnedCollectionClassDef() {
                                   &kOwnedCollectionClass,
                                   NewInstance<TOwnedCollection>,
                                   {},
-                                  {}};
+                                  {},
+                                  {},
+                                  coNone, kOwnedCollectionDocs};
   return kDef;
 }
 

@@ -104,36 +104,58 @@ bool StrToDateCall(TPSExec&, void*, TPSParams p, TPSValueRef result) {
 struct TDateRoutine {
   std::string_view Decl;
   executor::TPSNativeCall Call;
+  std::string_view Doc;
 };
 
 constexpr TDateRoutine kRoutines[] = {
-    {"function EncodeDate(Year, Month, Day: Word): TDateTime;", EncodeDateCall},
-    {"function EncodeTime(Hour, Min, Sec, MSec: Word): TDateTime;", EncodeTimeCall},
+    {"function EncodeDate(Year, Month, Day: Word): TDateTime;", EncodeDateCall,
+     "The TDateTime of the date Year-Month-Day. An invalid date stops the script with a run-time "
+     "error; TryEncodeDate does not."},
+    {"function EncodeTime(Hour, Min, Sec, MSec: Word): TDateTime;", EncodeTimeCall,
+     "The TDateTime (a fraction of a day) of the time of day Hour:Min:Sec.MSec. An invalid time "
+     "stops the script with a run-time error."},
     {"function TryEncodeDate(Year, Month, Day: Word; var Date: TDateTime): Boolean;",
-     TryEncodeDateCall},
+     TryEncodeDateCall,
+     "True with Date set to the date Year-Month-Day; False, with Date unchanged, for an invalid "
+     "date."},
     {"function TryEncodeTime(Hour, Min, Sec, MSec: Word; var Time: TDateTime): Boolean;",
-     TryEncodeTimeCall},
-    {"procedure DecodeDate(const DateTime: TDateTime; var Year, Month, Day: Word);",
-     DecodeDateCall},
+     TryEncodeTimeCall,
+     "True with Time set to the time of day Hour:Min:Sec.MSec; False for an invalid time."},
+    {"procedure DecodeDate(const DateTime: TDateTime; var Year, Month, Day: Word);", DecodeDateCall,
+     "Sets Year, Month and Day to the parts of the date of DateTime."},
     {"procedure DecodeTime(const DateTime: TDateTime; var Hour, Min, Sec, MSec: Word);",
-     DecodeTimeCall},
-    {"function DayOfWeek(const DateTime: TDateTime): Word;", DayOfWeekCall},
-    {"function Date: TDateTime;", ClockCall<Date>},
-    {"function Time: TDateTime;", ClockCall<Time>},
-    {"function Now: TDateTime;", ClockCall<Now>},
-    {"function DateTimeToUnix(D: TDateTime): Int64;", DateTimeToUnixCall},
-    {"function UnixToDateTime(U: Int64): TDateTime;", UnixToDateTimeCall},
-    {"function DateToStr(D: TDateTime): String;", DateToStrCall},
-    {"function FormatDateTime(const fmt: String; D: TDateTime): String;", FormatDateTimeCall},
-    {"function StrToDate(const s: String): TDateTime;", StrToDateCall},
+     DecodeTimeCall, "Sets Hour, Min, Sec and MSec to the parts of the time of day of DateTime."},
+    {"function DayOfWeek(const DateTime: TDateTime): Word;", DayOfWeekCall,
+     "The day of the week of DateTime: 1 for Sunday to 7 for Saturday."},
+    {"function Date: TDateTime;", ClockCall<Date>, "Today's local date, with the time of day 0."},
+    {"function Time: TDateTime;", ClockCall<Time>, "The current local time of day."},
+    {"function Now: TDateTime;", ClockCall<Now>, "The current local date and time."},
+    {"function DateTimeToUnix(D: TDateTime): Int64;", DateTimeToUnixCall,
+     "The number of whole seconds from 1 January 1970 00:00 to D, both taken as the same time "
+     "zone."},
+    {"function UnixToDateTime(U: Int64): TDateTime;", UnixToDateTimeCall,
+     "The TDateTime of U seconds after 1 January 1970 00:00; the inverse of DateTimeToUnix."},
+    {"function DateToStr(D: TDateTime): String;", DateToStrCall,
+     "The date part of D in the user's short date format (on Linux the %x format of the LC_TIME "
+     "locale). The host registers a DateToStr of its own as well, which works alike."},
+    {"function FormatDateTime(const fmt: String; D: TDateTime): String;", FormatDateTimeCall,
+     "D formatted by the pattern fmt: yyyy or yy the year, mm or m the month, dd or d the day, hh "
+     "or h the hour, nn or n the minute, ss or s the second, zzz the milliseconds, text in quotes "
+     "as written. FormatDateTime('yyyy-mm-dd', Now) gives a date such as 2027-01-05."},
+    {"function StrToDate(const s: String): TDateTime;", StrToDateCall,
+     "The date that the text s holds in the user's short date format; a text that is no such date "
+     "stops the script with a run-time error."},
 };
 
 }  // namespace
 
 void CompileDateRoutines(compiler::TPSPascalCompiler& comp) {
-  comp.DeclareType("TDateTime", executor::TPSBaseType::Double);
+  comp.RegistrationGroup = "Dates and times";
+  comp.DeclareType("TDateTime", executor::TPSBaseType::Double)->Doc =
+      "A date and time as a real number: the whole part counts days since 30 December 1899, the "
+      "fraction is the time of day (0.5 is noon). Adding 1 moves a day on.";
   for (const TDateRoutine& r : kRoutines)
-    comp.DeclareFunction(r.Decl);
+    comp.DeclareFunction(r.Decl)->Doc = r.Doc;
 }
 
 void ExecDateRoutines(executor::TPSExec& exec) {

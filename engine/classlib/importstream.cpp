@@ -86,12 +86,36 @@ constexpr TPropertyDef kStreamProperties[] = {
     {"Size", "LongInt", paReadWrite, Accessor, Call<&TStream::Size>, CallSetter<&TStream::SetSize>},
 };
 
+constexpr TDocDef kStreamDocs[] = {
+    {"",
+     "A sequence of bytes with a position: the abstract parent of the memory, file and string "
+     "streams. Texts serve as byte buffers."},
+    {"Read",
+     "Reads up to Count bytes at the position into Buffer, which must be a String variable made "
+     "long enough first (SetLength); returns the number of bytes read and moves the position on."},
+    {"Write",
+     "Writes the first Count bytes of Buffer (no more than it holds) at the position; returns the "
+     "number written."},
+    {"Seek",
+     "Moves the position to Offset from soFromBeginning, soFromCurrent or soFromEnd and returns "
+     "the new position; another Origin moves nothing and returns -1."},
+    {"ReadBuffer",
+     "Reads exactly Count bytes into Buffer, as Read does; fewer raises the run-time error 'Stream "
+     "read error'."},
+    {"WriteBuffer", "Writes exactly Count bytes of Buffer; fewer raises 'Stream write error'."},
+    {"CopyFrom",
+     "Copies Count bytes from Source's position into this stream; a Count of 0 copies all of "
+     "Source from its start. Returns the number of bytes copied."},
+    {"Position", "The current position in bytes from the start."},
+    {"Size", "The number of bytes in the stream; setting it cuts or extends the stream."},
+};
+
 }  // namespace
 
 const TClassDef& StreamClassDef() {
   static constexpr TClassDef kDef{"TStream", "TObject",      &kStreamClass,
                                   nullptr,   kStreamMethods, kStreamProperties,
-                                  {},        coAbstract};
+                                  {},        coAbstract, kStreamDocs};
   return kDef;
 }
 

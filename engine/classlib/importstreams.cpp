@@ -66,27 +66,71 @@ constexpr TMethodDef kResourceStreamMethods[] = {
      CreateResourceStreamFromId},
 };
 
+constexpr TDocDef kHandleStreamDocs[] = {
+    {"", "A stream over an open file handle of the operating system."},
+    {"Create", "Makes a stream over the file descriptor AHandle, which the stream does not close."},
+    {"Handle", "The file descriptor the stream reads and writes."},
+};
+constexpr TDocDef kFileStreamDocs[] = {
+    {"", "A stream over a file."},
+    {"Create",
+     "Opens FileName with Mode: fmCreate makes (or empties) the file, fmOpenRead, fmOpenWrite or "
+     "fmOpenReadWrite open an existing one, and an fmShare constant may be added. '\\' in the name "
+     "is taken as '/'. A file that cannot be opened or made raises a run-time error."},
+};
+constexpr TDocDef kStringStreamDocs[] = {
+    {"", "A stream over a text held in memory."},
+    {"Create", "Makes a stream that holds the bytes of AString, positioned at its start."},
+};
+constexpr TDocDef kCustomMemoryStreamDocs[] = {
+    {"", "A stream held in memory; the parent of TMemoryStream."},
+    {"SaveToStream", "Writes the whole content to Stream."},
+    {"SaveToFile", "Writes the whole content to the file FileName, replacing it."},
+};
+constexpr TDocDef kMemoryStreamDocs[] = {
+    {"", "A stream held in memory that grows as it is written."},
+    {"Clear", "Empties the stream."},
+    {"LoadFromStream", "Replaces the content with all of Stream."},
+    {"LoadFromFile",
+     "Replaces the content with the bytes of the file FileName; a missing file raises a run-time "
+     "error."},
+    {"SetSize", "Makes the stream NewSize bytes long."},
+};
+constexpr TDocDef kResourceStreamDocs[] = {
+    {"",
+     "A stream over a resource of the running Windows executable. Linux programs carry no "
+     "resources, so its constructors always raise a run-time error naming the resource."},
+    {"Create",
+     "On Windows opens the resource ResName of type ResType; on Linux raises the run-time error "
+     "that the resource is not found."},
+    {"CreateFromId",
+     "On Windows opens the resource numbered ResId; on Linux raises the run-time error that the "
+     "resource is not found."},
+};
+
 }  // namespace
 
 // Classes whose objects need constructor arguments have no instance maker of their own:
 // their own constructors make them.
 
 const TClassDef& HandleStreamClassDef() {
-  static constexpr TClassDef kDef{"THandleStream",      "TStream",
-                                  &kHandleStreamClass,  nullptr,
-                                  kHandleStreamMethods, kHandleStreamProperties};
+  static constexpr TClassDef kDef{
+      "THandleStream",         "TStream", &kHandleStreamClass, nullptr, kHandleStreamMethods,
+      kHandleStreamProperties, {},        coNone, kHandleStreamDocs};
   return kDef;
 }
 
 const TClassDef& FileStreamClassDef() {
-  static constexpr TClassDef kDef{"TFileStream", "THandleStream",    &kFileStreamClass,
-                                  nullptr,       kFileStreamMethods, {}};
+  static constexpr TClassDef kDef{
+      "TFileStream",  "THandleStream", &kFileStreamClass, nullptr, kFileStreamMethods, {}, {},
+      coNone, kFileStreamDocs};
   return kDef;
 }
 
 const TClassDef& StringStreamClassDef() {
-  static constexpr TClassDef kDef{"TSTRINGSTREAM",      "TStream", &kStringStreamClass, nullptr,
-                                  kStringStreamMethods, {}};
+  static constexpr TClassDef kDef{
+      "TSTRINGSTREAM",  "TStream", &kStringStreamClass, nullptr, kStringStreamMethods, {}, {},
+      coNone, kStringStreamDocs};
   return kDef;
 }
 
@@ -98,20 +142,31 @@ const TClassDef& CustomMemoryStreamClassDef() {
                                   kCustomMemoryStreamMethods,
                                   {},
                                   {},
-                                  coAbstract};
+                                  coAbstract, kCustomMemoryStreamDocs};
   return kDef;
 }
 
 const TClassDef& MemoryStreamClassDef() {
-  static constexpr TClassDef kDef{"TMemoryStream",      "TCustomMemoryStream",
-                                  &kMemoryStreamClass,  NewInstance<TMemoryStream>,
-                                  kMemoryStreamMethods, {}};
+  static constexpr TClassDef kDef{"TMemoryStream",
+                                  "TCustomMemoryStream",
+                                  &kMemoryStreamClass,
+                                  NewInstance<TMemoryStream>,
+                                  kMemoryStreamMethods,
+                                  {},
+                                  {},
+                                  coNone, kMemoryStreamDocs};
   return kDef;
 }
 
 const TClassDef& ResourceStreamClassDef() {
-  static constexpr TClassDef kDef{"TResourceStream", "TCustomMemoryStream",  &kResourceStreamClass,
-                                  nullptr,           kResourceStreamMethods, {}};
+  static constexpr TClassDef kDef{"TResourceStream",
+                                  "TCustomMemoryStream",
+                                  &kResourceStreamClass,
+                                  nullptr,
+                                  kResourceStreamMethods,
+                                  {},
+                                  {},
+                                  coNone, kResourceStreamDocs};
   return kDef;
 }
 

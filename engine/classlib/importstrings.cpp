@@ -91,18 +91,98 @@ constexpr TPropertyDef kStringListProperties[] = {
      WriteOnChanging},
 };
 
+constexpr TDocDef kStringsDocs[] = {
+    {"",
+     "An ordered list of texts, each with an optional object. Scripts use its descendant "
+     "TStringList; list[i] reads the item at i (counted from 0)."},
+    {"Add",
+     "Adds S at the end (or at its sorted place in a sorted list) and returns its index. A sorted "
+     "list with Duplicates = dupIgnore ignores a text it holds already, and with dupError raises a "
+     "run-time error."},
+    {"Append", "Adds S as Add does, without returning the index."},
+    {"AddStrings", "Adds every item of Strings, in order."},
+    {"Clear", "Removes every item."},
+    {"Delete",
+     "Removes the item at Index; an index outside 0 to Count - 1 raises the run-time error 'List "
+     "index out of bounds (N)'."},
+    {"IndexOf", "The index of the first item equal to S without regard to case, or -1."},
+    {"Insert",
+     "Inserts S before the item at Index (Index = Count appends); not allowed in a sorted list."},
+    {"LoadFromFile",
+     "Replaces the items with the lines of the text file FileName (lines end with CR LF, LF or "
+     "CR). '\\' in the name is taken as '/'. A missing file raises a run-time error."},
+    {"SaveToFile",
+     "Writes the items to FileName as lines ended by CR LF, replacing the file. A file that cannot "
+     "be written raises a run-time error."},
+    {"BeginUpdate",
+     "Holds back OnChange and OnChanging until the matching EndUpdate, for many changes in a row."},
+    {"EndUpdate", "Ends a BeginUpdate; after the last one the list reports its change once."},
+    {"Equals", "True when Strings holds the same texts in the same order (compared exactly)."},
+    {"Exchange", "Swaps the items at Index1 and Index2."},
+    {"IndexOfName",
+     "The index of the first item of the form Name=value whose name is Name (any case), or -1."},
+    {"LoadFromStream", "Replaces the items with the lines of the rest of Stream."},
+    {"Move", "Moves the item at CurIndex to NewIndex."},
+    {"SaveToStream", "Writes the items as lines to Stream at its position."},
+    {"SetText", "Replaces the items with the lines of Text."},
+    {"AddObject",
+     "Adds S with the object AObject attached and returns its index; the list does not free the "
+     "object."},
+    {"GetText", "All items as one text, each followed by CR LF."},
+    {"IndexofObject", "The index of the first item whose object is AObject, or -1."},
+    {"InsertObject", "Inserts S with the object AObject before the item at Index."},
+    {"Count", "The number of items."},
+    {"Text",
+     "All items as one text, each followed by CR LF; setting it splits the text into lines."},
+    {"CommaText",
+     "The items as one comma-separated text, items with blanks, commas or quotes in double quotes; "
+     "setting it splits such a text."},
+    {"Strings",
+     "The item at Index (from 0): list.Strings[i] or list[i]. An index outside 0 to Count - 1 "
+     "raises 'List index out of bounds (N)'."},
+    {"Objects", "The object attached to the item at Index, or nil."},
+    {"Names",
+     "The name part of the item at Index when it has the form Name=value; empty otherwise."},
+    {"Values",
+     "The value of the first item Name=value with the given name (any case); empty when there is "
+     "none. Setting it changes or adds that item; an empty value removes it."},
+    {"ValueFromIndex", "The value part of the item at Index (after its first '=')."},
+};
+constexpr TDocDef kStringListDocs[] = {
+    {"",
+     "The string list that scripts create and use: listCreate(lst) or lst := TStringList.Create, "
+     "and lst.Free when done. Unsorted and compared without regard to case unless set otherwise."},
+    {"Find",
+     "In a sorted list, looks for S (without regard to case) by bisection: True with Index set to "
+     "its position, or False with Index set to where it would go."},
+    {"Sort", "Sorts the items without regard to case."},
+    {"Duplicates",
+     "What Add does in a sorted list with a text it holds already: dupIgnore (ignore it), "
+     "dupAccept (add it, the default) or dupError (raise a run-time error)."},
+    {"Sorted", "True keeps the items sorted (setting it sorts them); Insert is then not allowed."},
+    {"OnChange",
+     "A procedure(Sender: TObject) of the script called after each change of the list."},
+    {"OnChanging",
+     "A procedure(Sender: TObject) of the script called before each change of the list."},
+};
+
 }  // namespace
 
 const TClassDef& StringsClassDef() {
   static constexpr TClassDef kDef{"TStrings",      "TPersistent",      &kStringsClass, nullptr,
-                                  kStringsMethods, kStringsProperties, "Strings",      coAbstract};
+                                  kStringsMethods, kStringsProperties, "Strings",      coAbstract, kStringsDocs};
   return kDef;
 }
 
 const TClassDef& StringListClassDef() {
-  static constexpr TClassDef kDef{"TStringList",      "TStrings",
-                                  &kStringListClass,  NewInstance<TStringList>,
-                                  kStringListMethods, kStringListProperties};
+  static constexpr TClassDef kDef{"TStringList",
+                                  "TStrings",
+                                  &kStringListClass,
+                                  NewInstance<TStringList>,
+                                  kStringListMethods,
+                                  kStringListProperties,
+                                  {},
+                                  coNone, kStringListDocs};
   return kDef;
 }
 

@@ -48,6 +48,12 @@ void CompileClass(compiler::TPSPascalCompiler& comp, const TClassDef& def) {
   for (const TPropertyDef& p : def.Properties)
     cl->DeclareProperty(p.Name, p.Types, p.Access);
   if (!def.DefaultProperty.empty()) cl->SetDefaultProperty(def.DefaultProperty);
+  for (const TDocDef& d : def.Docs)
+    if (d.Name.empty()) {
+      cl->ClassType->Doc = d.Doc;
+    } else {
+      cl->Describe(d.Name, d.Doc);
+    }
 }
 
 void ExecClass(executor::TPSRuntimeClassImporter& ri, const TClassDef& def) {

@@ -53,6 +53,13 @@ enum TClassOptions : uint8_t {
   coReplaceParent = 2,
 };
 
+// A description for the reference, kept beside the class's table: the class's own (an empty
+// Name) or a member's (the overloads of a method share one). Every member needs one.
+struct TDocDef {
+  std::string_view Name;
+  std::string_view Doc;
+};
+
 struct TClassDef {
   std::string_view Name;    // as scripts name the class
   std::string_view Parent;  // a parent not declared yet leaves the class without one
@@ -65,6 +72,7 @@ struct TClassDef {
   std::span<const TPropertyDef> Properties;
   std::string_view DefaultProperty = {};
   TClassOptions Options = coNone;
+  std::span<const TDocDef> Docs = {};
 };
 
 // The name a method declaration declares: the word after "function", "procedure" or

@@ -157,6 +157,7 @@ bool TPSPascalCompiler::Compile(std::string_view text) {
   fP = &fParser;
   fSilent = false;
   ResetTables();
+  RegistrationGroup = {};
   fParser.LoadText(std::string(text));
   fCompiling = true;
   bool ok = RunCompile();

@@ -50,6 +50,8 @@ class TPSConstant {
   TPSName ConstName;
   TPSConstValue Value;
   TPSSourcePos Where;
+  std::string_view Doc;  // host constants: the description for the reference
+  std::string_view Group;
 
   // Typed setters of host constants; they raise on a type that cannot take the value.
   void SetInt(int64_t value);
@@ -62,6 +64,8 @@ struct TPSVar {
   bool Used = false;
   std::string ExportName;  // host variables: the upper-cased name; script variables: empty
   TPSSourcePos Where;
+  std::string_view Doc;  // host variables: the description for the reference
+  std::string_view Group;
 };
 
 // A host procedure known to the compiler; it enters the procedure list on first use.
@@ -71,6 +75,9 @@ struct TPSRegProc {
   bool ExportName = true;
   std::string ImportDecl;
   int32_t ProcNo = -1;
+  std::string Declaration;  // the text the host registered
+  std::string_view Doc;     // the description for the reference
+  std::string_view Group;
 };
 
 struct TPSAttribute {
@@ -190,6 +197,9 @@ class TPSPascalCompiler {
   VariableHook OnUseVariable;
   CleanupHook OnBeforeCleanup;
   void* ID = nullptr;  // the host's own data
+  // The reference page that the host declarations registered from now on belong to; every
+  // compilation starts without one.
+  std::string_view RegistrationGroup;
 
   // Host registration; valid only while Compile runs.
   TPSRegProc* DeclareFunction(std::string_view declaration);
@@ -221,6 +231,11 @@ class TPSPascalCompiler {
   size_t VarCount() const { return fVars.size(); }
   TPSVar* VarAt(size_t i) const { return fVars[i].get(); }
   TPSConstant* FindConstant(std::string_view name) const;
+  size_t ConstCount() const { return fConsts.size(); }
+  TPSConstant* ConstAt(size_t i) const { return fConsts[i].get(); }
+  // Host procedures in registration order, used or not.
+  size_t RegProcCount() const { return fRegProcs.size(); }
+  TPSRegProc* RegProcAt(size_t i) const { return fRegProcs[i].get(); }
 
   // The declaration-string readers shared with class and interface registration.
   bool ParseDeclaration(std::string_view text, bool fullGrammar, bool allowConstructor,

@@ -196,6 +196,7 @@ bool TPSPascalCompiler::ParseDeclaration(std::string_view text, bool fullGrammar
 }
 
 TPSRegProc* TPSPascalCompiler::AddRegProc(std::unique_ptr<TPSRegProc> rp) {
+  rp->Group = RegistrationGroup;
   fRegProcIndex.Add(rp->ProcName.Hash, static_cast<uint32_t>(fRegProcs.size()));
   fRegProcs.push_back(std::move(rp));
   return fRegProcs.back().get();
@@ -208,6 +209,7 @@ TPSRegProc* TPSPascalCompiler::DeclareFunction(std::string_view declaration) {
   if (!ParseDeclaration(declaration, true, false, rp->ProcName, rp->Decl, isConstructor))
     Raise("Unable to register function %s", declaration);
   rp->ImportDecl = ImportDescriptor(rp->Decl);
+  rp->Declaration = declaration;
   return AddRegProc(std::move(rp));
 }
 
@@ -219,6 +221,7 @@ TPSRegProc* TPSPascalCompiler::DeclareBasicFunction(std::string_view declaration
     Raise("Unable to register function %s",
           rp->ProcName.OrgName.empty() ? declaration : rp->ProcName.OrgName);
   rp->ImportDecl = ImportDescriptor(rp->Decl);
+  rp->Declaration = declaration;
   return AddRegProc(std::move(rp));
 }
 
@@ -290,6 +293,7 @@ TPSConstant* TPSPascalCompiler::DeclareConstant(std::string_view name, TPSType* 
   auto c = std::make_unique<TPSConstant>();
   c->ConstName.Set(name);
   c->Value.Type = type;
+  c->Group = RegistrationGroup;
   fConstIndex.Add(c->ConstName.Hash, static_cast<uint32_t>(fConsts.size()));
   fConsts.push_back(std::move(c));
   return fConsts.back().get();
@@ -343,6 +347,7 @@ TPSVar* TPSPascalCompiler::DeclareVariable(std::string_view name, TPSType* type)
       if (fVars[i]->VarName.Name == v->VarName.Name) Raise("Duplicate identifier '%s'", name);
   v->Type = type;
   v->ExportName = v->VarName.Name;
+  v->Group = RegistrationGroup;
   fVarIndex.Add(v->VarName.Hash, static_cast<uint32_t>(fVars.size()));
   fVars.push_back(std::move(v));
   return fVars.back().get();

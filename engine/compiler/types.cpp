@@ -216,6 +216,7 @@ TPSType* TPSPascalCompiler::AddType(std::unique_ptr<TPSType> t, std::string_view
     fTypeIndex.Add(t->Name.Hash, static_cast<uint32_t>(fTypes.size()));
   }
   t->Where = CurrentPos();
+  t->Group = RegistrationGroup;
   if (t->Kind == TPSTypeKind::Plain) {
     auto code = static_cast<size_t>(t->BaseType);
     if (fAnonymous.size() <= code) fAnonymous.resize(code + 1, nullptr);
@@ -663,6 +664,7 @@ bool TPSCompileTimeClass::DeclareMethod(std::string_view declaration) {
                                isConstructor))
     return false;
   item->Owner = this;
+  item->Declaration = declaration;
   if (isConstructor) {
     item->ItemKind = TPSClassItemKind::Constructor;
     item->Decl.Result = ClassType;
@@ -678,6 +680,7 @@ void TPSCompileTimeClass::DeclareProperty(std::string_view name, std::string_vie
   item->MemberName.Set(name);
   item->Owner = this;
   item->Access = access;
+  item->Declaration = typeList;
   std::string rest(typeList);
   bool first = true;
   while (!rest.empty()) {
@@ -706,6 +709,17 @@ void TPSCompileTimeClass::SetDefaultProperty(std::string_view name) {
   if (m->ItemKind != TPSClassItemKind::Property) throw EPSCompilerRegistration("Not a property");
   if (m->Decl.Params.empty()) throw EPSCompilerRegistration("Not an array property");
   DefaultProperty = m;
+}
+
+void TPSCompileTimeClass::Describe(std::string_view name, std::string_view doc) {
+  std::string upper = FastUppercase(name);
+  bool found = false;
+  for (auto& m : Members)
+    if (m->MemberName.Name == upper) {
+      m->Doc = doc;
+      found = true;
+    }
+  if (!found) StrayDocs.emplace_back(name);
 }
 
 TPSInterface::TPSInterface(TPSPascalCompiler& owner, std::string_view name, TPSInterfaceType* type)

@@ -84,6 +84,9 @@ class TPSType {
   bool Used = false;
   bool ExportName = false;
   int32_t FinalTypeNo = -1;  // -1 until the type is first used
+  // A host type's description for the reference, and the reference page it belongs to.
+  std::string_view Doc;
+  std::string_view Group;
 };
 
 class TPSVariantType final : public TPSType {
@@ -178,6 +181,8 @@ struct TPSDelphiClassItem {
   uint8_t Access = 0;   // property: 0 read and write, 1 read-only, 2 write-only
   int32_t ReadProcNo = -1;
   int32_t WriteProcNo = -1;
+  std::string Declaration;  // as the host registered it: a method's text, a property's types
+  std::string_view Doc;     // the member's description for the reference
 };
 
 class TPSCompileTimeClass {
@@ -189,6 +194,9 @@ class TPSCompileTimeClass {
   // [typeList] is the property type followed by the types of its index parameters.
   void DeclareProperty(std::string_view name, std::string_view typeList, uint8_t access);
   void SetDefaultProperty(std::string_view name);
+  // Gives the members named [name] (a method's overloads, a property) their description;
+  // a name that matches no member is kept in StrayDocs, for the reference to report.
+  void Describe(std::string_view name, std::string_view doc);
 
   // Searches this class and its parents; null when no member has the name.
   TPSDelphiClassItem* FindMember(uint32_t hash, std::string_view upper);
@@ -203,6 +211,7 @@ class TPSCompileTimeClass {
   TPSDelphiClassItem* DefaultProperty = nullptr;
   int32_t CastProcNo = -1;
   int32_t NilProcNo = -1;
+  std::vector<std::string> StrayDocs;
 
  private:
   TPSPascalCompiler& fOwner;

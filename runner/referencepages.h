@@ -1,0 +1,39 @@
+// The reference as files: HTML pages (an index, one page per group and one page with every
+// name) and one Markdown text.
+#pragma once
+#include <string>
+
+#include "host/reference.h"
+
+namespace tarvo::runner {
+
+// A routine's example: the script and the output it prints, from EXAMPLES/NAME.tarvo and
+// EXAMPLES/NAME.out; empty texts when there is none.
+struct TRefExample {
+  std::string Script;
+  std::string Output;
+};
+
+class TReferenceWriter {
+ public:
+  // [examplesDir] holds the examples by routine name; empty for none.
+  TReferenceWriter(const host::TReference& reference, std::string examplesDir);
+
+  // Writes index.html, all.html, reference.css and one page per group into [dir] (made when
+  // missing); returns the number of HTML pages written.
+  int WriteHtml(const std::string& dir) const;
+  std::string Markdown() const;
+
+ private:
+  TRefExample ExampleOf(const host::TRefEntry& e) const;
+  std::string EntryHtml(const host::TRefEntry& e, const std::string& anchor) const;
+
+  const host::TReference& fReference;
+  std::vector<host::TRefPage> fPages;
+  std::string fExamplesDir;
+};
+
+// The file name of a page: its title in lower case, blanks as '-'.
+std::string PageFileName(const std::string& title);
+
+}  // namespace tarvo::runner
