@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/executor/valuemem.h"
 #include "engine/executor/values.h"
 
 namespace tarvo::classlib {
@@ -46,6 +47,17 @@ TPCharBuffer PCharBufferArg(const TPSValueRef& v) {
   if (text.empty()) return {};
   // The text's block, shared with the string the script made the PChar of.
   return {const_cast<char*>(text.data()), text.size()};
+}
+
+TArrayView ArrayArg(const TPSValueRef& v) {
+  TPSValueRef d = executor::Deref(v.Data, v.Type);
+  const auto* type = dynamic_cast<const executor::TPSTypeRec_Array*>(d.Type);
+  if (type == nullptr) throw executor::ETypeMismatch();
+  if (const auto* fixed = dynamic_cast<const executor::TPSTypeRec_StaticArray*>(type))
+    return {d.Data, type->ElementType, fixed->ElementCount};
+  const size_t count = executor::DynArrayLength(d.Data);
+  return {count ? executor::DynArrayElement(d.Data, type->ElementType, 0) : nullptr,
+          type->ElementType, count};
 }
 
 executor::TPSVariant VariantArg(const TPSValueRef& v) {

@@ -2,7 +2,8 @@
 // into a host call that reads its arguments in declaration order and writes its result, and
 // CallSetter<&C::Method> does the same for a property write, whose value comes first. They
 // take numbers (integers, Single, Double, Extended, Currency), Boolean, enumerations, texts,
-// Variant, sets, the records TRect and TPoint, PChar buffers, objects and event handlers.
+// Variant, sets, the records TRect and TPoint, PChar buffers, open arrays (as std::vector),
+// objects and event handlers.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -11,6 +12,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "engine/classlib/errors.h"
 #include "engine/classlib/hostvalues.h"
@@ -98,6 +100,36 @@ TPCharBuffer PCharBufferArg(const TPSValueRef& v);
 executor::TPSVariant VariantArg(const TPSValueRef& v);
 void SetVariantResult(TPSValueRef result, const executor::TPSVariant& value);
 
+template <class P>
+struct TArg;
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+// The elements of an open-array (or dynamic or static array) argument, in order.
+struct TArrayView {
+  const void* First;
+  const executor::TPSTypeRec* ElementType;
+  size_t Count;
+  executor::TPSValueRef At(size_t i) const {
+    return {const_cast<char*>(static_cast<const char*>(First)) + i * ElementType->NativeSize,
+            ElementType};
+  }
+};
+TArrayView ArrayArg(const TPSValueRef& v);
+
+template <class T>
+std::vector<T> ReadArray(const TPSValueRef& v) {
+  const TArrayView array = ArrayArg(v);
+  std::vector<T> out;
+  out.reserve(array.Count);
+  for (size_t i = 0; i < array.Count; ++i)
+    out.push_back(TArg<T>::Get(array.At(i)));
+  return out;
+}
+
 // Reads one argument as the C++ parameter type [P] expects it.
 template <class P>
 struct TArg {
@@ -125,6 +157,8 @@ struct TArg {
       return ReadRecord<Bare>(v);
     } else if constexpr (std::is_same_v<Bare, TPCharBuffer>) {
       return PCharBufferArg(v);
+    } else if constexpr (IsVector<Bare>::value) {
+      return ReadArray<typename Bare::value_type>(v);
     } else if constexpr (std::is_pointer_v<Bare>) {
       return ObjectOf<std::remove_cv_t<std::remove_pointer_t<Bare>>>(ClassValue(v));
     } else {

@@ -17,6 +17,26 @@ bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+void RegisterMethod(executor::TPSRuntimeClass& cls, const TMethodDef& m) {
+  const std::string_view name = DeclaredName(m.Decl);
+  switch (m.Binding) {
+    case TBinding::Static:
+      cls.RegisterMethod(name, m.Call);
+      break;
+    case TBinding::Virtual:
+      cls.RegisterVirtualMethod(name, m.Call);
+      break;
+    case TBinding::Constructor:
+      cls.RegisterConstructor(name, m.Create);
+      break;
+    case TBinding::VirtualConstructor:
+      cls.RegisterVirtualConstructor(name, m.Create);
+      break;
+    default:
+      break;
+  }
+}
+
 void RegisterProperty(executor::TPSRuntimeClass& cls, const TPropertyDef& p) {
   if (p.Binding == TBinding::Accessor) cls.RegisterPropertyHelper(p.Read, p.Write, p.Name);
   if (p.Binding == TBinding::Event)
@@ -60,25 +80,8 @@ void ExecClass(executor::TPSRuntimeClassImporter& ri, const TClassDef& def) {
   if (def.Info == nullptr) return;
   executor::TPSRuntimeClass& cls = ri.Add(*def.Info, def.Name);
   if (def.NewInstance != nullptr) cls.RegisterConstructor(kNewInstanceMember, def.NewInstance);
-  for (const TMethodDef& m : def.Methods) {
-    const std::string_view name = DeclaredName(m.Decl);
-    switch (m.Binding) {
-      case TBinding::Static:
-        cls.RegisterMethod(name, m.Call);
-        break;
-      case TBinding::Virtual:
-        cls.RegisterVirtualMethod(name, m.Call);
-        break;
-      case TBinding::Constructor:
-        cls.RegisterConstructor(name, m.Create);
-        break;
-      case TBinding::VirtualConstructor:
-        cls.RegisterVirtualConstructor(name, m.Create);
-        break;
-      default:
-        break;
-    }
-  }
+  for (const TMethodDef& m : def.Methods)
+    RegisterMethod(cls, m);
   for (const TPropertyDef& p : def.Properties)
     RegisterProperty(cls, p);
 }
@@ -91,6 +94,16 @@ void CompileAddedProperty(compiler::TPSPascalCompiler& comp, std::string_view cl
                           const TPropertyDef& def) {
   if (compiler::TPSCompileTimeClass* cl = comp.LookupClass(className))
     cl->DeclareProperty(def.Name, def.Types, def.Access);
+}
+
+void CompileAddedMethod(compiler::TPSPascalCompiler& comp, std::string_view className,
+                        const TMethodDef& def) {
+  if (compiler::TPSCompileTimeClass* cl = comp.LookupClass(className)) cl->DeclareMethod(def.Decl);
+}
+
+void ExecAddedMethod(executor::TPSRuntimeClassImporter& ri, std::string_view className,
+                     const TMethodDef& def) {
+  if (executor::TPSRuntimeClass* cls = ri.FindClass(className)) RegisterMethod(*cls, def);
 }
 
 void ExecAddedProperty(executor::TPSRuntimeClassImporter& ri, std::string_view className,

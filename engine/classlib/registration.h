@@ -96,6 +96,12 @@ void CompileAddedProperty(compiler::TPSPascalCompiler& comp, std::string_view cl
                           const TPropertyDef& def);
 void ExecAddedProperty(executor::TPSRuntimeClassImporter& ri, std::string_view className,
                        const TPropertyDef& def);
+// The same for a method (a later library's member that names a type of its own, as a canvas's
+// Polygon names the controls library's TPoint).
+void CompileAddedMethod(compiler::TPSPascalCompiler& comp, std::string_view className,
+                        const TMethodDef& def);
+void ExecAddedMethod(executor::TPSRuntimeClassImporter& ri, std::string_view className,
+                     const TMethodDef& def);
 
 // The constructor every "Create" ends in: a new object of the class the script named. Raises
 // EAbstractError for a class without objects of its own.

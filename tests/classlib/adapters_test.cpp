@@ -1,6 +1,6 @@
 // The adapters between script values and host members, one kind at a time, through a probe
 // class that a plug-in registers next to the host's libraries: floats, Currency, Variant,
-// sets, records, PChar buffers, event handlers behind event, accessor and published
+// sets, records, PChar buffers, open arrays, event handlers behind event, accessor and published
 // properties, and the arguments host events hand to script procedures.
 #include <gtest/gtest.h>
 
@@ -39,6 +39,22 @@ class TProbe final : public TPersistent {
     for (int32_t i = 0; i < n; ++i)
       buffer.Data[i] = static_cast<char>('a' + i);
     return n;
+  }
+
+  int32_t Sum(std::vector<int32_t> values) {
+    int32_t sum = 0;
+    for (int32_t v : values)
+      sum += v;
+    return sum;
+  }
+  // The width of the box around the points, times 1000, plus their count.
+  int32_t Spread(const std::vector<TPoint>& points) {
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (const TPoint& p : points) {
+      low = std::min(low, p.X);
+      high = std::max(high, p.X);
+    }
+    return points.empty() ? 0 : (high - low) * 1000 + static_cast<int32_t>(points.size());
   }
 
   TPSEventHandler OnEvent, OnAccessor, OnPublished;
@@ -86,6 +102,8 @@ constexpr TMethodDef kProbeMethods[] = {
     {"function Grow(const R: TRect; By: Integer): TRect", Static, Call<&TProbe::Grow>},
     {"function Fill(Buffer: PChar; Count: Integer): Integer", Static, Call<&TProbe::Fill>},
     {"function Fire: Integer", Static, Call<&TProbe::Fire>},
+    {"function Sum(Values: array of Integer): Integer", Static, Call<&TProbe::Sum>},
+    {"function Spread(Points: array of TProbePoint): Integer", Static, Call<&TProbe::Spread>},
 };
 
 constexpr TPropertyDef kProbeProperties[] = {
@@ -105,6 +123,7 @@ class AdapterTest : public testing::Test {
       compiler::TPSPascalCompiler& comp = s.Comp();
       comp.DeclareTypeText("TProbeKind", "(pkOne, pkTwo, pkThree)");
       comp.DeclareTypeText("TProbeKinds", "set of TProbeKind");
+      comp.DeclareTypeText("TProbePoint", "record x, y: Longint; end;");
       comp.DeclareTypeText("TProbeEvent",
                            "procedure(Sender: TObject; Kind: TProbeKind; Kinds: TProbeKinds; "
                            "R: TRect; S: String; var Count: Integer)");
@@ -119,7 +138,8 @@ class AdapterTest : public testing::Test {
   // The script's WriteLn lines, or the compiler's messages and the run-time error.
   std::string Run(const std::vector<std::string>& body) {
     std::vector<std::string> lines = {"var P: TProbe; S: String; R: TRect; K: TProbeKinds;",
-                                      "  C: Currency; V: Variant; E: TProbeEvent; N: Integer;"};
+                                      "  C: Currency; V: Variant; E: TProbeEvent; N: Integer;",
+                                      "  A: array[0..2] of TProbePoint;"};
     lines.insert(lines.end(), body.begin(), body.end());
     host.RunSource(lines);
     const executor::TPSDebugExec& exec = host.sysScript.Exec();
@@ -150,10 +170,13 @@ TEST_F(AdapterTest, NumbersSetsRecordsVariantsAndBuffers) {
       "  S := '......';",
       "  WriteLn(IntToStr(P.Fill(PChar(S), 3)) + ' ' + S);",
       "  WriteLn(IntToStr(P.Fill(PChar(S), 99)) + ' ' + S);",
+      "  WriteLn(IntToStr(P.Sum([1, 2, 39])) + ' ' + IntToStr(P.Sum([])));",
+      "  A[0].x := 5; A[1].x := -2; A[2].x := 9;",
+      "  WriteLn(IntToStr(P.Spread(A)));",
       "  P.Free;",
       "end.",
   });
-  EXPECT_EQ(out, "\n0.75\n2.5\ntext\n43\nall\nnone\n5 15 35 45\n3 abc...\n6 abcdef");
+  EXPECT_EQ(out, "\n0.75\n2.5\ntext\n43\nall\nnone\n5 15 35 45\n3 abc...\n6 abcdef\n42 0\n11003");
 }
 
 TEST_F(AdapterTest, ScriptHandlersBehindEventAccessorAndPublishedProperties) {

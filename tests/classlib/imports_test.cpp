@@ -165,6 +165,15 @@ bool ReadDoubleCount(executor::TPSExec&, void* self, TPSParams, executor::TPSVal
   return true;
 }
 constexpr TPropertyDef kAdded{"DoubleCount", "Integer", paReadOnly, Accessor, ReadDoubleCount};
+bool Longest(executor::TPSExec&, void* self, TPSParams, executor::TPSValueRef result) {
+  const TStringList& list = Self<TStringList>(self);
+  size_t longest = 0;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    longest = std::max(longest, list.Get(i).size());
+  SetResult(result, static_cast<int32_t>(longest));
+  return true;
+}
+constexpr TMethodDef kAddedMethod{"function Longest: Integer", Static, Longest};
 
 constexpr TClassDef kEarly{"TEarly", "TPersistent", &kPersistentClass, nullptr, {}, {}};
 constexpr TClassDef kEarlyMoved{
@@ -190,25 +199,28 @@ TEST(ClassImports, ClassTableOptions) {
     classlib::CompileClass(comp, table::kEarlyMoved);
     classlib::CompileClass(comp, table::kAbstractOne);
     classlib::CompileAddedProperty(comp, "TStringList", table::kAdded);
+    classlib::CompileAddedMethod(comp, "TStringList", table::kAddedMethod);
   };
   plugin.OnExecImport1 = [](TPSScript&, executor::TPSRuntimeClassImporter& ri) {
     classlib::ExecClass(ri, table::kLateKept);
     classlib::ExecClass(ri, table::kEarlyMoved);
     classlib::ExecClass(ri, table::kAbstractOne);
     classlib::ExecAddedProperty(ri, "TStringList", table::kAdded);
+    classlib::ExecAddedMethod(ri, "TStringList", table::kAddedMethod);
   };
   host.sysScript.Plugins().SetPlugin(host.sysScript.Plugins().Add(), &plugin);
   host.RunSource({"var L: TLate; E: TEarly; A: TAbstractOne; S: TStringList;", "begin",
                   "  L := TLate.Create(nil); L.Name := 'late';",
                   "  E := TEarly.Create(nil); E.Name := 'early';",
-                  "  S := TStringList.Create; S.Add('a'); S.Add('b');",
-                  "  WriteLn(L.Name + ' ' + E.Name + ' ' + IntToStr(S.DoubleCount));",
-                  "  A := TAbstractOne.Create(nil);", "  L.Free; E.Free; S.Free; A.Free;", "end."});
+                  "  S := TStringList.Create; S.Add('a'); S.Add('bcd');",
+                  "  WriteLn(L.Name + ' ' + E.Name + ' ' + IntToStr(S.DoubleCount) + ' ' +",
+                  "    IntToStr(S.Longest));", "  A := TAbstractOne.Create(nil);",
+                  "  L.Free; E.Free; S.Free; A.Free;", "end."});
   ASSERT_TRUE(host.LastCompileOk()) << host.MessagesAsText();
   // Only the class marked abstract warns, though none of them has a constructor of its own.
   ASSERT_EQ(host.sysScript.MessageCount(), 1u) << host.MessagesAsText();
   EXPECT_EQ(host.sysScript.MessageAt(0).ShortText(), "Abstract Class Construction");
-  EXPECT_EQ(host.DebugText(), "\nlate early 4");
+  EXPECT_EQ(host.DebugText(), "\nlate early 4 3");
 }
 
 }  // namespace
