@@ -33,7 +33,7 @@ class TReferenceWriter {
   std::string fExamplesDir;
 };
 
-// The file name of a page: its title in lower case, blanks as '-'.
+// The file name of a page: the letters and digits of its title in lower case, blanks as '-'.
 std::string PageFileName(const std::string& title);
 
 }  // namespace tarvo::runner

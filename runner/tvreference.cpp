@@ -12,8 +12,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tvReference [--html DIR] [--markdown FILE] [--examples DIR]\n"
-    "Writes the reference pages; reports registered names without a description and\n"
-    "descriptions of names nobody registers, and then ends with status 1.\n";
+    "Writes the reference pages. Reports registered names without a description and\n"
+    "descriptions of names nobody registers; with nothing to write, it then ends with\n"
+    "status 1.\n";
 
 }  // namespace
 
@@ -56,5 +57,7 @@ int main(int argc, char** argv) {
     file.Write(writer.Markdown());
     file.Commit();
   }
-  return missing.empty() && reference.StrayDocs.empty() ? 0 : 1;
+  // Writing pages never fails the build over a missing description: the test does.
+  const bool writes = !htmlDir.empty() || !markdownFile.empty();
+  return writes || (missing.empty() && reference.StrayDocs.empty()) ? 0 : 1;
 }
