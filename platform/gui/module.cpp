@@ -42,15 +42,28 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 // window it shows would reach a person.
 bool gHeadless = false;
 
+// Runs [work]; an exception it throws ends in [failed] instead of crossing into the caller,
+// whose C++ runtime is not this module's.
+template <class R, class F>
+R Guarded(R failed, F work) noexcept {
+  try {
+    return work();
+  } catch (...) {
+    return failed;
+  }
+}
+
 int Available() {
-  if (QApplication::instance()) return !gHeadless;
-  return !Platforms().empty();
+  return Guarded(0, [] {
+    if (QApplication::instance()) return static_cast<int>(!gHeadless);
+    return static_cast<int>(!Platforms().empty());
+  });
 }
 
 // A program that has no application object of its own (tvRun) gets one here: on the
 // platforms found reachable when a person may be there, else offscreen. It lives until the
 // process ends, as the module stays loaded that long.
-int Start(int withPerson) {
+int StartApplication(int withPerson) {
   if (QApplication::instance()) return !gHeadless;
   static std::string platformOption = "-platform";
   static std::string platforms;
@@ -65,9 +78,13 @@ int Start(int withPerson) {
   return !gHeadless;
 }
 
+int Start(int withPerson) {
+  return Guarded(0, [&] { return StartApplication(withPerson); });
+}
+
 // Dialogs are shown only after Available said so.
 void EnsureApplication() {
-  Start(1);
+  StartApplication(1);
 }
 
 QString Q(const char* text) {
@@ -83,70 +100,75 @@ char* CopyOrNull(const std::optional<QString>& text) {
 }
 
 void Message(const char* text) {
-  EnsureApplication();
-  ShowMessageBox(Q(text));
+  Guarded(0, [&] {
+    EnsureApplication();
+    ShowMessageBox(Q(text));
+    return 0;
+  });
 }
 
 int Ask(const char* text) {
-  EnsureApplication();
-  TfrmAsk form;
-  form.SetQuestion(Q(text));
-  return form.exec();
+  return Guarded(kResultCancel, [&] {
+    EnsureApplication();
+    TfrmAsk form;
+    form.SetQuestion(Q(text));
+    return form.exec();
+  });
 }
 
 char* Input(const char* caption, const char* title) {
-  EnsureApplication();
-  return CopyOrNull(RunInputBox(Q(caption), Q(title)));
+  return Guarded<char*>(nullptr, [&] {
+    EnsureApplication();
+    return CopyOrNull(RunInputBox(Q(caption), Q(title)));
+  });
 }
 
 int UserPass(const char* username, const char* password, char** usernameOut, char** passwordOut) {
-  EnsureApplication();
-  TfrmUserPass form;
-  form.SetFields(Q(username), Q(password));
-  const int result = form.exec();
-  if (result == kResultOk) {
-    *usernameOut = Copy(form.Username());
-    *passwordOut = Copy(form.Password());
-  }
-  return result;
+  return Guarded(kResultCancel, [&] {
+    EnsureApplication();
+    TfrmUserPass form;
+    form.SetFields(Q(username), Q(password));
+    const int result = form.exec();
+    if (result == kResultOk) {
+      *usernameOut = Copy(form.Username());
+      *passwordOut = Copy(form.Password());
+    }
+    return result;
+  });
 }
 
 char* Open(const char* title, const char* filter) {
-  EnsureApplication();
-  return CopyOrNull(RunOpenDialog(Q(title), Q(filter)));
+  return Guarded<char*>(nullptr, [&] {
+    EnsureApplication();
+    return CopyOrNull(RunOpenDialog(Q(title), Q(filter)));
+  });
 }
 
 char* Save(const char* title, const char* filter, const char* defaultExt) {
-  EnsureApplication();
-  return CopyOrNull(RunSaveDialog(Q(title), Q(filter), Q(defaultExt)));
+  return Guarded<char*>(nullptr, [&] {
+    EnsureApplication();
+    return CopyOrNull(RunSaveDialog(Q(title), Q(filter), Q(defaultExt)));
+  });
 }
 
 int Color(const char* title, uint32_t* color) {
-  EnsureApplication();
-  const std::optional<uint32_t> chosen = RunColorDialog(Q(title));
-  if (chosen) *color = *chosen;
-  return chosen.has_value();
+  return Guarded(0, [&] {
+    EnsureApplication();
+    const std::optional<uint32_t> chosen = RunColorDialog(Q(title));
+    if (chosen) *color = *chosen;
+    return static_cast<int>(chosen.has_value());
+  });
 }
 
 void Release(char* text) {
   std::free(text);
 }
 
-// Runs [work] and turns any exception into a failure result.
-template <class F>
-int Guarded(F work) noexcept {
-  try {
-    return work();
-  } catch (...) {
-    return 0;
-  }
-}
-
 int Draw(const TarvoImage* image, const TarvoPaint* paint, int shape, const int32_t* coords,
          int count, const char* text) {
-  return Guarded([&] {
+  return Guarded(0, [&] {
     if (!image || !image->Pixels || image->Width <= 0 || image->Height <= 0) return 0;
-    Start(0);
+    StartApplication(0);
     PaintShape(*image, *paint, shape, std::span<const int32_t>(coords, count > 0 ? count : 0),
                Q(text));
     return 1;
@@ -154,8 +176,8 @@ int Draw(const TarvoImage* image, const TarvoPaint* paint, int shape, const int3
 }
 
 int TextExtent(const TarvoPaint* paint, const char* text, int32_t* width, int32_t* height) {
-  return Guarded([&] {
-    Start(0);
+  return Guarded(0, [&] {
+    StartApplication(0);
     const QSize size = MeasureText(*paint, Q(text));
     *width = size.width();
     *height = size.height();
@@ -164,12 +186,10 @@ int TextExtent(const TarvoPaint* paint, const char* text, int32_t* width, int32_
 }
 
 uint32_t Resolve(uint32_t color) {
-  try {
-    Start(0);
+  return Guarded(0u, [&] {
+    StartApplication(0);
     return ColorOf(color).rgb() & 0xFFFFFF;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 // A device that hands what it is given to the caller's write function.
@@ -193,7 +213,7 @@ class TWriteDevice final : public QIODevice {
 };
 
 int Encode(const TarvoImage* image, const char* format, TarvoWrite write, void* context) {
-  return Guarded([&] {
+  return Guarded(0, [&] {
     const QImage picture(reinterpret_cast<const uchar*>(image->Pixels), image->Width, image->Height,
                          image->Width * 4, QImage::Format_RGB32);
     // A bitmap file keeps 24 bits a pixel, as colour values have.
@@ -206,7 +226,7 @@ int Encode(const TarvoImage* image, const char* format, TarvoWrite write, void* 
 }
 
 int Decode(const unsigned char* data, size_t size, TarvoImage* out) {
-  return Guarded([&] {
+  return Guarded(0, [&] {
     QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
