@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <exception>
+#include <new>
 #include <string_view>
 
 #include "engine/compiler/preprocessor.h"
@@ -149,6 +150,10 @@ int RunHost(const TRunnerOptions& options, std::FILE* out, std::FILE* err) {
                                            : CompileOnly(host, options, out, err);
   } catch (const compiler::EPSPreProcessor& e) {
     PrintPreprocessorError(e, host, err);
+  } catch (const std::bad_alloc&) {
+    // Too big a script, or too little memory left to read or compile it.
+    std::fprintf(err, "%s: error: %s\n", options.ScriptFile.c_str(),
+                 executor::ErrorText(executor::TIFException::erOutOfMemory, {}).c_str());
   } catch (const std::exception& e) {
     // A file that exists but cannot be read.
     std::fprintf(err, "%s: error: %s\n", options.ScriptFile.c_str(), e.what());

@@ -3,15 +3,22 @@
 #include "engine/compiler/compiler.h"
 
 #include <exception>
+#include <new>
 
 #include "engine/compiler/codegen.h"
 #include "engine/executor/pshelpers.h"
+#include "engine/executor/scriptmemory.h"
 
 namespace tarvo::compiler {
 
 using executor::MakeHash;
 
 namespace {
+
+// Compiling takes up to about 25 bytes per byte of source (tokens, declarations, code, debug
+// tables), all of it the script's doing: a text that would take more than the script memory
+// limit that way is refused with std::bad_alloc before any of it is made.
+constexpr uint64_t kCompileBytesPerSourceByte = 48;
 
 // Deeper nesting of parentheses, types or statements than this ends the compilation: the
 // readers recurse once per level, and this keeps them far from the native stack's end even in
@@ -146,6 +153,8 @@ void TPSPascalCompiler::ResetTables() {
 
 bool TPSPascalCompiler::Compile(std::string_view text) {
   if (fCompiling) return CompileNested(text);
+  if (text.size() > executor::ScriptMemoryLimit() / kCompileBytesPerSourceByte)
+    throw std::bad_alloc();
   fMessages.Clear();
   fOutput.clear();
   fDebugOutput.clear();
