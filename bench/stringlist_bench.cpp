@@ -1,11 +1,13 @@
 // Sorting and searching string lists of up to a million lines: the times should grow as
-// n log n for Sort and for loading text into a sorted list, and as log n per Find.
+// n log n for Sort, for loading text into a sorted list and for listDelDuplicates, and as
+// log n per Find.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
 
+#include "builtins/lists.h"
 #include "engine/classlib/stringlist.h"
 
 namespace tarvo::classlib {
@@ -80,6 +82,26 @@ void BM_SortedText(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SortedText)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// Random lines with every fourth one a repeat of an earlier one.
+void BM_DelDuplicates(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    TStringList list;
+    FillRandom(list, state.range(0) * 3 / 4);
+    for (int32_t i = 0; list.Count() < state.range(0); i += 3)
+      list.Add(list.Strings(i));
+    state.ResumeTiming();
+    builtins::ListDelDuplicates(list);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DelDuplicates)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
     ->Unit(benchmark::kMillisecond)

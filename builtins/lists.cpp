@@ -1,6 +1,8 @@
 // The string list routines over the class library's TStringList.
 #include "builtins/lists.h"
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -115,18 +117,23 @@ void ListReverse(TStringList& list) {
 }
 
 void ListDelDuplicates(TStringList& list) {
-  // A sorted list of the lines seen so far, compared as a new list compares (without regard to
-  // case), keeps the work at n log n; a plain search of the kept lines would be quadratic.
-  TStringList seen;
-  seen.SetSorted(true);
+  // Lines compare as a new list compares them (without regard to case). Sorting the line
+  // numbers stably puts equal lines together, the first of each group being the one to keep:
+  // n log n, where searching the kept lines for each line would be quadratic.
+  const TStringList fresh;
+  const auto n = static_cast<size_t>(list.Count());
+  std::vector<int32_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    return fresh.CompareStrings(list.Strings(a), list.Strings(b)) < 0;
+  });
+  std::vector<bool> keep(n, false);
+  for (size_t k = 0; k < n; ++k)
+    if (k == 0 || fresh.CompareStrings(list.Strings(order[k - 1]), list.Strings(order[k])) != 0)
+      keep[static_cast<size_t>(order[k])] = true;
   std::vector<std::string> kept;
-  for (int32_t i = 0; i < list.Count(); ++i) {
-    const std::string& line = list.Strings(i);
-    int32_t at = 0;
-    if (seen.Find(line, at)) continue;
-    seen.Add(line);
-    kept.push_back(line);
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (keep[i]) kept.push_back(list.Strings(static_cast<int32_t>(i)));
   ReplaceLines(list, kept);
 }
 
