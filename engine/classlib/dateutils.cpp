@@ -70,7 +70,13 @@ unsigned DaysInMonth(unsigned year, unsigned month) {
 // The whole days of [dateTime], counted from 1 January 1970. The date of a negative value is
 // its whole part towards zero; its time is the fraction's size.
 int64_t UnixDays(TDateTime dateTime) {
-  return static_cast<int64_t>(std::trunc(dateTime)) - kUnixEpochDays;
+  // Far past any year a date shows, but within what the calendar arithmetic can count
+  // without overflow; a value beyond (1e300, an infinity) or no number at all is taken as
+  // that far, or as day 0.
+  constexpr double kFarDays = 1e15;
+  if (std::isnan(dateTime)) return -kUnixEpochDays;
+  return static_cast<int64_t>(std::trunc(std::clamp(dateTime, -kFarDays, kFarDays))) -
+         kUnixEpochDays;
 }
 
 std::string TwoDigits(unsigned value) {
@@ -334,7 +340,7 @@ TDateParts DecodeDate(TDateTime dateTime) {
 }
 
 TTimeParts DecodeTime(TDateTime dateTime) {
-  const double fraction = std::fabs(dateTime - std::trunc(dateTime));
+  const double fraction = std::isfinite(dateTime) ? std::fabs(dateTime - std::trunc(dateTime)) : 0;
   // A fraction a hair below one day rounds up to it; that is the last millisecond, not 24:00.
   const int64_t ms =
       std::min<int64_t>(std::llround(fraction * static_cast<double>(kMSecPerDay)), kMSecPerDay - 1);

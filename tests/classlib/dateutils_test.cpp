@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 #include "engine/classlib/errors.h"
 
@@ -80,6 +81,18 @@ TEST_F(DateUtils, TimeOfDayRoundsToTheMillisecondWithinTheDay) {
   const TDateParts d = DecodeDate(-1.25);
   EXPECT_EQ(d.Day, 29);
   EXPECT_EQ(d.Month, 12);
+}
+
+// Values no calendar reaches (a script may pass any Double) decode to some date without
+// overflowing the arithmetic on the way (the sanitizer build checks), and to midnight.
+TEST_F(DateUtils, ValuesBeyondAnyCalendarDecodeWithoutOverflow) {
+  for (double far : {1e300, -1e300, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    DecodeDate(far);
+    const TTimeParts t = DecodeTime(far);
+    EXPECT_EQ(t.Hour + t.Min + t.Sec + t.MSec, 0) << far;
+    EXPECT_FALSE(FormatDateTime("yyyy hh:nn", far).empty()) << far;
+  }
+  EXPECT_EQ(FormatDateTime("yyyy", 1e300), FormatDateTime("yyyy", 1e301));
 }
 
 TEST_F(DateUtils, UnixTimeBothWays) {
