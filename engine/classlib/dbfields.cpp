@@ -698,9 +698,11 @@ TField* NewFieldOfType(TFieldType type, TComponent* owner) {
 
 // ---- TFields ----
 
+// A list that belongs to no dataset leaves its fields alone: they may be gone already.
 TFields::~TFields() {
+  if (FDataSet == nullptr) return;
   for (TField* f : FList)
-    if (f->FDataSet == FDataSet && FDataSet != nullptr) f->FDataSet = nullptr;
+    if (f->FDataSet == FDataSet) f->FDataSet = nullptr;
 }
 
 TField* TFields::Fields(int32_t index) const {

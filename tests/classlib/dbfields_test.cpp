@@ -131,8 +131,8 @@ TEST(LookupList, FindsValuesByKey) {
 }
 
 TEST(Fields, FindsFieldsByNameAndNumber) {
-  TFields list;
   TStringField a, b;
+  TFields list;
   a.SetFieldName("Version");
   b.SetFieldName("Result");
   b.SetFieldNo(2);
