@@ -249,9 +249,9 @@ class TShapePainter {
       if (shape == tsRectangle) {
         fPainter.fillRect(whole, fPainter.brush());
       } else if (shape == tsEllipse) {
-        fPainter.drawEllipse(whole.adjusted(0, 0, -1, -1));
+        fPainter.drawEllipse(whole);
       } else {
-        fPainter.drawRoundedRect(whole.adjusted(0, 0, -1, -1), c[4] / 2.0, c[5] / 2.0);
+        fPainter.drawRoundedRect(whole, c[4] / 2.0, c[5] / 2.0);
       }
       return;
     }
