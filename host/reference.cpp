@@ -236,7 +236,7 @@ void ReadTypes(const compiler::TPSPascalCompiler& comp, TReference& ref) {
         e.Members.push_back(
             Entry(TRefKind::Member, m->MemberName.OrgName, MemberText(*m), m->Doc, t->Group));
       for (const std::string& stray : cl.StrayDocs)
-        ref.StrayDocs.push_back(t->Name.OrgName + "." + stray);
+        ref.StrayDocs.push_back(t->Name.OrgName + "." + stray + " (a member the class lacks)");
     }
     ref.Entries.push_back(std::move(e));
   }
@@ -265,7 +265,68 @@ void FindUnregisteredBuiltins(TReference& ref) {
     if (e.Kind == TRefKind::Routine) registered.insert(executor::FastUppercase(e.Name));
   for (const builtins::TBuiltinRoutine* r : builtins::AllBuiltins())
     if (!registered.contains(executor::FastUppercase(r->Name)))
-      ref.StrayDocs.push_back("routine " + std::string(r->Name));
+      ref.StrayDocs.push_back(std::string(r->Name) + " (a routine of a group the host skips)");
+}
+
+bool IsWordChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The words of [text] written as code names are: a lower-case letter somewhere before an
+// upper-case one (fileExists, TStringList, DateTimeToStr). Texts in single quotes are left out.
+std::vector<std::string> CodeNames(std::string_view text) {
+  std::vector<std::string> names;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\'' && (i == 0 || !IsWordChar(text[i - 1]))) {
+      const size_t close = text.find('\'', i + 1);
+      i = close == std::string_view::npos ? text.size() : close + 1;
+      continue;
+    }
+    if (!IsWordChar(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && IsWordChar(text[end]))
+      ++end;
+    const std::string_view word = text.substr(i, end - i);
+    const size_t lower = word.find_first_of("abcdefghijklmnopqrstuvwxyz");
+    if (lower != std::string_view::npos &&
+        word.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ", lower) != std::string_view::npos)
+      names.emplace_back(word);
+    i = end;
+  }
+  return names;
+}
+
+// A description that names, as code, a routine, type or constant nobody registers describes
+// something scripts cannot use. The entry's own declaration (its parameters) counts as known.
+void FindUnknownNamesInDescriptions(const compiler::TPSPascalCompiler& comp, TReference& ref) {
+  // The programs are named too.
+  std::set<std::string> known = {"TVRUN", "TVEDITOR", "TVWIZARD", "TVREFERENCE"};
+  for (size_t i = 0; i < comp.ConstCount(); ++i)
+    known.insert(comp.ConstAt(i)->ConstName.Name);
+  for (const TRefEntry& e : ref.Entries) {
+    known.insert(executor::FastUppercase(e.Name));
+    for (const TRefEntry& m : e.Members)
+      known.insert(executor::FastUppercase(m.Name));
+  }
+  auto check = [&](const std::string& owner, const TRefEntry& e) {
+    std::set<std::string> local;
+    for (const std::string& n : CodeNames(e.Declaration))
+      local.insert(executor::FastUppercase(n));
+    for (const std::string& n : CodeNames(e.Doc)) {
+      const std::string upper = executor::FastUppercase(n);
+      if (!known.contains(upper) && !local.contains(upper))
+        ref.StrayDocs.push_back(n + " (named by the description of " + owner + ")");
+    }
+  };
+  for (const TRefEntry& e : ref.Entries) {
+    check(e.Name, e);
+    for (const TRefEntry& m : e.Members)
+      check(e.Name + "." + m.Name, m);
+  }
 }
 
 }  // namespace
@@ -284,6 +345,7 @@ TReference ReadReference(TfrmRuntime& host) {
   ReadTypes(comp, ref);
   ReadConstantsAndVariables(comp, ref);
   FindUnregisteredBuiltins(ref);
+  FindUnknownNamesInDescriptions(comp, ref);
   return ref;
 }
 

@@ -20,7 +20,8 @@ struct TRefEntry {
 
 struct TReference {
   std::vector<TRefEntry> Entries;
-  // Descriptions that name nothing registered, as "CLASS.MEMBER" or "routine NAME".
+  // Descriptions of nothing registered, and names descriptions use that nobody registers,
+  // each with what names it.
   std::vector<std::string> StrayDocs;
 };
 

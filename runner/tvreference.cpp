@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
   for (const std::string& name : missing)
     std::fprintf(stderr, "tvReference: %s has no description\n", name.c_str());
   for (const std::string& name : reference.StrayDocs)
-    std::fprintf(stderr, "tvReference: a description names %s, which is not registered\n",
-                 name.c_str());
+    std::fprintf(stderr, "tvReference: not registered: %s\n", name.c_str());
 
   const tarvo::runner::TReferenceWriter writer(reference, examplesDir);
   if (!htmlDir.empty()) {

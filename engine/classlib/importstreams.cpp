@@ -75,7 +75,8 @@ constexpr TDocDef kFileStreamDocs[] = {
     {"", "A stream over a file."},
     {"Create",
      "Opens FileName with Mode: fmCreate makes (or empties) the file, fmOpenRead, fmOpenWrite or "
-     "fmOpenReadWrite open an existing one, and an fmShare constant may be added. '\\' in the name "
+     "fmOpenReadWrite open an existing one, and a sharing flag (fmShareDenyWrite, ...) may be "
+     "added. '\\' in the name "
      "is taken as '/'. A file that cannot be opened or made raises a run-time error."},
 };
 constexpr TDocDef kStringStreamDocs[] = {
@@ -114,23 +115,29 @@ constexpr TDocDef kResourceStreamDocs[] = {
 // their own constructors make them.
 
 const TClassDef& HandleStreamClassDef() {
-  static constexpr TClassDef kDef{
-      "THandleStream",         "TStream", &kHandleStreamClass, nullptr, kHandleStreamMethods,
-      kHandleStreamProperties, {},        coNone, kHandleStreamDocs};
+  static constexpr TClassDef kDef{"THandleStream",
+                                  "TStream",
+                                  &kHandleStreamClass,
+                                  nullptr,
+                                  kHandleStreamMethods,
+                                  kHandleStreamProperties,
+                                  {},
+                                  coNone,
+                                  kHandleStreamDocs};
   return kDef;
 }
 
 const TClassDef& FileStreamClassDef() {
   static constexpr TClassDef kDef{
-      "TFileStream",  "THandleStream", &kFileStreamClass, nullptr, kFileStreamMethods, {}, {},
-      coNone, kFileStreamDocs};
+      "TFileStream", "THandleStream", &kFileStreamClass, nullptr, kFileStreamMethods, {}, {},
+      coNone,        kFileStreamDocs};
   return kDef;
 }
 
 const TClassDef& StringStreamClassDef() {
   static constexpr TClassDef kDef{
-      "TSTRINGSTREAM",  "TStream", &kStringStreamClass, nullptr, kStringStreamMethods, {}, {},
-      coNone, kStringStreamDocs};
+      "TSTRINGSTREAM", "TStream",        &kStringStreamClass, nullptr, kStringStreamMethods, {}, {},
+      coNone,          kStringStreamDocs};
   return kDef;
 }
 
@@ -142,7 +149,8 @@ const TClassDef& CustomMemoryStreamClassDef() {
                                   kCustomMemoryStreamMethods,
                                   {},
                                   {},
-                                  coAbstract, kCustomMemoryStreamDocs};
+                                  coAbstract,
+                                  kCustomMemoryStreamDocs};
   return kDef;
 }
 
@@ -154,7 +162,8 @@ const TClassDef& MemoryStreamClassDef() {
                                   kMemoryStreamMethods,
                                   {},
                                   {},
-                                  coNone, kMemoryStreamDocs};
+                                  coNone,
+                                  kMemoryStreamDocs};
   return kDef;
 }
 
@@ -166,7 +175,8 @@ const TClassDef& ResourceStreamClassDef() {
                                   kResourceStreamMethods,
                                   {},
                                   {},
-                                  coNone, kResourceStreamDocs};
+                                  coNone,
+                                  kResourceStreamDocs};
   return kDef;
 }
 

@@ -79,7 +79,7 @@ constexpr TPredefinedProc kBasicProcs[] = {
     {"Function Sin(e : Extended) : Extended;", "Maths", "The sine of e (in radians)."},
     {"Function Cos(e : Extended) : Extended;", "Maths", "The cosine of e (in radians)."},
     {"Function Sqrt(e : Extended) : Extended;", "Maths",
-     "The square root of e; NaN for a negative e."},
+     "The square root of e; not a number for a negative e."},
     {"Function Round(e : Extended) : Longint;", "Maths",
      "e rounded to the nearest whole number, halves to the even one: Round(2.5) is 2 and "
      "Round(3.5) is 4."},

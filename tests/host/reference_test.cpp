@@ -116,15 +116,15 @@ bool NoCall(executor::TPSExec&, void*, std::span<const executor::TPSValueRef>,
 }
 
 constexpr classlib::TDocDef kExtraDocs[] = {
-    {"", "A class of the test."},
+    {"", "A class of the test; it has no fileMissing."},
     {"Nothing", "Describes a member the class does not have."},
 };
 
-constexpr classlib::TClassDef kExtraClass{"TExtra", "TObject", nullptr, nullptr,
-                                          {},       {},        {},      classlib::coNone, kExtraDocs};
+constexpr classlib::TClassDef kExtraClass{"TExtra", "TObject", nullptr,          nullptr,   {},
+                                          {},       {},        classlib::coNone, kExtraDocs};
 
-// A host that registers a routine without a description and a class whose description names
-// a member it lacks: the reference reports both.
+// A host that registers a routine without a description and a class whose descriptions name a
+// member it lacks and a routine nobody registers: the reference reports all three.
 TEST(Reference, ReportsMissingAndStrayDescriptions) {
   TfrmRuntime host;
   host.sysScript.OnCompile = [&host](TPSScript& s) {
@@ -134,10 +134,12 @@ TEST(Reference, ReportsMissingAndStrayDescriptions) {
   };
   const TReference ref = ReadReference(host);
   EXPECT_EQ(UndescribedNames(ref), std::vector<std::string>{"Undescribed"});
-  EXPECT_EQ(ref.StrayDocs, std::vector<std::string>{"TExtra.Nothing"});
+  EXPECT_EQ(ref.StrayDocs, (std::vector<std::string>{"TExtra.Nothing (a member the class lacks)",
+                                                     "fileMissing (named by the description of "
+                                                     "TExtra)"}));
   const TRefEntry* extra = Find(ref, TRefKind::Class, "TExtra");
   ASSERT_NE(extra, nullptr);
-  EXPECT_EQ(extra->Doc, "A class of the test.");
+  EXPECT_EQ(extra->Doc, "A class of the test; it has no fileMissing.");
 }
 
 }  // namespace
