@@ -1,12 +1,12 @@
 // Terminal dialogs: plain prompts on standard output, answers read line by line.
 #include "platform/console_dialogs.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <optional>
 
 #include "platform/dialog_results.h"
+#include "platform/terminal_echo.h"
 
 namespace tarvo::platform {
 namespace {
@@ -32,29 +32,6 @@ std::optional<std::string> ReadLine(int fd) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
-
-// Turns echo off on a terminal for as long as it lives, restoring the old settings after.
-class TEchoOff {
- public:
-  explicit TEchoOff(int fd) : FFd(fd) {
-    FActive = tcgetattr(fd, &FSaved) == 0;
-    if (!FActive) return;
-    termios quiet = FSaved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    // TCSANOW, not TCSAFLUSH: an answer typed ahead must not be thrown away.
-    tcsetattr(fd, TCSANOW, &quiet);
-  }
-  ~TEchoOff() {
-    if (FActive) tcsetattr(FFd, TCSANOW, &FSaved);
-  }
-  TEchoOff(const TEchoOff&) = delete;
-  TEchoOff& operator=(const TEchoOff&) = delete;
-
- private:
-  int FFd;
-  bool FActive = false;
-  termios FSaved{};
-};
 
 std::optional<std::string> Prompt(const TConsole& io, std::string_view prompt) {
   Write(io.Out, prompt);

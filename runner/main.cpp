@@ -1,10 +1,10 @@
 // tvRun: runs the script file named on its command line.
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/heap.h"
+#include "platform/program.h"
 #include "platform/stdstreams.h"
 #include "runner/runner.h"
 
@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
   tarvo::platform::PrepareHeapForShortRun();
   tarvo::platform::GuardStandardStreams();
   // Dates and times that scripts format follow the user's regional settings.
-  std::setlocale(LC_TIME, "");
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return tarvo::runner::RunMain(args, stdout, stderr);
+  tarvo::platform::UseUserTimeLocale();
+  return tarvo::runner::RunMain(tarvo::platform::ProgramArguments(argc, argv), stdout, stderr);
 }

@@ -34,7 +34,8 @@ if(EXISTS ${SOURCE_DIR}/${NAME}.env)
   set(env_prefix ${CMAKE_COMMAND} -E env ${env_settings})
 endif()
 
-execute_process(COMMAND ${env_prefix} ${TVRUN} ${args}
+# EMULATOR runs a tvRun built for another system (Wine for the Windows build).
+execute_process(COMMAND ${env_prefix} ${EMULATOR} ${TVRUN} ${args}
                 WORKING_DIRECTORY ${WORK_DIR}
                 INPUT_FILE ${input}
                 OUTPUT_VARIABLE actual_out
