@@ -93,29 +93,51 @@ bool ShellExecEx(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueR
 
 constexpr TBuiltinRoutine kRoutines[] = {
     {"ShellRun", "procedure ShellRun(cmdline, params : String; WindowType : Integer);", ShellRun,
-     "Starts the program of the command line cmdline + ' ' + params and returns at once; the program runs on by itself. No shell sees the command line: it is split as Windows programs split one (blanks separate, double quotes group), the program is looked up on PATH, and '\\' in its path is read as '/'. WindowType (wt_ constants) only matters on Windows. A program that cannot be started stops the script with the run-time error 'Failed to execute COMMAND : ERRNO'."},
+     "Starts the program of the command line cmdline + ' ' + params and returns at once; the "
+     "program runs on by itself. No shell sees the command line: it is split as Windows programs "
+     "split one (blanks separate, double quotes group), the program is looked up on PATH, and '\\' "
+     "in its path is read as '/'. WindowType (wt_Min, wt_Max, wt_Hide, wt_ShowNormal) only matters "
+     "on Windows. A program that cannot be started stops the script with the run-time error "
+     "'Failed to execute COMMAND : ERRNO'."},
     {"ShellRunWait", "procedure ShellRunWait(cmdline, params : String; WindowType : Integer);",
      ShellRunWait,
-     "As ShellRun, but waits until the started program has ended (Ctrl+C is passed on to it). Its exit status is not reported (shellExec reports it); a program that cannot be started stops the script with 'Failed to execute COMMAND : ERRNO'."},
+     "As ShellRun, but waits until the started program has ended (Ctrl+C is passed on to it). Its "
+     "exit status is not reported (shellExec reports it); a program that cannot be started stops "
+     "the script with 'Failed to execute COMMAND : ERRNO'."},
     {"ShellVerb", "procedure ShellVerb(Verb, Document : String);", ShellVerb,
-     "Asks the desktop to perform Verb on Document and returns at once. On Linux 'edit' (any case) starts the user's editor ($VISUAL, else $EDITOR) with the file, and every other verb, the empty one included, hands the document to xdg-open. An empty Document does nothing; failures are ignored."},
+     "Asks the desktop to perform Verb on Document and returns at once. On Linux 'edit' (any case) "
+     "starts the user's editor ($VISUAL, else $EDITOR) with the file, and every other verb, the "
+     "empty one included, hands the document to xdg-open. An empty Document does nothing; failures "
+     "are ignored."},
     {"ShellVerbParams", "procedure ShellVerbParams(Verb, Document, Params : String);",
      ShellVerbParams,
-     "As ShellVerb with Params passed on; on Linux only the 'edit' verb passes them (split at blanks) to the editor, as xdg-open takes no further arguments."},
+     "As ShellVerb with Params passed on; on Linux only the 'edit' verb passes them (split at "
+     "blanks) to the editor, as xdg-open takes no further arguments."},
     {"shellOpen", "procedure shellOpen(const doc : String);", ShellOpen,
-     "Opens doc (a file, folder or URL) with its default application, as a double click would (xdg-open on Linux); a name with blanks needs no quotes. Failures are ignored."},
+     "Opens doc (a file, folder or URL) with its default application, as a double click would "
+     "(xdg-open on Linux); a name with blanks needs no quotes. Failures are ignored."},
     {"Sleep", "procedure Sleep(const Milliseconds : Integer);", Sleep,
-     "Waits for Milliseconds milliseconds; a value of 0 or less returns at once. Ctrl+C ends the wait."},
+     "Waits for Milliseconds milliseconds; a value of 0 or less returns at once. Ctrl+C ends the "
+     "wait."},
     {"shellExec", "function shellExec(CmdLine, Params: String): Integer;", ShellExec,
-     "Runs the program of CmdLine + ' ' + Params as ShellRunWait does and returns its exit status: 128 + the signal number when a signal ended it. The program shares the script's standard input, output and error. A program that cannot be started is the run-time error 'Failed to execute CMDLINE PARAMS : ERRNO'. For shell syntax run the shell: shellExec('sh', '-c \"make 2>&1 | tee log\"')."},
+     "Runs the program of CmdLine + ' ' + Params as ShellRunWait does and returns its exit status: "
+     "128 + the signal number when a signal ended it. The program shares the script's standard "
+     "input, output and error. A program that cannot be started is the run-time error 'Failed to "
+     "execute CMDLINE PARAMS : ERRNO'. For shell syntax run the shell: shellExec('sh', '-c \"make "
+     "2>&1 | tee log\"')."},
     {"shellCapture", "function shellCapture(CmdLine, Params: String; var Output: String): Integer;",
      ShellCapture,
-     "As shellExec, with the program's standard output and standard error captured into Output, merged in the order the program writes them; returns the exit status."},
+     "As shellExec, with the program's standard output and standard error captured into Output, "
+     "merged in the order the program writes them; returns the exit status."},
     {"shellExecEx",
      "function shellExecEx(CmdLine, Params, Folder: String; TimeoutMs: Integer; var OutText, "
      "ErrText: String): Integer;",
      ShellExecEx,
-     "Runs the program in Folder ('' for the current folder; '\\' read as '/'), kills it after TimeoutMs milliseconds (0 or less: no limit) and captures its standard output into OutText and its standard error into ErrText. Returns the exit status, or -1 when the time ran out. A program or Folder that cannot be used is the run-time error 'Failed to execute CMDLINE PARAMS : ERRNO'."},
+     "Runs the program in Folder ('' for the current folder; '\\' read as '/'), kills it after "
+     "TimeoutMs milliseconds (0 or less: no limit) and captures its standard output into OutText "
+     "and its standard error into ErrText. Returns the exit status, or -1 when the time ran out. A "
+     "program or Folder that cannot be used is the run-time error 'Failed to execute CMDLINE "
+     "PARAMS : ERRNO'."},
 };
 
 }  // namespace

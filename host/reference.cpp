@@ -268,34 +268,23 @@ void FindUnregisteredBuiltins(TReference& ref) {
       ref.StrayDocs.push_back(std::string(r->Name) + " (a routine of a group the host skips)");
 }
 
-bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The words of [text] written as code names are: a lower-case letter somewhere before an
-// upper-case one (fileExists, TStringList, DateTimeToStr). Texts in single quotes are left out.
+// The code names of [text]; texts in single quotes are left out.
 std::vector<std::string> CodeNames(std::string_view text) {
   std::vector<std::string> names;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '\'' && (i == 0 || !IsWordChar(text[i - 1]))) {
-      const size_t close = text.find('\'', i + 1);
-      i = close == std::string_view::npos ? text.size() : close + 1;
-      continue;
+  bool quoted = false;
+  bool afterWord = false;
+  for (const TTextPiece& piece : TextPieces(text)) {
+    if (piece.Word) {
+      if (!quoted && IsCodeName(piece.Text)) names.emplace_back(piece.Text);
+    } else {
+      for (size_t k = 0; k < piece.Text.size(); ++k)
+        if (piece.Text[k] == '\'') {
+          // An apostrophe inside a word (the source's) opens no text.
+          const bool inWord = k == 0 && afterWord;
+          if (quoted || !inWord) quoted = !quoted;
+        }
     }
-    if (!IsWordChar(text[i])) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < text.size() && IsWordChar(text[end]))
-      ++end;
-    const std::string_view word = text.substr(i, end - i);
-    const size_t lower = word.find_first_of("abcdefghijklmnopqrstuvwxyz");
-    if (lower != std::string_view::npos &&
-        word.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ", lower) != std::string_view::npos)
-      names.emplace_back(word);
-    i = end;
+    afterWord = piece.Word;
   }
   return names;
 }
@@ -330,6 +319,30 @@ void FindUnknownNamesInDescriptions(const compiler::TPSPascalCompiler& comp, TRe
 }
 
 }  // namespace
+
+std::vector<TTextPiece> TextPieces(std::string_view text) {
+  auto isWordChar = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  std::vector<TTextPiece> pieces;
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool word = isWordChar(text[i]);
+    size_t end = i;
+    while (end < text.size() && isWordChar(text[end]) == word)
+      ++end;
+    pieces.push_back({text.substr(i, end - i), word});
+    i = end;
+  }
+  return pieces;
+}
+
+bool IsCodeName(std::string_view word) {
+  const size_t lower = word.find_first_of("abcdefghijklmnopqrstuvwxyz");
+  if (lower == std::string_view::npos) return false;
+  return word.find('_') != std::string_view::npos ||
+         word.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ", lower) != std::string_view::npos;
+}
 
 TReference BuildReference() {
   TfrmRuntime host;

@@ -3,6 +3,7 @@
 // and the description kept beside its registration.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvo::host {
@@ -42,5 +43,17 @@ struct TRefPage {
   std::vector<const TRefEntry*> Entries;
 };
 std::vector<TRefPage> ReferencePages(const TReference& reference);
+
+// The text cut into words (letters, digits and '_') and the runs between them, in order.
+struct TTextPiece {
+  std::string_view Text;
+  bool Word;
+};
+std::vector<TTextPiece> TextPieces(std::string_view text);
+
+// A word written as a code name: a lower-case letter, and after it an upper-case letter, or an
+// underscore (fileExists, TStringList, scr_Path); plain words such as Date or XDG_DATA_HOME
+// are not.
+bool IsCodeName(std::string_view word);
 
 }  // namespace tarvo::host

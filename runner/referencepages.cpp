@@ -63,6 +63,13 @@ std::string Html(std::string_view text) {
   return out;
 }
 
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -148,7 +155,32 @@ std::string PageFileName(const std::string& title) {
 TReferenceWriter::TReferenceWriter(const host::TReference& reference, std::string examplesDir)
     : fReference(reference),
       fPages(host::ReferencePages(reference)),
-      fExamplesDir(std::move(examplesDir)) {}
+      fExamplesDir(std::move(examplesDir)) {
+  for (const host::TRefPage& page : fPages) {
+    TAnchors anchors;
+    for (TRefKind kind : kKindOrder)
+      for (const TRefEntry* e : page.Entries)
+        if (e->Kind == kind) {
+          fAnchors[e] = anchors.Next(e->Name);
+          fLinks[e] = PageFileName(page.Title) + "#" + fAnchors[e];
+          fByName.emplace(Upper(e->Name), e);
+        }
+  }
+}
+
+std::string TReferenceWriter::LinkedHtml(std::string_view text, const TRefEntry& self) const {
+  std::string html;
+  for (const host::TTextPiece& piece : host::TextPieces(text)) {
+    auto it = piece.Word ? fByName.find(Upper(piece.Text)) : fByName.end();
+    // Plain words (Date, Time, Text) stay words; names written as code are linked.
+    if (it != fByName.end() && it->second != &self && host::IsCodeName(piece.Text)) {
+      html += "<a href=\"" + fLinks.at(it->second) + "\"><code>" + Html(piece.Text) + "</code></a>";
+    } else {
+      html += Html(piece.Text);
+    }
+  }
+  return html;
+}
 
 TRefExample TReferenceWriter::ExampleOf(const TRefEntry& e) const {
   TRefExample example;
@@ -161,10 +193,10 @@ TRefExample TReferenceWriter::ExampleOf(const TRefEntry& e) const {
   return example;
 }
 
-std::string TReferenceWriter::EntryHtml(const TRefEntry& e, const std::string& anchor) const {
-  std::string html = "<div class=\"entry\" id=\"" + anchor + "\" data-name=\"" + Lower(e.Name) +
+std::string TReferenceWriter::EntryHtml(const TRefEntry& e, const std::string& id) const {
+  std::string html = "<div class=\"entry\" id=\"" + id + "\" data-name=\"" + Lower(e.Name) +
                      "\">\n<h3>" + Html(e.Name) + "</h3>\n<pre class=\"decl\">" +
-                     Html(e.Declaration) + "</pre>\n<p>" + Html(e.Doc) + "</p>\n";
+                     Html(e.Declaration) + "</pre>\n<p>" + LinkedHtml(e.Doc, e) + "</p>\n";
   const TRefExample example = ExampleOf(e);
   if (!example.Script.empty()) {
     html += "<p>Example:</p>\n<pre class=\"example\">" + Html(example.Script) + "</pre>\n";
@@ -174,7 +206,8 @@ std::string TReferenceWriter::EntryHtml(const TRefEntry& e, const std::string& a
   if (!e.Members.empty()) {
     html += "<div class=\"members\">\n";
     for (const TRefEntry& m : e.Members)
-      html += "<pre class=\"decl\">" + Html(m.Declaration) + "</pre>\n<p>" + Html(m.Doc) + "</p>\n";
+      html += "<pre class=\"decl\">" + Html(m.Declaration) + "</pre>\n<p>" + LinkedHtml(m.Doc, e) +
+              "</p>\n";
     html += "</div>\n";
   }
   return html + "</div>\n";
@@ -184,20 +217,16 @@ int TReferenceWriter::WriteHtml(const std::string& dir) const {
   platform::CreateFolderTree(dir);
   WriteFile(dir + "/reference.css", kCss);
   int pages = 0;
-  std::map<const TRefEntry*, std::string> links;  // entry -> page#anchor
   for (const host::TRefPage& page : fPages) {
     const std::string file = PageFileName(page.Title);
     std::string html = PageHead(page.Title);
-    TAnchors anchors;
     for (TRefKind kind : kKindOrder) {
       bool heading = false;
       for (const TRefEntry* e : page.Entries) {
         if (e->Kind != kind) continue;
         if (!heading) html += "<h2>" + std::string(KindTitle(kind)) + "</h2>\n";
         heading = true;
-        const std::string anchor = anchors.Next(e->Name);
-        links[e] = file + "#" + anchor;
-        html += EntryHtml(*e, anchor);
+        html += EntryHtml(*e, fAnchors.at(e));
       }
     }
     WriteFile(dir + "/" + file, html + std::string(kPageTail));
@@ -219,17 +248,16 @@ int TReferenceWriter::WriteHtml(const std::string& dir) const {
     return Lower(a->Name) < Lower(b->Name);
   });
   for (const TRefEntry* e : sorted)
-    index += "<li><a href=\"" + links[e] + "\">" + Html(e->Name) + "</a></li>\n";
+    index += "<li><a href=\"" + fLinks.at(e) + "\">" + Html(e->Name) + "</a></li>\n";
   WriteFile(dir + "/index.html", index + "</ul>\n" + std::string(kPageTail));
   ++pages;
 
   std::string all = PageHead("All names");
   all += "<input id=\"filter\" type=\"search\" placeholder=\"Filter by name\" autofocus>\n";
-  TAnchors anchors;
   for (const host::TRefPage& page : fPages) {
     all += "<h2><a href=\"" + PageFileName(page.Title) + "\">" + Html(page.Title) + "</a></h2>\n";
     for (const TRefEntry* e : page.Entries)
-      all += EntryHtml(*e, anchors.Next(e->Name));
+      all += EntryHtml(*e, Slug(page.Title) + "-" + fAnchors.at(e));
   }
   WriteFile(dir + "/all.html", all + std::string(kFilterScript) + std::string(kPageTail));
   return pages + 1;

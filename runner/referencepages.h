@@ -1,7 +1,10 @@
 // The reference as files: HTML pages (an index, one page per group and one page with every
 // name) and one Markdown text.
 #pragma once
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/reference.h"
 
@@ -26,11 +29,16 @@ class TReferenceWriter {
 
  private:
   TRefExample ExampleOf(const host::TRefEntry& e) const;
-  std::string EntryHtml(const host::TRefEntry& e, const std::string& anchor) const;
+  std::string EntryHtml(const host::TRefEntry& e, const std::string& id) const;
+  // [text] as HTML, with the names of other entries linked to them.
+  std::string LinkedHtml(std::string_view text, const host::TRefEntry& self) const;
 
   const host::TReference& fReference;
   std::vector<host::TRefPage> fPages;
   std::string fExamplesDir;
+  std::map<const host::TRefEntry*, std::string> fAnchors;  // unique within the entry's page
+  std::map<const host::TRefEntry*, std::string> fLinks;    // page#anchor
+  std::map<std::string, const host::TRefEntry*> fByName;   // upper-case name: first entry
 };
 
 // The file name of a page: the letters and digits of its title in lower case, blanks as '-'.
