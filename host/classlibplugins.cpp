@@ -1,9 +1,10 @@
 // The standard library plug-ins: each hands its half of the registration to the class library.
 #include "host/classlibplugins.h"
 
+#include "engine/classlib/controls.h"
+#include "engine/classlib/forms.h"
 #include "engine/classlib/graphics.h"
 #include "engine/classlib/imports.h"
-#include "host/formsplaceholder.h"
 
 namespace tarvo::host {
 
@@ -26,19 +27,21 @@ void TPSImport_DateUtils::ExecOnUses(TPSScript& compExec) {
 }
 
 void TPSImport_Forms::CompileImport1(TPSScript& compExec) {
-  if (EnableForms) CompileFormsPlaceholder(compExec.Comp());
+  if (EnableForms) classlib::CompileFormsLibrary(compExec.Comp());
 }
 
 void TPSImport_Forms::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
-  if (EnableForms) ExecFormsPlaceholder(ri);
+  if (EnableForms) classlib::ExecFormsLibrary(ri);
 }
 
 void TPSImport_Controls::CompileImport1(TPSScript& compExec) {
   if (EnableGraphics) classlib::CompileGraphicsLibrary(compExec.Comp(), EnableStreams);
+  if (EnableControls) classlib::CompileControlsLibrary(compExec.Comp());
 }
 
 void TPSImport_Controls::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
   if (EnableGraphics) classlib::ExecGraphicsLibrary(ri, EnableStreams);
+  if (EnableControls) classlib::ExecControlsLibrary(ri);
 }
 
 }  // namespace tarvo::host

@@ -33,8 +33,7 @@ class TPSImport_DB final : public TPSPlugin {
   TPSImport_DB() { Name = "PSImport_DB1"; }
 };
 
-// The forms library (for now the classes TForm and TApplication that the host's variables
-// Self and Application need) and the menus library.
+// The forms library (the menus library is not there yet).
 class TPSImport_Forms final : public TPSPlugin {
  public:
   TPSImport_Forms() { Name = "PSImport_Forms1"; }

@@ -206,7 +206,19 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+namespace {
+constinit const executor::TPSClassInfo kRuntimeFormClass{"TfrmRuntime", &classlib::kFormClass, {}};
+}  // namespace
+
+const executor::TPSClassInfo& TfrmRuntime::ClassInfo() const {
+  return kRuntimeFormClass;
+}
+
 TfrmRuntime::TfrmRuntime() {
+  SetName("frmRuntime");
+  SetCaption("RunTime");
+  SetBorderStyle(classlib::bsNone);
+  SetShowInTaskBar(false);
   sysScript.CompilerOptions =
       compiler::icAllowNoBegin | compiler::icAllowUnit | compiler::icAllowNoEnd;
   sysScript.UsePreProcessor = true;
@@ -267,7 +279,7 @@ void TfrmRuntime::sysScriptCompImport(TPSScript& sender, compiler::TPSPascalComp
 
 void TfrmRuntime::sysScriptExecute(TPSScript& sender) {
   sender.BindVariable("SELF", this);
-  sender.BindVariable("APPLICATION", &Application());
+  sender.BindVariable("APPLICATION", &classlib::Application());
 }
 
 // Include names are resolved against the folder of the file that includes them, then against
@@ -364,7 +376,9 @@ void TfrmRuntime::ExecuteAndReport() {
   arguments.insert(arguments.end(), ScriptArguments.begin(), ScriptArguments.end());
   builtins::SetScriptArguments(std::move(arguments));
   builtins::ClearHaltStatus();
+  classlib::Application().Reset();
   const bool ok = sysScript.Execute();
+  classlib::Application().FreeReleased();
   MessageText.clear();
   if (!ok && sysScript.MessageCount() > 0) MessageText = MessagesAsText();
   HasRun = true;

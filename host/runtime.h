@@ -1,6 +1,8 @@
 // TfrmRuntime: the script host. It owns the script component, registers the built-in library
 // and constants, supplies include files, binds Self and Application, runs or checks a script
-// and turns the compiler messages into MessageText. It holds no window.
+// and turns the compiler messages into MessageText. It is a form ("RunTime", no border, not in
+// the task bar) that a script may show as Self, but it belongs to the runner or the editor:
+// closing it only hides it, and nothing a script does frees it.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -8,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/classlib/forms.h"
 #include "engine/executor/classes.h"
 #include "host/classlibplugins.h"
 #include "host/dllplugin.h"
-#include "host/formsplaceholder.h"
 #include "host/psscript.h"
 
 namespace tarvo::host {
@@ -43,7 +45,7 @@ struct TRunError {
 inline constexpr std::string_view kMissingScriptFile = "FATAL ERROR, Missing Script File";
 inline constexpr std::string_view kSyntaxCheckOk = "Syntax Check, OK";
 
-class TfrmRuntime final : public executor::TPSObject {
+class TfrmRuntime final : public classlib::TForm {
  public:
   // Shows a message to the user; the host itself has no way to.
   using TShowMessage = void (*)(std::string_view text);
@@ -80,7 +82,9 @@ class TfrmRuntime final : public executor::TPSObject {
   bool sysScriptNeedFile(TPSScript& sender, const std::string& orginFileName, std::string& fileName,
                          std::string& output);
 
-  const executor::TPSClassInfo& ClassInfo() const override { return FormClassInfo(); }
+  const executor::TPSClassInfo& ClassInfo() const override;
+  // FormClose asks to free the form: the host stays, hidden, until its owner frees it.
+  void Release() override { Hide(); }
 
   TPSDllPlugin PSDllPlugin1;
   TPSImport_Classes PSImport_Classes1;
@@ -96,6 +100,9 @@ class TfrmRuntime final : public executor::TPSObject {
   // The arguments that follow the script's name, for ParamStr (whose index 0 is the main
   // file's name).
   std::vector<std::string> ScriptArguments;
+
+ protected:
+  classlib::TCloseAction DefaultCloseAction() const override { return classlib::caFree; }
 
  private:
   void SetSource(const std::vector<std::string>& lines);

@@ -67,12 +67,16 @@ TDecodedImage DecodeImage(std::string_view bytes) {
   TarvoImage out{nullptr, 0, 0};
   if (!gui.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &out))
     throw EDrawingError("The image could not be read");
-  TDecodedImage image;
-  image.Width = out.Width;
-  image.Height = out.Height;
-  image.Pixels.assign(out.Pixels, out.Pixels + static_cast<size_t>(out.Width) * out.Height);
-  gui.ReleaseBuffer(out.Pixels);
-  return image;
+  return TakeModuleImage(gui, out);
+}
+
+TDecodedImage TakeModuleImage(const TarvoGuiTable& gui, const TarvoImage& image) {
+  TDecodedImage taken;
+  taken.Width = image.Width;
+  taken.Height = image.Height;
+  taken.Pixels.assign(image.Pixels, image.Pixels + static_cast<size_t>(image.Width) * image.Height);
+  gui.ReleaseBuffer(image.Pixels);
+  return taken;
 }
 
 }  // namespace tarvo::platform

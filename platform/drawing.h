@@ -47,4 +47,7 @@ struct TDecodedImage {
 };
 TDecodedImage DecodeImage(std::string_view bytes);
 
+// Copies the pixels the module handed out in [image] and releases its buffer.
+TDecodedImage TakeModuleImage(const TarvoGuiTable& gui, const TarvoImage& image);
+
 }  // namespace tarvo::platform

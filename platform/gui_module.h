@@ -49,6 +49,61 @@ enum TarvoShape {
 // Where the module hands bytes back while it works: [context] is the caller's own; nonzero
 // when the bytes were taken. A callback lets no exception out either.
 typedef int (*TarvoWrite)(void* context, const unsigned char* data, size_t size);
+// The kinds of widget peers the module makes for controls.
+enum TarvoPeerKind {
+  tpWindow = 0,   // a top-level window (a form)
+  tpControl = 1,  // a plain child area (any other control)
+};
+
+// What a peer tells its control. Mouse coordinates are relative to the control; Shift has the
+// bits of the script type TShiftState (0 shift, 1 alt, 2 ctrl, 3 left, 4 right, 5 middle,
+// 6 double).
+enum TarvoEventKind {
+  teClick = 0,
+  teDblClick = 1,
+  teMouseDown = 2,  // Button: 0 left, 1 right, 2 middle
+  teMouseUp = 3,
+  teMouseMove = 4,
+  teKeyDown = 5,  // Key: the virtual-key number; the handler may change it, 0 swallows it
+  teKeyUp = 6,
+  teKeyPress = 7,  // Key: the character (a byte of the script's text)
+  teEnter = 8,     // the control got the focus
+  teExit = 9,
+  teResize = 10,  // Width, Height: the new client size
+  teMove = 11,    // X, Y: the new position
+  teShow = 12,
+  teHide = 13,
+  teClose = 14,  // the person asked to close the window; the control decides
+  teActivate = 15,
+  teDeactivate = 16,
+};
+
+struct TarvoEvent {
+  int32_t Kind;
+  int32_t Button;
+  int32_t Shift;
+  int32_t X;
+  int32_t Y;
+  int32_t Key;
+  int32_t Width;
+  int32_t Height;
+};
+
+// Called by the module for every event of a peer, with the context the peer was made with.
+// It must not let an exception out; it may call the table again (also to destroy the peer).
+typedef void (*TarvoEventSink)(void* context, TarvoEvent* event);
+
+// How a window looks: the ordinals of the script types TFormBorderStyle, TPosition,
+// TWindowState, and the bits of TBorderIcons (0 system menu, 1 minimize, 2 maximize, 3 help).
+struct TarvoWindowStyle {
+  int32_t BorderStyle;
+  int32_t BorderIcons;
+  int32_t Position;
+  int32_t WindowState;
+  int32_t StayOnTop;
+  int32_t InTaskBar;
+  int32_t Modal;
+};
 
 // Every text is UTF-8 and zero-terminated. Texts the module returns are released with
 // Release. The first call creates the application object when the process has none.
@@ -92,6 +147,40 @@ struct TarvoGuiTable {
   // Any format the module reads; [*out] gets pixels to be released with ReleaseBuffer.
   int (*Decode)(const unsigned char* data, size_t size, TarvoImage* out);
   void (*ReleaseBuffer)(void* buffer);
+
+  // Widget peers, made after Start. Each returns nonzero on success.
+  void (*SetEventSink)(TarvoEventSink sink);
+  void* (*CreatePeer)(int kind, void* parent, void* context);
+  // The peer goes at the next pass of the event loop; it sends no event from now on.
+  void (*DestroyPeer)(void* peer);
+  // [x], [y] relative to the parent's client area (to the screen for a window); the client
+  // size [width] by [height].
+  void (*SetGeometry)(void* peer, int32_t x, int32_t y, int32_t width, int32_t height);
+  void (*SetText)(void* peer, const char* text);
+  void (*SetVisible)(void* peer, int visible);
+  void (*SetEnabled)(void* peer, int enabled);
+  void (*SetHint)(void* peer, const char* hint, int show);
+  // [cursor]: the script's TCursor value.
+  void (*SetCursor)(void* peer, int32_t cursor);
+  // The background as 0x00RRGGBB.
+  void (*SetBackground)(void* peer, uint32_t rgb);
+  void (*SetWindowStyle)(void* peer, const TarvoWindowStyle* style);
+  // Puts the peer above (nonzero) or below its siblings.
+  void (*Raise)(void* peer, int toFront);
+  void (*SetFocus)(void* peer);
+  int (*HasFocus)(void* peer);
+  // A point of the peer in screen coordinates.
+  void (*MapToScreen)(void* peer, int32_t* x, int32_t* y);
+  // Sends a Windows message (mouse buttons, keys, characters, close) to the peer as the
+  // matching input event; the result is the message's result.
+  int32_t (*Perform)(void* peer, uint32_t msg, int32_t wparam, int32_t lparam);
+  // Handles the events that are there; with [waitMs] > 0 waits up to that long for one first.
+  void (*ProcessEvents)(int waitMs);
+  // The peer as it is painted now; [*out] is released with ReleaseBuffer.
+  int (*Grab)(void* peer, TarvoImage* out);
+  // A message box: [flags] as the Windows MB_ flags (buttons, icon); the result is the
+  // button's ID (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No).
+  int (*MessageBox)(const char* text, const char* caption, uint32_t flags);
 };
 
 typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
@@ -99,7 +188,7 @@ typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
 
 namespace tarvo::platform {
 
-constexpr int kTarvoGuiVersion = 3;
+constexpr int kTarvoGuiVersion = 4;
 // The one symbol the module exports, a TarvoGuiEntry.
 constexpr const char* kTarvoGuiEntryName = "tarvo_gui_table";
 constexpr const char* kTarvoGuiFileName = "libtarvo_gui.so";

@@ -3,6 +3,8 @@
 #include "platform/gui_session.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/dialogs.h"
@@ -10,6 +12,11 @@
 
 namespace tarvo::platform {
 namespace {
+
+bool OffscreenWindows() {
+  const char* ui = std::getenv("TARVO_UI");
+  return ui && std::strcmp(ui, "offscreen") == 0;
+}
 
 struct TSession {
   const TarvoGuiTable* Module = nullptr;  // loaded, or null
@@ -23,6 +30,11 @@ TSession& Session() {
   static TSession session;
   static std::once_flag once;
   std::call_once(once, [] {
+    if (OffscreenWindows()) {
+      session.Module = GuiModule(session.Error);
+      if (session.Module) session.Error = "windows run offscreen";
+      return;
+    }
     if (DialogModeFromEnvironment() == TDialogMode::Console) return;
     session.Module = GuiModule(session.Error);
     if (session.Module && session.Module->Available()) {
@@ -40,11 +52,22 @@ const TarvoGuiTable* GuiForDialogs() {
   TSession& s = Session();
   if (s.Person) return s.Module;
   static bool told = false;
-  if (!told && DialogModeFromEnvironment() != TDialogMode::Console) {
+  if (!told && DialogModeFromEnvironment() != TDialogMode::Console && !OffscreenWindows()) {
     told = true;
     std::fprintf(stderr, "Dialogs use the terminal: %s\n", s.Error.c_str());
   }
   return nullptr;
+}
+
+bool WindowsRun() {
+  TSession& s = Session();
+  return s.Person || (OffscreenWindows() && s.Module);
+}
+
+const TarvoGuiTable* GuiForWindows() {
+  if (!WindowsRun()) return nullptr;
+  std::string error;
+  return GuiForDrawing(error);
 }
 
 const TarvoGuiTable* GuiForDrawing(std::string& error) {

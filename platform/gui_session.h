@@ -15,6 +15,13 @@ namespace tarvo::platform {
 // reason other than the console setting, the reason goes to standard error.
 const TarvoGuiTable* GuiForDialogs();
 
+// Whether script windows run: with a person at a display, or on the offscreen platform when
+// TARVO_UI is "offscreen" (windows that nobody sees, for tests; dialogs keep to the terminal).
+bool WindowsRun();
+
+// The module with its application started when WindowsRun, else null.
+const TarvoGuiTable* GuiForWindows();
+
 // The module with an application started for drawing (offscreen without a person), or null
 // with the reason in [error] when the module cannot be loaded.
 const TarvoGuiTable* GuiForDrawing(std::string& error);

@@ -1,6 +1,8 @@
 // Machine facts over POSIX: gethostname, sysconf, $TMPDIR and exclusive file creation.
 #include "platform/machine.h"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,6 +60,11 @@ std::string CreateUniqueTempFile(const std::string& folder) {
     if (errno != EEXIST) return {};
   }
   return {};
+}
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
 }  // namespace tarvo::platform

@@ -8,6 +8,9 @@ namespace tarvo::platform {
 // The machine's host name; empty when it cannot be read.
 std::string ComputerName();
 
+// The full path of the running program.
+std::string ExecutablePath();
+
 // The machine's physical memory in bytes; 0 when it cannot be read.
 uint64_t PhysicalMemoryBytes();
 

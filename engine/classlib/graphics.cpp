@@ -102,6 +102,7 @@ constinit const executor::TPSClassInfo kBitmapClass{"TBitmap", &kGraphicClass, {
 // ---- fonts, pens, brushes ----
 
 void TGraphicsObject::Changed() {
+  if (fHook) fHook(fHookData);
   TEventArgs().Object(this).Fire(OnChange);
 }
 

@@ -87,9 +87,18 @@ class TGraphicsObject : public TPersistent {
   executor::TPSEventHandler OnChange;
   executor::TPSEventHandler GetOnChange() const { return OnChange; }
   void SetOnChange(executor::TPSEventHandler handler) { OnChange = handler; }
+  // The owner's own notice of a change (a control repainting with its brush), before OnChange.
+  void SetChangeHook(void (*hook)(void* data), void* data) {
+    fHook = hook;
+    fHookData = data;
+  }
 
  protected:
   void Changed();
+
+ private:
+  void (*fHook)(void*) = nullptr;
+  void* fHookData = nullptr;
 };
 
 class TFont final : public TGraphicsObject {

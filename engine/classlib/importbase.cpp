@@ -29,19 +29,6 @@ void* CreateObject(TPSExec& exec, const executor::TPSRuntimeClass& cls, TPSParam
   return executor::ObjectValue(NewObjectOf(exec, cls));
 }
 
-// The new component joins the owner the script gave, if any.
-void* CreateComponent(TPSExec& exec, const executor::TPSRuntimeClass& cls, TPSParams params) {
-  TComponent* owner = TArg<TComponent*>::Get(params[0]);
-  executor::TPSObject* object = NewObjectOf(exec, cls);
-  auto* component = dynamic_cast<TComponent*>(object);
-  if (component == nullptr) {
-    delete object;
-    throw EClassesError("Class " + std::string(cls.Info().Name) + " is no component class");
-  }
-  if (owner != nullptr) owner->InsertComponent(component);
-  return executor::ObjectValue(component);
-}
-
 bool SetOwner(TPSExec&, void* self, TPSParams params, TPSValueRef) {
   TComponent& component = Self<TComponent>(self);
   TComponent* owner = TArg<TComponent*>::Get(params[0]);
@@ -168,6 +155,20 @@ constexpr TClassDef kBaseClasses[] = {
 };
 
 }  // namespace
+
+// The new component joins the owner the script gave, if any.
+void* CreateComponent(executor::TPSExec& exec, const executor::TPSRuntimeClass& cls,
+                      std::span<const executor::TPSValueRef> params) {
+  TComponent* owner = TArg<TComponent*>::Get(params[0]);
+  executor::TPSObject* object = NewObjectOf(exec, cls);
+  auto* component = dynamic_cast<TComponent*>(object);
+  if (component == nullptr) {
+    delete object;
+    throw EClassesError("Class " + std::string(cls.Info().Name) + " is no component class");
+  }
+  if (owner != nullptr) owner->InsertComponent(component);
+  return executor::ObjectValue(component);
+}
 
 void CompileBaseClasses(compiler::TPSPascalCompiler& comp) {
   comp.RegistrationGroup = "Classes";

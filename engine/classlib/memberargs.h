@@ -313,4 +313,25 @@ constexpr executor::TPSPublishedProperty PublishedObject(std::string_view name) 
   return {name, Call<Getter>, AssignSetter<Getter>};
 }
 
+// An event held in a handler field of the class ([Field] a pointer to that member), read and
+// written through the published-property lookup.
+template <class C>
+struct TEventMember {
+  template <executor::TPSEventHandler C::*Field>
+  static bool Read(TPSExec& exec, void* self, TPSParams, TPSValueRef result) {
+    executor::HandlerToValue(exec, Self<C>(self).*Field, result);
+    return true;
+  }
+  template <executor::TPSEventHandler C::*Field>
+  static bool Write(TPSExec& exec, void* self, TPSParams params, TPSValueRef) {
+    if (params.empty()) return false;
+    Self<C>(self).*Field = executor::HandlerFromValue(exec, params[0]);
+    return true;
+  }
+};
+template <class C, executor::TPSEventHandler C::*Field>
+constexpr executor::TPSPublishedProperty PublishedEvent(std::string_view name) {
+  return {name, TEventMember<C>::template Read<Field>, TEventMember<C>::template Write<Field>};
+}
+
 }  // namespace tarvo::classlib

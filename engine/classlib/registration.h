@@ -107,6 +107,11 @@ void ExecAddedMethod(executor::TPSRuntimeClassImporter& ri, std::string_view cla
 // EAbstractError for a class without objects of its own.
 executor::TPSObject* NewObjectOf(executor::TPSExec& exec, const executor::TPSRuntimeClass& cls);
 
+// "Create(AOwner)" of components: a new object of the class the script named, which joins
+// the owner given (nil: none).
+void* CreateComponent(executor::TPSExec& exec, const executor::TPSRuntimeClass& cls,
+                      std::span<const executor::TPSValueRef> params);
+
 template <class T>
 void* NewInstance(executor::TPSExec&, const executor::TPSRuntimeClass&,
                   std::span<const executor::TPSValueRef>) {

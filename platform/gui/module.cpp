@@ -4,15 +4,19 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMessageBox>
+#include <QPushButton>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dialog_results.h"
 #include "platform/gui/display_probe.h"
 #include "platform/gui/painting.h"
+#include "platform/gui/peers.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/uAsk.h"
 #include "platform/gui/uUserPass.h"
@@ -225,6 +229,21 @@ int Encode(const TarvoImage* image, const char* format, TarvoWrite write, void* 
   });
 }
 
+// Pixels of [picture] (RGB32) in a buffer the caller releases with ReleaseBuffer.
+int CopyOut(const QImage& picture, TarvoImage* out) {
+  if (picture.isNull()) return 0;
+  const size_t pixels = static_cast<size_t>(picture.width()) * picture.height();
+  auto* copy = static_cast<uint32_t*>(std::malloc(pixels ? pixels * 4 : 4));
+  if (!copy) return 0;
+  for (int y = 0; y < picture.height(); ++y)
+    std::memcpy(copy + static_cast<size_t>(y) * picture.width(), picture.constScanLine(y),
+                static_cast<size_t>(picture.width()) * 4);
+  out->Pixels = copy;
+  out->Width = picture.width();
+  out->Height = picture.height();
+  return 1;
+}
+
 int Decode(const unsigned char* data, size_t size, TarvoImage* out) {
   return Guarded(0, [&] {
     QByteArray bytes =
@@ -232,23 +251,137 @@ int Decode(const unsigned char* data, size_t size, TarvoImage* out) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QImage picture = reader.read().convertToFormat(QImage::Format_RGB32);
-    if (picture.isNull()) return 0;
-    const size_t pixels = static_cast<size_t>(picture.width()) * picture.height();
-    auto* copy = static_cast<uint32_t*>(std::malloc(pixels * 4));
-    if (!copy) return 0;
-    for (int y = 0; y < picture.height(); ++y)
-      std::memcpy(copy + static_cast<size_t>(y) * picture.width(), picture.constScanLine(y),
-                  static_cast<size_t>(picture.width()) * 4);
-    out->Pixels = copy;
-    out->Width = picture.width();
-    out->Height = picture.height();
-    return 1;
+    return CopyOut(reader.read().convertToFormat(QImage::Format_RGB32), out);
   });
 }
 
 void ReleaseBuffer(void* buffer) {
   std::free(buffer);
+}
+
+// ---- peers: each call catches what Qt may throw ----
+
+template <class F>
+void Quietly(F work) noexcept {
+  try {
+    work();
+  } catch (...) {
+  }
+}
+
+void SetEventSink(TarvoEventSink sink) {
+  SetPeerEventSink(sink);
+}
+
+void* CreatePeer(int kind, void* parent, void* context) {
+  try {
+    Start(0);
+    return CreatePeerWidget(kind, parent, context);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void DestroyPeer(void* peer) {
+  Quietly([&] { DestroyPeerWidget(peer); });
+}
+
+void SetGeometry(void* peer, int32_t x, int32_t y, int32_t width, int32_t height) {
+  Quietly([&] { SetPeerGeometry(peer, x, y, width, height); });
+}
+
+void SetText(void* peer, const char* text) {
+  Quietly([&] { SetPeerText(peer, Q(text)); });
+}
+
+void SetVisible(void* peer, int visible) {
+  Quietly([&] { SetPeerVisible(peer, visible != 0); });
+}
+
+void SetEnabled(void* peer, int enabled) {
+  Quietly([&] { SetPeerEnabled(peer, enabled != 0); });
+}
+
+void SetHint(void* peer, const char* hint, int show) {
+  Quietly([&] { SetPeerHint(peer, Q(hint), show != 0); });
+}
+
+void SetCursor(void* peer, int32_t cursor) {
+  Quietly([&] { SetPeerCursor(peer, cursor); });
+}
+
+void SetBackground(void* peer, uint32_t rgb) {
+  Quietly([&] { SetPeerBackground(peer, rgb); });
+}
+
+void SetWindowStyle(void* peer, const TarvoWindowStyle* style) {
+  Quietly([&] { SetPeerWindowStyle(peer, *style); });
+}
+
+void Raise(void* peer, int toFront) {
+  Quietly([&] { RaisePeer(peer, toFront != 0); });
+}
+
+void SetFocus(void* peer) {
+  Quietly([&] { FocusPeer(peer); });
+}
+
+int HasFocus(void* peer) {
+  return Guarded([&] { return PeerHasFocus(peer) ? 1 : 0; });
+}
+
+void MapToScreen(void* peer, int32_t* x, int32_t* y) {
+  Quietly([&] { MapPeerToScreen(peer, *x, *y); });
+}
+
+int32_t Perform(void* peer, uint32_t msg, int32_t wparam, int32_t lparam) {
+  return Guarded([&] { return PerformOnPeer(peer, msg, wparam, lparam); });
+}
+
+void ProcessEvents(int waitMs) {
+  Quietly([&] { ProcessPeerEvents(waitMs); });
+}
+
+int Grab(void* peer, TarvoImage* out) {
+  return Guarded([&] { return CopyOut(GrabPeer(peer), out); });
+}
+
+// The buttons of the MB_ button codes 0 to 5, with the ID each gives.
+struct TBoxButton {
+  QMessageBox::StandardButton Button;
+  int Id;
+};
+
+int MessageBox(const char* text, const char* caption, uint32_t flags) {
+  return Guarded([&] {
+    EnsureApplication();
+    static const std::vector<TBoxButton> kSets[] = {
+        {{QMessageBox::Ok, 1}},
+        {{QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}},
+        {{QMessageBox::Abort, 3}, {QMessageBox::Retry, 4}, {QMessageBox::Ignore, 5}},
+        {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}, {QMessageBox::Cancel, 2}},
+        {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}},
+        {{QMessageBox::Retry, 4}, {QMessageBox::Cancel, 2}},
+    };
+    const uint32_t set = flags & 0xF;
+    const std::vector<TBoxButton>& buttons = kSets[set < 6 ? set : 0];
+    QMessageBox box;
+    box.setWindowTitle(Q(caption));
+    box.setText(Q(text));
+    const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Critical,
+                                       QMessageBox::Question, QMessageBox::Warning,
+                                       QMessageBox::Information};
+    const uint32_t icon = (flags >> 4) & 0xF;
+    box.setIcon(icons[icon < 5 ? icon : 0]);
+    QMessageBox::StandardButtons shown;
+    for (const TBoxButton& b : buttons)
+      shown |= b.Button;
+    box.setStandardButtons(shown);
+    const int chosen = box.exec();
+    for (const TBoxButton& b : buttons)
+      if (b.Button == chosen) return b.Id;
+    return buttons.size() == 1 ? buttons[0].Id : 2;
+  });
 }
 
 const TarvoGuiTable kTable = {kTarvoGuiVersion,
@@ -267,7 +400,26 @@ const TarvoGuiTable kTable = {kTarvoGuiVersion,
                               Resolve,
                               Encode,
                               Decode,
-                              ReleaseBuffer};
+                              ReleaseBuffer,
+                              SetEventSink,
+                              CreatePeer,
+                              DestroyPeer,
+                              SetGeometry,
+                              SetText,
+                              SetVisible,
+                              SetEnabled,
+                              SetHint,
+                              SetCursor,
+                              SetBackground,
+                              SetWindowStyle,
+                              Raise,
+                              SetFocus,
+                              HasFocus,
+                              MapToScreen,
+                              Perform,
+                              ProcessEvents,
+                              Grab,
+                              MessageBox};
 
 }  // namespace
 }  // namespace tarvo::platform

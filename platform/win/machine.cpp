@@ -25,6 +25,12 @@ std::string ComputerName() {
   return GetComputerNameW(name, &size) ? win::Narrow(std::wstring_view(name, size)) : "";
 }
 
+std::string ExecutablePath() {
+  wchar_t path[32768] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, path, 32768);
+  return n > 0 && n < 32768 ? win::Narrow(std::wstring_view(path, n)) : "";
+}
+
 uint64_t PhysicalMemoryBytes() {
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;

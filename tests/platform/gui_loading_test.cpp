@@ -122,6 +122,25 @@ TEST(GuiLoading, FontsPensBrushesAndPixelsLoadNoQt) {
   ExpectNoQt(ReadBytes(map));
 }
 
+// Forms and controls are models in tvRun: building, laying out and closing windows that are
+// never shown makes no peer and loads nothing.
+TEST(GuiLoading, FormsThatAreNotShownLoadNoQt) {
+  ScratchDir dir;
+  const std::string map = dir.File("map");
+  WriteBytes(dir.File("form.tarvo"),
+             "var F: TForm; C: TWinControl;\nbegin\n"
+             "  F := TForm.CreateNew(nil); F.Caption := 'Settings';\n"
+             "  TControl(F).SetBounds(10, 10, 300, 200);\n"
+             "  C := TWinControl.Create(TComponent(F)); C.Parent := TWinControl(F);\n"
+             "  C.Align := alClient; C.Brush.Color := clRed; C.Hint := 'Options';\n"
+             "  F.Close; Application.ProcessMessages;\n"
+             "  if C.Width = 300 then\n"
+             "    ShellRunWait('" +
+                 MapCopier(dir, "", false) + "', '" + map + "', 0);\n  F.Release;\nend.\n");
+  RunOnDesktop(dir.File("form.tarvo"));
+  ExpectNoQt(ReadBytes(map));
+}
+
 TEST(GuiLoading, DrawingLoadsTheModuleAndQt) {
   ScratchDir dir;
   const std::string map = dir.File("map");

@@ -1,0 +1,423 @@
+// The peer widget: it hands every input, focus, size and window event to the sink and acts on
+// what the sink left in the event (a key swallowed), and keeps the window open when a person
+// asks to close it, since the script's side decides that.
+#include "platform/gui/peers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+#include <utility>
+
+namespace tarvo::platform {
+namespace {
+
+TarvoEventSink gSink = nullptr;
+// Sink calls under way: peers are deleted only when none is, so that no widget goes while
+// one of its handlers still runs.
+int gDispatching = 0;
+
+constexpr uint32_t WM_CLOSE = 0x0010, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
+                   WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
+                   WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205;
+
+int32_t ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  int32_t shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= 1 << 0;
+  if (modifiers & Qt::AltModifier) shift |= 1 << 1;
+  if (modifiers & Qt::ControlModifier) shift |= 1 << 2;
+  if (buttons & Qt::LeftButton) shift |= 1 << 3;
+  if (buttons & Qt::RightButton) shift |= 1 << 4;
+  if (buttons & Qt::MiddleButton) shift |= 1 << 5;
+  return shift;
+}
+
+int32_t ButtonOf(Qt::MouseButton button) {
+  if (button == Qt::RightButton) return 1;
+  if (button == Qt::MiddleButton) return 2;
+  return 0;
+}
+
+class TPeerWidget final : public QWidget {
+ public:
+  TPeerWidget(QWidget* parent, void* context, bool window)
+      : QWidget(parent, window ? Qt::Window : Qt::Widget), fContext(context) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+  void Detach() { fContext = nullptr; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { Mouse(teMouseDown, e); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!Mouse(teMouseUp, e)) return;
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+      Post(Event(teClick));
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (Mouse(teMouseDown, e)) Post(Event(teDblClick));
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(teMouseMove, e); }
+
+  void keyPressEvent(QKeyEvent* e) override {
+    TarvoEvent down = Event(teKeyDown);
+    down.Key = VirtualKeyOf(e->key());
+    down.Shift = ShiftOf(e->modifiers(), Qt::NoButton);
+    if (down.Key != 0 && (!Send(down) || down.Key == 0)) return;
+    const QByteArray text = e->text().toLatin1();
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 8) {
+      TarvoEvent press = Event(teKeyPress);
+      press.Key = static_cast<unsigned char>(text[0]);
+      if (!Send(press) || press.Key == 0) return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    TarvoEvent up = Event(teKeyUp);
+    up.Key = VirtualKeyOf(e->key());
+    up.Shift = ShiftOf(e->modifiers(), Qt::NoButton);
+    if (up.Key != 0 && (!Send(up) || up.Key == 0)) return;
+    QWidget::keyReleaseEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    Post(Event(teEnter));
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    Post(Event(teExit));
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    TarvoEvent r = Event(teResize);
+    r.Width = e->size().width();
+    r.Height = e->size().height();
+    Send(r);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    TarvoEvent m = Event(teMove);
+    m.X = e->pos().x();
+    m.Y = e->pos().y();
+    Send(m);
+  }
+  void showEvent(QShowEvent*) override { Post(Event(teShow)); }
+  void hideEvent(QHideEvent*) override { Post(Event(teHide)); }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    Post(Event(teClose));
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::ActivationChange)
+      Post(Event(isActiveWindow() ? teActivate : teDeactivate));
+    QWidget::changeEvent(e);
+  }
+
+ private:
+  static TarvoEvent Event(TarvoEventKind kind) {
+    TarvoEvent e{};
+    e.Kind = kind;
+    return e;
+  }
+
+  bool Mouse(TarvoEventKind kind, QMouseEvent* e) {
+    TarvoEvent m = Event(kind);
+    m.Button = ButtonOf(e->button());
+    m.Shift = ShiftOf(e->modifiers(), e->buttons() | e->button());
+    if (e->type() == QEvent::MouseButtonDblClick) m.Shift |= 1 << 6;
+    m.X = static_cast<int32_t>(e->position().x());
+    m.Y = static_cast<int32_t>(e->position().y());
+    return Send(m);
+  }
+
+  // False when the peer went away or was detached during the call.
+  bool Post(TarvoEvent e) { return Send(e); }
+  bool Send(TarvoEvent& e) {
+    if (!fContext || !gSink) return false;
+    QPointer<TPeerWidget> alive(this);
+    ++gDispatching;
+    gSink(fContext, &e);
+    --gDispatching;
+    return alive && fContext;
+  }
+
+  void* fContext;
+};
+
+TPeerWidget* Peer(void* peer) {
+  return static_cast<TPeerWidget*>(peer);
+}
+
+Qt::CursorShape CursorShapeOf(int32_t cursor) {
+  switch (cursor) {
+    case -1:
+      return Qt::BlankCursor;
+    case -3:
+      return Qt::CrossCursor;
+    case -4:
+      return Qt::IBeamCursor;
+    case -6:
+      return Qt::SizeBDiagCursor;
+    case -7:
+      return Qt::SizeVerCursor;
+    case -8:
+      return Qt::SizeFDiagCursor;
+    case -9:
+      return Qt::SizeHorCursor;
+    case -10:
+      return Qt::UpArrowCursor;
+    case -11:
+      return Qt::WaitCursor;
+    case -12:
+      return Qt::DragMoveCursor;
+    case -13:
+    case -18:
+      return Qt::ForbiddenCursor;
+    case -14:
+      return Qt::SplitHCursor;
+    case -15:
+      return Qt::SplitVCursor;
+    case -16:
+      return Qt::DragCopyCursor;
+    case -17:
+    case -19:
+      return Qt::BusyCursor;
+    case -20:
+      return Qt::WhatsThisCursor;
+    case -21:
+      return Qt::PointingHandCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, int32_t lparam) {
+  const QPointF at(static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>(lparam >> 16));
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+                                    ? Qt::MouseButtons()
+                                    : Qt::MouseButtons(button);
+  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+void SendKey(QWidget* w, QEvent::Type type, int32_t virtualKey, const QString& text) {
+  QKeyEvent e(type, QtKeyOf(virtualKey), Qt::NoModifier, text);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+void SetPeerEventSink(TarvoEventSink sink) {
+  gSink = sink;
+}
+
+void* CreatePeerWidget(int kind, void* parent, void* context) {
+  auto* widget =
+      new TPeerWidget(kind == tpWindow ? nullptr : Peer(parent), context, kind == tpWindow);
+  widget->setAttribute(Qt::WA_DontShowOnScreen, QGuiApplication::platformName() == "offscreen");
+  return widget;
+}
+
+void DestroyPeerWidget(void* peer) {
+  Peer(peer)->Detach();
+  Peer(peer)->hide();
+  Peer(peer)->deleteLater();
+}
+
+void SetPeerGeometry(void* peer, int32_t x, int32_t y, int32_t width, int32_t height) {
+  Peer(peer)->setGeometry(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+}
+
+void SetPeerText(void* peer, const QString& text) {
+  Peer(peer)->setWindowTitle(text);
+}
+
+void SetPeerVisible(void* peer, bool visible) {
+  Peer(peer)->setVisible(visible);
+}
+
+void SetPeerEnabled(void* peer, bool enabled) {
+  Peer(peer)->setEnabled(enabled);
+}
+
+void SetPeerHint(void* peer, const QString& hint, bool show) {
+  Peer(peer)->setToolTip(show ? hint : QString());
+}
+
+void SetPeerCursor(void* peer, int32_t cursor) {
+  if (cursor == 0) {
+    Peer(peer)->unsetCursor();
+  } else {
+    Peer(peer)->setCursor(CursorShapeOf(cursor));
+  }
+}
+
+void SetPeerBackground(void* peer, uint32_t rgb) {
+  QPalette palette = Peer(peer)->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgb(rgb));
+  Peer(peer)->setPalette(palette);
+  Peer(peer)->setAutoFillBackground(true);
+}
+
+void SetPeerWindowStyle(void* peer, const TarvoWindowStyle& style) {
+  QWidget* w = Peer(peer);
+  Qt::WindowFlags flags = Qt::Window;
+  switch (style.BorderStyle) {
+    case 0:
+      flags |= Qt::FramelessWindowHint;
+      break;
+    case 3:
+      flags = Qt::Dialog;
+      break;
+    case 4:
+    case 5:
+      flags = Qt::Tool;
+      break;
+    default:
+      break;
+  }
+  if (!style.InTaskBar && style.BorderStyle < 4) flags = (flags & ~Qt::Window) | Qt::Tool;
+  if (style.BorderStyle != 0) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style.BorderIcons & 1) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style.BorderIcons & 2) flags |= Qt::WindowMinimizeButtonHint;
+    if (style.BorderIcons & 4) flags |= Qt::WindowMaximizeButtonHint;
+    if (style.BorderIcons & 8) flags |= Qt::WindowContextHelpButtonHint;
+  }
+  if (style.StayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  const bool shown = w->isVisible();
+  if (w->windowFlags() != flags) w->setWindowFlags(flags);
+  w->setWindowModality(style.Modal ? Qt::ApplicationModal : Qt::NonModal);
+  const bool fixed = style.BorderStyle == 1 || style.BorderStyle == 3 || style.BorderStyle == 4;
+  w->setFixedSize(fixed ? w->size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  if (!fixed) w->setMinimumSize(0, 0);
+  if (style.Position >= 4 && style.Position <= 7) {
+    if (const QScreen* screen = w->screen()) {
+      QRect area = w->frameGeometry();
+      area.moveCenter(screen->availableGeometry().center());
+      w->move(area.topLeft());
+    }
+  }
+  const Qt::WindowStates states[] = {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized};
+  if (style.WindowState >= 0 && style.WindowState <= 2)
+    w->setWindowState(states[style.WindowState]);
+  if (shown && !w->isVisible()) w->show();
+}
+
+void RaisePeer(void* peer, bool toFront) {
+  if (toFront) {
+    Peer(peer)->raise();
+  } else {
+    Peer(peer)->lower();
+  }
+}
+
+void FocusPeer(void* peer) {
+  Peer(peer)->setFocus(Qt::OtherFocusReason);
+  if (Peer(peer)->isWindow()) Peer(peer)->activateWindow();
+}
+
+bool PeerHasFocus(void* peer) {
+  return Peer(peer)->hasFocus();
+}
+
+void MapPeerToScreen(void* peer, int32_t& x, int32_t& y) {
+  const QPoint at = Peer(peer)->mapToGlobal(QPoint(x, y));
+  x = at.x();
+  y = at.y();
+}
+
+int32_t PerformOnPeer(void* peer, uint32_t msg, int32_t wparam, int32_t lparam) {
+  QWidget* w = Peer(peer);
+  switch (msg) {
+    case WM_CLOSE:
+      w->close();
+      return 0;
+    case WM_KEYDOWN:
+      SendKey(w, QEvent::KeyPress, wparam, {});
+      return 0;
+    case WM_KEYUP:
+      SendKey(w, QEvent::KeyRelease, wparam, {});
+      return 0;
+    case WM_CHAR:
+      SendKey(w, QEvent::KeyPress, 0, QString(QChar(static_cast<unsigned char>(wparam))));
+      return 0;
+    case WM_MOUSEMOVE:
+      SendMouse(w, QEvent::MouseMove, Qt::NoButton, lparam);
+      return 0;
+    case WM_LBUTTONDOWN:
+      SendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, lparam);
+      return 0;
+    case WM_LBUTTONUP:
+      SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, lparam);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      SendMouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton, lparam);
+      return 0;
+    case WM_RBUTTONDOWN:
+      SendMouse(w, QEvent::MouseButtonPress, Qt::RightButton, lparam);
+      return 0;
+    case WM_RBUTTONUP:
+      SendMouse(w, QEvent::MouseButtonRelease, Qt::RightButton, lparam);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void ProcessPeerEvents(int waitMs) {
+  if (gDispatching == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (waitMs > 0) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(waitMs);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QImage GrabPeer(void* peer) {
+  return Peer(peer)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int32_t VirtualKeyOf(int qtKey) {
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+    return qtKey;
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
+  static constexpr std::pair<int, int32_t> kKeys[] = {
+      {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},       {Qt::Key_Backtab, 9},    {Qt::Key_Return, 13},
+      {Qt::Key_Enter, 13},    {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},   {Qt::Key_Alt, 18},
+      {Qt::Key_Pause, 19},    {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27},    {Qt::Key_Space, 32},
+      {Qt::Key_PageUp, 33},   {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},       {Qt::Key_Home, 36},
+      {Qt::Key_Left, 37},     {Qt::Key_Up, 38},       {Qt::Key_Right, 39},     {Qt::Key_Down, 40},
+      {Qt::Key_Insert, 45},   {Qt::Key_Delete, 46},   {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107},
+      {Qt::Key_Minus, 109},   {Qt::Key_Comma, 188},   {Qt::Key_Period, 190},   {Qt::Key_Slash, 191},
+  };
+  for (const auto& [qt, vk] : kKeys)
+    if (qt == qtKey) return vk;
+  return 0;
+}
+
+int QtKeyOf(int32_t virtualKey) {
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return virtualKey;
+  if (virtualKey >= 112 && virtualKey < 112 + 24) return Qt::Key_F1 + (virtualKey - 112);
+  for (int qt :
+       {Qt::Key_Backspace, Qt::Key_Tab,      Qt::Key_Return,   Qt::Key_Shift,  Qt::Key_Control,
+        Qt::Key_Alt,       Qt::Key_Pause,    Qt::Key_CapsLock, Qt::Key_Escape, Qt::Key_Space,
+        Qt::Key_PageUp,    Qt::Key_PageDown, Qt::Key_End,      Qt::Key_Home,   Qt::Key_Left,
+        Qt::Key_Up,        Qt::Key_Right,    Qt::Key_Down,     Qt::Key_Insert, Qt::Key_Delete,
+        Qt::Key_Asterisk,  Qt::Key_Plus,     Qt::Key_Minus,    Qt::Key_Comma,  Qt::Key_Period,
+        Qt::Key_Slash})
+    if (VirtualKeyOf(qt) == virtualKey) return qt;
+  return 0;
+}
+
+}  // namespace tarvo::platform

@@ -1,0 +1,36 @@
+// Widget peers of the controls a script builds: plain Qt widgets that report their input to
+// the script's side through one event sink, and the Windows messages they understand.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+#include "platform/gui_module.h"
+
+namespace tarvo::platform {
+
+void SetPeerEventSink(TarvoEventSink sink);
+void* CreatePeerWidget(int kind, void* parent, void* context);
+void DestroyPeerWidget(void* peer);
+void SetPeerGeometry(void* peer, int32_t x, int32_t y, int32_t width, int32_t height);
+void SetPeerText(void* peer, const QString& text);
+void SetPeerVisible(void* peer, bool visible);
+void SetPeerEnabled(void* peer, bool enabled);
+void SetPeerHint(void* peer, const QString& hint, bool show);
+void SetPeerCursor(void* peer, int32_t cursor);
+void SetPeerBackground(void* peer, uint32_t rgb);
+void SetPeerWindowStyle(void* peer, const TarvoWindowStyle& style);
+void RaisePeer(void* peer, bool toFront);
+void FocusPeer(void* peer);
+bool PeerHasFocus(void* peer);
+void MapPeerToScreen(void* peer, int32_t& x, int32_t& y);
+int32_t PerformOnPeer(void* peer, uint32_t msg, int32_t wparam, int32_t lparam);
+void ProcessPeerEvents(int waitMs);
+QImage GrabPeer(void* peer);
+
+// Qt's key codes and the Windows virtual-key numbers scripts use; 0 for a key without one.
+int32_t VirtualKeyOf(int qtKey);
+int QtKeyOf(int32_t virtualKey);
+
+}  // namespace tarvo::platform
