@@ -13,51 +13,91 @@ using enum TBinding;
 struct TTypeText {
   std::string_view Name;
   std::string_view Text;
+  std::string_view Doc;
 };
 
 // TStartDragEvent names TDragObject, declared before these types for it.
 constexpr TTypeText kControlsTypes[] = {
     {"TEShiftState",
      "(ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble,ssMeta, ssSuper, ssHyper, "
-     "ssAltGr, ssCaps, ssNum,ssScroll,ssTriple,ssQuad)"},
-    {"TShiftState", "set of TEShiftState"},
-    {"TMouseButton", "(mbLeft, mbRight, mbMiddle)"},
-    {"TDragMode", "(dmManual, dmAutomatic)"},
-    {"TDragState", "(dsDragEnter, dsDragLeave, dsDragMove)"},
-    {"TDragKind", "(dkDrag, dkDock)"},
+     "ssAltGr, ssCaps, ssNum,ssScroll,ssTriple,ssQuad)",
+     "A key or mouse button held during an event: shift, alt, ctrl, the mouse buttons, a double "
+     "click and others."},
+    {"TShiftState", "set of TEShiftState", "The keys and mouse buttons held during an event."},
+    {"TMouseButton", "(mbLeft, mbRight, mbMiddle)", "The mouse button of a mouse event."},
+    {"TDragMode", "(dmManual, dmAutomatic)",
+     "How dragging a control starts; controls are not dragged on Linux."},
+    {"TDragState", "(dsDragEnter, dsDragLeave, dsDragMove)", "Where a drag is over a control."},
+    {"TDragKind", "(dkDrag, dkDock)", "Dragging or docking."},
     {"TMouseEvent",
-     "procedure (Sender: TObject; Button: TMouseButton; Shift: TShiftState; X, Y: Integer);"},
-    {"TMouseMoveEvent", "procedure(Sender: TObject; Shift: TShiftState; X, Y: Integer);"},
-    {"TKeyEvent", "procedure (Sender: TObject; var Key: Word; Shift: TShiftState);"},
-    {"TKeyPressEvent", "procedure(Sender: TObject; var Key: Char);"},
+     "procedure (Sender: TObject; Button: TMouseButton; Shift: TShiftState; X, Y: Integer);",
+     "A mouse button event: the button, the keys held and the position relative to the control."},
+    {"TMouseMoveEvent", "procedure(Sender: TObject; Shift: TShiftState; X, Y: Integer);",
+     "A mouse move: the keys and buttons held and the position relative to the control."},
+    {"TKeyEvent", "procedure (Sender: TObject; var Key: Word; Shift: TShiftState);",
+     "A key event: the virtual-key number (letters and digits as ASCII, Enter 13, Escape 27, F1 "
+     "112, arrows 37 to 40); setting Key to 0 swallows it."},
+    {"TKeyPressEvent", "procedure(Sender: TObject; var Key: Char);",
+     "A character typed; the handler may replace it, and #0 swallows it."},
     {"TDragOverEvent",
-     "procedure(Sender, Source: TObject; X, Y: Integer; State: TDragState; var Accept: Boolean)"},
-    {"TDragDropEvent", "procedure(Sender, Source: TObject;X, Y: Integer)"},
-    {"HWND", "Longint"},
-    {"TEndDragEvent", "procedure(Sender, Target: TObject; X, Y: Integer)"},
-    {"TAlign", "(alNone, alTop, alBottom, alLeft, alRight, alClient)"},
-    {"TAnchorKind", "(akTop, akLeft, akRight, akBottom)"},
-    {"TAnchors", "set of TAnchorKind"},
-    {"TModalResult", "Integer"},
-    {"TCursor", "Integer"},
-    {"TPoint", "record x,y: Longint; end;"},
-    {"TStartDragEvent", "procedure (Sender: TObject; var DragObject: TDragObject)"},
+     "procedure(Sender, Source: TObject; X, Y: Integer; State: TDragState; var Accept: Boolean)",
+     "A drag over a control, which says whether it would accept the drop."},
+    {"TDragDropEvent", "procedure(Sender, Source: TObject;X, Y: Integer)", "A drop on a control."},
+    {"HWND", "Longint", "A window handle: a number for a control's window."},
+    {"TEndDragEvent", "procedure(Sender, Target: TObject; X, Y: Integer)", "The end of a drag."},
+    {"TAlign", "(alNone, alTop, alBottom, alLeft, alRight, alClient)",
+     "Where a control is laid out in its parent: along the top, bottom, left or right edge, over "
+     "the rest (alClient), or where it is put (alNone)."},
+    {"TAnchorKind", "(akTop, akLeft, akRight, akBottom)",
+     "An edge of the parent a control keeps its distance to."},
+    {"TAnchors", "set of TAnchorKind", "The edges a control keeps its distance to."},
+    {"TModalResult", "Integer", "The result of a modal form: one of the mr constants."},
+    {"TCursor", "Integer", "A mouse pointer shape: one of the cr constants."},
+    {"TPoint", "record x,y: Longint; end;", "A point by its x and y coordinates."},
+    {"TStartDragEvent", "procedure (Sender: TObject; var DragObject: TDragObject)",
+     "The start of a drag, which may supply the drag object."},
 };
 
 struct TNamedInt {
   std::string_view Name;
   int32_t Value;
+  std::string_view Doc;
 };
 
 constexpr TNamedInt kControlsConstants[] = {
-    {"mrNone", 0},      {"mrOk", 1},          {"mrCancel", 2},      {"mrAbort", 3},
-    {"mrRetry", 4},     {"mrIgnore", 5},      {"mrYes", 6},         {"mrNo", 7},
-    {"mrAll", 8},       {"mrNoToAll", 9},     {"mrYesToAll", 10},   {"crDefault", 0},
-    {"crNone", -1},     {"crArrow", -2},      {"crCross", -3},      {"crIBeam", -4},
-    {"crSizeNESW", -6}, {"crSizeNS", -7},     {"crSizeNWSE", -8},   {"crSizeWE", -9},
-    {"crUpArrow", -10}, {"crHourGlass", -11}, {"crDrag", -12},      {"crNoDrop", -13},
-    {"crHSplit", -14},  {"crVSplit", -15},    {"crMultiDrag", -16}, {"crSQLWait", -17},
-    {"crNo", -18},      {"crAppStart", -19},  {"crHelp", -20},      {"crHandPoint", -21},
+    {"mrNone", 0, "No modal result yet: a modal form stays open."},
+    {"mrOk", 1, "The modal result of OK."},
+    {"mrCancel", 2,
+     "The modal result of Cancel, of closing a modal form and of ShowModal without a display."},
+    {"mrAbort", 3, "The modal result of Abort."},
+    {"mrRetry", 4, "The modal result of Retry."},
+    {"mrIgnore", 5, "The modal result of Ignore."},
+    {"mrYes", 6, "The modal result of Yes."},
+    {"mrNo", 7, "The modal result of No."},
+    {"mrAll", 8, "The modal result of All."},
+    {"mrNoToAll", 9, "The modal result of No to all."},
+    {"mrYesToAll", 10, "The modal result of Yes to all."},
+    {"crDefault", 0, "The mouse pointer shape of the control's default pointer."},
+    {"crNone", -1, "The mouse pointer shape of no pointer."},
+    {"crArrow", -2, "The mouse pointer shape of the arrow."},
+    {"crCross", -3, "The mouse pointer shape of the cross."},
+    {"crIBeam", -4, "The mouse pointer shape of the text beam."},
+    {"crSizeNESW", -6, "The mouse pointer shape of the north-east to south-west sizing arrow."},
+    {"crSizeNS", -7, "The mouse pointer shape of the vertical sizing arrow."},
+    {"crSizeNWSE", -8, "The mouse pointer shape of the north-west to south-east sizing arrow."},
+    {"crSizeWE", -9, "The mouse pointer shape of the horizontal sizing arrow."},
+    {"crUpArrow", -10, "The mouse pointer shape of the up arrow."},
+    {"crHourGlass", -11, "The mouse pointer shape of the wait pointer."},
+    {"crDrag", -12, "The mouse pointer shape of the drag pointer."},
+    {"crNoDrop", -13, "The mouse pointer shape of the no-drop pointer."},
+    {"crHSplit", -14, "The mouse pointer shape of the horizontal splitter."},
+    {"crVSplit", -15, "The mouse pointer shape of the vertical splitter."},
+    {"crMultiDrag", -16, "The mouse pointer shape of the drag-many pointer."},
+    {"crSQLWait", -17, "The mouse pointer shape of the busy pointer."},
+    {"crNo", -18, "The mouse pointer shape of the forbidden pointer."},
+    {"crAppStart", -19, "The mouse pointer shape of the busy pointer of a starting program."},
+    {"crHelp", -20, "The mouse pointer shape of the help pointer."},
+    {"crHandPoint", -21, "The mouse pointer shape of the pointing hand."},
 };
 
 constexpr executor::TPSPublishedProperty kControlPublished[] = {
@@ -159,12 +199,122 @@ constexpr TPropertyDef kWinControlProperties[] = {
     {"HELPCONTEXT", "LONGINT", paReadWrite, Unbound},
 };
 
-constexpr TClassDef kDragObjectDef{
-    "TDragObject", "TObject", &kDragObjectClass, NewInstance<TDragObject>, kDragObjectMethods, {}};
+constexpr TDocDef kDragObjectDocs[] = {
+    {"", "What is dragged; controls are not dragged on Linux, so scripts get none."},
+    {"HideDragImage", "Hides the drag image; there is none, so it does nothing."},
+    {"ShowDragImage", "Shows the drag image; there is none, so it does nothing."},
+};
+
+constexpr TDocDef kControlDocs[] = {
+    {"",
+     "A control: a part of a window with its place in its parent, its text, hint and "
+     "pointer. It is shown in a window only when its form is shown."},
+    {"Create", "Makes a control owned by AOwner (nil: by nobody); give it a Parent to place it."},
+    {"BringToFront", "Puts the control above the others of its parent, and last in its order."},
+    {"Hide", "Makes the control invisible (Visible := False)."},
+    {"Invalidate", "Asks for the control to be painted again; windows repaint by themselves."},
+    {"refresh", "Paints the control again; windows repaint by themselves."},
+    {"Repaint", "Paints the control again; windows repaint by themselves."},
+    {"SendToBack", "Puts the control below the others of its parent, and first in its order."},
+    {"Show", "Makes the control visible (Visible := True)."},
+    {"Update", "Paints what waits to be painted; windows repaint by themselves."},
+    {"SetBounds",
+     "Sets Left, Top, Width and Height at once; an aligned control keeps only what "
+     "its alignment leaves it."},
+    {"Dragging", "Whether the control is being dragged: always False on Linux."},
+    {"HasParent", "Whether the control has a Parent."},
+    {"BEGINDRAG", "Starts dragging; not available: a script using it fails to load."},
+    {"CLIENTTOSCREEN", "A point of the control in screen coordinates."},
+    {"ENDDRAG", "Ends dragging; not available: a script using it fails to load."},
+    {"GETTEXTBUF",
+     "Copies the control's text into Buffer, at most BufSize - 1 characters and a "
+     "#0; gives the number copied."},
+    {"GETTEXTLEN", "The length of the control's text."},
+    {"SETTEXTBUF", "Sets the control's text."},
+    {"PERFORM",
+     "Sends a Windows message to the control: mouse buttons ($0201 to $0205, LParam "
+     "the position, y in the high word), keys ($0100, $0101, WParam the virtual "
+     "key), characters ($0102) and WM_CLOSE ($0010) reach it as that input. Without "
+     "a display nothing happens and the result is 0."},
+    {"SCREENTOCLIENT", "A point of the screen relative to the control."},
+    {"Left", "The distance of the control from the left of its parent's client area."},
+    {"Top", "The distance of the control from the top of its parent's client area."},
+    {"Width", "The width; for a form, that of its client area."},
+    {"Height", "The height; for a form, that of its client area."},
+    {"Hint", "The text shown when the pointer rests on the control and ShowHint is set."},
+    {"Align",
+     "Where the parent lays the control out: alTop, alBottom, alLeft, alRight, "
+     "alClient in that order, each in control order, or alNone."},
+    {"ClientHeight", "The height of the area inside the control (its Height)."},
+    {"ClientWidth", "The width of the area inside the control (its Width)."},
+    {"ShowHint", "Whether the Hint is shown."},
+    {"Visible", "Whether the control is shown with its parent."},
+    {"ENABLED", "Whether the control takes input."},
+    {"CURSOR", "The mouse pointer over the control: one of the cr constants."},
+    {"Parent", "The control the control is placed in; nil takes it out."},
+};
+
+constexpr TDocDef kWinControlDocs[] = {
+    {"", "A control that can hold other controls and take the keyboard focus."},
+    {"CANFOCUS", "Whether the control and all its parents are visible and enabled."},
+    {"FOCUSED", "Whether the control has the keyboard focus."},
+    {"HandleAllocated", "Whether the control has its window yet."},
+    {"HandleNeeded", "Makes the control's window (with a display)."},
+    {"EnableAlign", "Ends a DisableAlign; the last one lays the controls out again."},
+    {"RemoveControl", "Takes AControl out of this control (its Parent becomes nil)."},
+    {"InsertControl", "Not available: a script using it fails to load; set Parent instead."},
+    {"Realign", "Lays out the aligned controls again."},
+    {"ScaleBy", "Not available: a script using it fails to load."},
+    {"ScrollBy", "Not available: a script using it fails to load."},
+    {"SetFocus", "Gives the control the keyboard focus; an error when it cannot take it."},
+    {"PAINTTO", "Not available: a script using it fails to load."},
+    {"CONTAINSCONTROL", "Whether Control is this control or lies inside it."},
+    {"DISABLEALIGN", "Stops laying out the aligned controls until EnableAlign."},
+    {"UPDATECONTROLSTATE", "Lays out the controls again."},
+    {"Handle",
+     "A number for the control's window; reading it makes the window (0 without a "
+     "display)."},
+    {"Showing",
+     "Whether the control is on the screen: it and its parents are visible and it "
+     "has its window."},
+    {"TabOrder", "The control's place in the order of the Tab key."},
+    {"TabStop", "Whether the Tab key stops at the control."},
+    {"CONTROLS", "The controls placed in this one, in order (z-order, the top last)."},
+    {"CONTROLCOUNT", "The number of Controls."},
+    {"BRUSH",
+     "The brush the control's background is painted with; its Color is the "
+     "background colour."},
+    {"HELPCONTEXT", "Not available: a script using it fails to load."},
+};
+
+constexpr TDocDef kGraphicControlDocs[] = {
+    {"", "The parent of controls that take no focus and paint themselves."},
+};
+
+constexpr TDocDef kCustomControlDocs[] = {
+    {"", "The parent of controls that take the focus and paint themselves."},
+};
+
+constexpr TClassDef kDragObjectDef{"TDragObject",
+                                   "TObject",
+                                   &kDragObjectClass,
+                                   NewInstance<TDragObject>,
+                                   kDragObjectMethods,
+                                   {},
+                                   {},
+                                   coNone,
+                                   kDragObjectDocs};
 
 constexpr TClassDef kControlsClasses[] = {
-    {"TCONTROL", "TComponent", &kControlClass, NewInstance<TControl>, kControlMethods,
-     kControlProperties},
+    {"TCONTROL",
+     "TComponent",
+     &kControlClass,
+     NewInstance<TControl>,
+     kControlMethods,
+     kControlProperties,
+     {},
+     coNone,
+     kControlDocs},
     {"TWINCONTROL",
      "TCONTROL",
      &kWinControlClass,
@@ -172,9 +322,26 @@ constexpr TClassDef kControlsClasses[] = {
      kWinControlMethods,
      kWinControlProperties,
      {},
-     coReplaceParent},
-    {"TGRAPHICCONTROL", "TCONTROL", &kGraphicControlClass, NewInstance<TGraphicControl>, {}, {}},
-    {"TCUSTOMCONTROL", "TWINCONTROL", &kCustomControlClass, NewInstance<TCustomControl>, {}, {}},
+     coReplaceParent,
+     kWinControlDocs},
+    {"TGRAPHICCONTROL",
+     "TCONTROL",
+     &kGraphicControlClass,
+     NewInstance<TGraphicControl>,
+     {},
+     {},
+     {},
+     coNone,
+     kGraphicControlDocs},
+    {"TCUSTOMCONTROL",
+     "TWINCONTROL",
+     &kCustomControlClass,
+     NewInstance<TCustomControl>,
+     {},
+     {},
+     {},
+     coNone,
+     kCustomControlDocs},
 };
 
 }  // namespace
@@ -186,11 +353,15 @@ constinit const executor::TPSClassInfo kGraphicControlClass{"TGRAPHICCONTROL", &
 constinit const executor::TPSClassInfo kCustomControlClass{"TCUSTOMCONTROL", &kWinControlClass, {}};
 
 void CompileControlsLibrary(compiler::TPSPascalCompiler& comp) {
+  comp.RegistrationGroup = "Controls";
   CompileClass(comp, kDragObjectDef);
   for (const TTypeText& t : kControlsTypes)
-    comp.DeclareTypeText(t.Name, t.Text);
-  for (const TNamedInt& c : kControlsConstants)
-    comp.DeclareConstant(c.Name, "Integer")->SetInt(c.Value);
+    comp.DeclareTypeText(t.Name, t.Text)->Doc = t.Doc;
+  for (const TNamedInt& c : kControlsConstants) {
+    compiler::TPSConstant* constant = comp.DeclareConstant(c.Name, "Integer");
+    constant->SetInt(c.Value);
+    constant->Doc = c.Doc;
+  }
   DeclareClassName(comp, "TWinControl");
   for (const TClassDef& def : kControlsClasses)
     CompileClass(comp, def);

@@ -15,26 +15,39 @@ using enum TBinding;
 struct TTypeText {
   std::string_view Name;
   std::string_view Text;
+  std::string_view Doc;
 };
 
 constexpr TTypeText kFormsTypes[] = {
-    {"TIdleEvent", "procedure (Sender: TObject; var Done: Boolean)"},
-    {"TScrollBarKind", "(sbHorizontal, sbVertical)"},
-    {"TScrollBarInc", "SmallInt"},
-    {"TFormBorderStyle", "(bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)"},
-    {"TBorderStyle", "TFormBorderStyle"},
-    {"TWindowState", "(wsNormal, wsMinimized, wsMaximized)"},
-    {"TFormStyle", "(fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)"},
+    {"TIdleEvent", "procedure (Sender: TObject; var Done: Boolean)",
+     "Called when a loop has no event to handle; Done says whether to wait for the next."},
+    {"TScrollBarKind", "(sbHorizontal, sbVertical)", "A horizontal or a vertical scroll bar."},
+    {"TScrollBarInc", "SmallInt", "The step of a scroll bar."},
+    {"TFormBorderStyle", "(bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)",
+     "A window's border: none, fixed, sizeable, a dialog's, or a tool window's (fixed or "
+     "sizeable)."},
+    {"TBorderStyle", "TFormBorderStyle", "A border style, as TFormBorderStyle."},
+    {"TWindowState", "(wsNormal, wsMinimized, wsMaximized)",
+     "A window normal, minimized or maximized."},
+    {"TFormStyle", "(fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)",
+     "A form's kind; fsStayOnTop keeps it above other windows, the MDI kinds act as fsNormal."},
     {"TPosition",
      "(poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, "
-     "poDesktopCenter, poMainFormCenter, poOwnerFormCenter)"},
-    {"TPrintScale", "(poNone, poProportional, poPrintToFit)"},
-    {"TCloseAction", "(caNone, caHide, caFree, caMinimize)"},
-    {"TCloseEvent", "procedure(Sender: TObject; var Action: TCloseAction)"},
-    {"TCloseQueryEvent", "procedure(Sender: TObject; var CanClose: Boolean)"},
-    {"TBorderIcon", "(biSystemMenu, biMinimize, biMaximize, biHelp)"},
-    {"TBorderIcons", "set of TBorderIcon"},
-    {"THELPCONTEXT", "Longint"},
+     "poDesktopCenter, poMainFormCenter, poOwnerFormCenter)",
+     "Where a form is put when shown: where it was put (poDesigned), or centred on the screen "
+     "(poScreenCenter and the other centre kinds); the default kinds leave it to the desktop."},
+    {"TPrintScale", "(poNone, poProportional, poPrintToFit)",
+     "How a form is scaled for printing; forms are not printed on Linux."},
+    {"TCloseAction", "(caNone, caHide, caFree, caMinimize)",
+     "What closing a form does: nothing, hide it, free it (as Release) or minimize it."},
+    {"TCloseEvent", "procedure(Sender: TObject; var Action: TCloseAction)",
+     "Called when a form closes; Action says what closing does."},
+    {"TCloseQueryEvent", "procedure(Sender: TObject; var CanClose: Boolean)",
+     "Called before a form closes; CanClose := False keeps it open."},
+    {"TBorderIcon", "(biSystemMenu, biMinimize, biMaximize, biHelp)",
+     "A button of a window's title bar."},
+    {"TBorderIcons", "set of TBorderIcon", "The buttons of a window's title bar."},
+    {"THELPCONTEXT", "Longint", "A help topic number."},
 };
 
 // ---- TCONTROLSCROLLBAR ----
@@ -260,24 +273,207 @@ constexpr TPropertyDef kApplicationProperties[] = {
     {"ICON", "TICON", paReadWrite, Unbound},
 };
 
+constexpr TDocDef kScrollBarDocs[] = {
+    {"", "A scroll bar of a scrolling control, kept as numbers."},
+    {"KIND", "Horizontal or vertical."},
+    {"SCROLLPOS", "The position while the bar is visible, else 0."},
+    {"MARGIN", "Not available: a script using it fails to load."},
+    {"INCREMENT", "The step of one click on an arrow."},
+    {"RANGE", "The size of the area scrolled over."},
+    {"POSITION", "The position, kept within 0 to Range."},
+    {"TRACKING", "Whether the content follows the thumb while it moves."},
+    {"VISIBLE", "Whether the bar is shown."},
+};
+
+constexpr TDocDef kScrollingDocs[] = {
+    {"",
+     "The parent of scroll boxes and forms, for the compiler only: its members cannot be "
+     "used at run time, and a script using them fails to load."},
+    {"HORZSCROLLBAR", "Not available: a script using it fails to load."},
+    {"VERTSCROLLBAR", "Not available: a script using it fails to load."},
+};
+
+constexpr TDocDef kScrollBoxDocs[] = {
+    {"",
+     "An area of a form that holds controls. It has no constructor of its own, and like a "
+     "form it reaches the members of TWinControl and TControl through a cast."},
+    {"BORDERSTYLE", "bsSingle for a frame, bsNone for none."},
+    {"AUTOSCROLL", "Whether scroll bars come when the controls do not fit."},
+    {"PARENTCOLOR", "Whether the box takes its parent's colour."},
+    {"PARENTFONT", "Whether the box takes its parent's font."},
+    {"ONCLICK", "Called when the box is clicked."},
+    {"ONDBLCLICK", "Called when the box is double-clicked."},
+    {"ONENTER", "Called when the box gets the keyboard focus."},
+    {"ONEXIT", "Called when the box loses the keyboard focus."},
+    {"ONRESIZE", "Called when the box's size changes."},
+    {"PARENTSHOWHINT", "Whether the box takes its parent's ShowHint."},
+    {"CTL3D", "Not available: a script using it fails to load."},
+    {"PARENTCTL3D", "Not available: a script using it fails to load."},
+};
+
+constexpr TDocDef kFormDocs[] = {
+    {"",
+     "A window. Its geometry and controls are reached through casts: TControl(F).Width, "
+     "B.Parent := TWinControl(F), TComponent(F) as an owner. Self is the host's own form."},
+    {"CREATENEW", "Makes a form owned by AOwner (nil: by nobody), hidden, 320 by 240."},
+    {"CLOSE",
+     "Closes the form: a modal one ends with mrCancel; any other asks OnCloseQuery, "
+     "then OnClose, and does what its Action says (caHide by default)."},
+    {"HIDE", "Hides the form."},
+    {"SHOW",
+     "Shows the form and goes on; events are handled by the loops (ShowModal, "
+     "Application.ProcessMessages, Run, HandleMessage)."},
+    {"SHOWMODAL",
+     "Shows the form modal and handles events until ModalResult is set and "
+     "OnCloseQuery and OnClose agree; gives ModalResult. Without a display it "
+     "gives mrCancel at once, with a note on standard error."},
+    {"RELEASE",
+     "Hides the form and frees it at the next pass of an event loop (or at the end "
+     "of the run); the way to free a form, which has no Free."},
+    {"ARRANGEICONS", "Not available: a script using it fails to load."},
+    {"PRINT", "Not available: a script using it fails to load."},
+    {"CASCADE", "Not available: a script using it fails to load."},
+    {"CLOSEQUERY", "Asks OnCloseQuery whether the form may close."},
+    {"NEXT", "Not available: a script using it fails to load."},
+    {"PREVIOUS", "Not available: a script using it fails to load."},
+    {"TILE", "Not available: a script using it fails to load."},
+    {"ACTIVE", "Whether the form is the active window."},
+    {"BORDERICONS", "The title bar's buttons: biSystemMenu, biMinimize, biMaximize, biHelp."},
+    {"BORDERSTYLE",
+     "The border: bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, "
+     "bsSizeToolWin."},
+    {"CAPTION", "The title of the window."},
+    {"AUTOSCROLL", "Whether scroll bars come when the controls do not fit."},
+    {"FORMSTYLE", "fsStayOnTop keeps the form above other windows."},
+    {"KEYPREVIEW", "Whether the form sees keys before its controls."},
+    {"POSITION", "Where the form is put when shown; the centre kinds centre it on the screen."},
+    {"ONACTIVATE", "Called when the form becomes the active window."},
+    {"ONCLICK", "Called when the form is clicked."},
+    {"ONDBLCLICK", "Called when the form is double-clicked."},
+    {"ONCLOSE", "Called when the form closes; Action says what closing does."},
+    {"ONCLOSEQUERY", "Called before the form closes; CanClose := False keeps it open."},
+    {"ONCREATE", "Called when the form is made; a form made with CreateNew has no handler then."},
+    {"ONDESTROY", "Kept for scripts; forms are freed without calling it."},
+    {"ONDEACTIVATE", "Called when the form stops being the active window."},
+    {"ONHIDE", "Called when the form is hidden."},
+    {"ONRESIZE", "Called when the form's size changes."},
+    {"ONSHOW", "Called when the form is shown."},
+    {"CLIENTHANDLE", "Not available: a script using it fails to load."},
+    {"ACTIVEMDICHILD", "Not available: a script using it fails to load."},
+    {"DROPTARGET", "Not available: a script using it fails to load."},
+    {"MODALRESULT", "The result ShowModal gives; setting it ends the modal loop."},
+    {"MDICHILDCOUNT", "Not available: a script using it fails to load."},
+    {"MDICHILDREN", "Not available: a script using it fails to load."},
+    {"PIXELSPERINCH", "The resolution the form was made for; 96 unless set."},
+    {"PRINTSCALE", "Not available: a script using it fails to load."},
+    {"SCALED", "Not available: a script using it fails to load."},
+    {"WINDOWSTATE", "Normal, minimized or maximized."},
+    {"CTL3D", "Not available: a script using it fails to load."},
+    {"ONPAINT", "Kept for scripts; a form's canvas is not reachable, so it is not called."},
+};
+
+constexpr TDocDef kApplicationDocs[] = {
+    {"", "The class of Application: the event loops, hints and message boxes."},
+    {"BRINGTOFRONT",
+     "Brings the program's windows to the front; the desktop decides, so it "
+     "does nothing."},
+    {"MESSAGEBOX",
+     "A message box: Flags as the Windows MB_ flags (0 OK, 1 OK and Cancel, 2 "
+     "Abort, Retry and Ignore, 3 Yes, No and Cancel, 4 Yes and No, 5 Retry and "
+     "Cancel; $10 to $40 the icon); gives the button's ID (1 OK, 2 Cancel, 3 "
+     "Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No). Without a display, yes-or-no "
+     "questions are asked on the terminal and the others give their cancel "
+     "answer, with a note on standard error."},
+    {"MINIMIZE", "Not available: a script using it fails to load."},
+    {"PROCESSMESSAGES", "Handles the events that are there, then frees the released forms."},
+    {"RESTORE", "Not available: a script using it fails to load."},
+    {"TERMINATE", "Ends Run and any modal loop (with mrCancel); the script goes on."},
+    {"CANCELHINT", "Hides a hint shown; hints come and go by themselves, so it does nothing."},
+    {"HANDLEEXCEPTION", "Not available: a script using it fails to load."},
+    {"HANDLEMESSAGE",
+     "Waits a moment for an event, handles it, then calls OnIdle. Without a "
+     "display it returns at once, with a note on standard error."},
+    {"HIDEHINT", "Hides a hint shown; hints come and go by themselves, so it does nothing."},
+    {"INITIALIZE", "Prepares the application; it is ready already, so it does nothing."},
+    {"NORMALIZETOPMOSTS", "Not available: a script using it fails to load."},
+    {"RESTORETOPMOSTS", "Not available: a script using it fails to load."},
+    {"RUN",
+     "Handles events until Terminate, until no form is shown any more, or Ctrl+C. "
+     "Without a display it returns at once, with a note on standard error."},
+    {"HELPCOMMAND", "Not available: a script using it fails to load."},
+    {"HELPCONTEXT", "Shows a help topic; there is no help viewer for scripts: False."},
+    {"HELPJUMP", "Not available: a script using it fails to load."},
+    {"CREATEHANDLE", "Not available: a script using it fails to load."},
+    {"ACTIVE", "Not available: a script using it fails to load."},
+    {"EXENAME", "The full path of the running program."},
+    {"HANDLE", "Not available: a script using it fails to load."},
+    {"UPDATEFORMATSETTINGS", "Not available: a script using it fails to load."},
+    {"HINT", "The hint text of the moment; setting it calls OnHint."},
+    {"MAINFORM", "The main form: nil, as a script's forms are made with CreateNew."},
+    {"SHOWHINT", "Whether hints are shown."},
+    {"SHOWMAINFORM", "Whether the main form is shown at the start; kept for scripts."},
+    {"TERMINATED", "Whether Terminate was called in this run."},
+    {"TITLE", "The program's title."},
+    {"ONACTIVATE", "Not available: a script using it fails to load."},
+    {"ONDEACTIVATE", "Not available: a script using it fails to load."},
+    {"ONIDLE", "Called by the loops when they have no event to handle."},
+    {"ONHINT", "Called when Hint changes."},
+    {"ONMINIMIZE", "Not available: a script using it fails to load."},
+    {"ONRESTORE", "Not available: a script using it fails to load."},
+    {"DIALOGHANDLE", "Not available: a script using it fails to load."},
+    {"HELPFILE", "The name of the help file; kept for scripts."},
+    {"HINTPAUSE", "Milliseconds before a hint shows; kept for scripts."},
+    {"HINTSHORTPAUSE", "Milliseconds before the next hint shows; kept for scripts."},
+    {"HINTHIDEPAUSE", "Milliseconds a hint stays; kept for scripts."},
+    {"ONHELP", "Called when help is asked for; kept for scripts."},
+};
+
 constexpr TClassDef kFormsClasses[] = {
     {"TCONTROLSCROLLBAR",
      "TPersistent",
      &kControlScrollBarClass,
      nullptr,
      {},
-     kScrollBarProperties},
-    {"TSCROLLINGWINCONTROL", "TWINCONTROL", nullptr, nullptr, {}, kScrollingProperties},
+     kScrollBarProperties,
+     {},
+     coNone,
+     kScrollBarDocs},
+    {"TSCROLLINGWINCONTROL",
+     "TWINCONTROL",
+     nullptr,
+     nullptr,
+     {},
+     kScrollingProperties,
+     {},
+     coNone,
+     kScrollingDocs},
     {"TSCROLLBOX",
      "TSCROLLINGWINCONTROL",
      &kScrollBoxClass,
      NewInstance<TScrollBox>,
      {},
-     kScrollBoxProperties},
-    {"TFORM", "TSCROLLINGWINCONTROL", &kFormClass, NewInstance<TForm>, kFormMethods,
-     kFormProperties},
-    {"TAPPLICATION", "TComponent", &kApplicationClass, nullptr, kApplicationMethods,
-     kApplicationProperties},
+     kScrollBoxProperties,
+     {},
+     coNone,
+     kScrollBoxDocs},
+    {"TFORM",
+     "TSCROLLINGWINCONTROL",
+     &kFormClass,
+     NewInstance<TForm>,
+     kFormMethods,
+     kFormProperties,
+     {},
+     coNone,
+     kFormDocs},
+    {"TAPPLICATION",
+     "TComponent",
+     &kApplicationClass,
+     nullptr,
+     kApplicationMethods,
+     kApplicationProperties,
+     {},
+     coNone,
+     kApplicationDocs},
 };
 
 }  // namespace
@@ -293,8 +489,9 @@ constinit const executor::TPSClassInfo kFormClass{"TFORM", &kScrollingWinControl
 constinit const executor::TPSClassInfo kApplicationClass{"TAPPLICATION", &kComponentClass, {}};
 
 void CompileFormsLibrary(compiler::TPSPascalCompiler& comp) {
+  comp.RegistrationGroup = "Forms";
   for (const TTypeText& t : kFormsTypes)
-    comp.DeclareTypeText(t.Name, t.Text);
+    comp.DeclareTypeText(t.Name, t.Text)->Doc = t.Doc;
   for (const TClassDef& def : kFormsClasses)
     CompileClass(comp, def);
 }

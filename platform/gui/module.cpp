@@ -263,10 +263,10 @@ void ReleaseBuffer(void* buffer) {
 
 template <class F>
 void Quietly(F work) noexcept {
-  try {
+  Guarded(0, [&] {
     work();
-  } catch (...) {
-  }
+    return 0;
+  });
 }
 
 void SetEventSink(TarvoEventSink sink) {
@@ -327,7 +327,7 @@ void SetFocus(void* peer) {
 }
 
 int HasFocus(void* peer) {
-  return Guarded([&] { return PeerHasFocus(peer) ? 1 : 0; });
+  return Guarded(0, [&] { return PeerHasFocus(peer) ? 1 : 0; });
 }
 
 void MapToScreen(void* peer, int32_t* x, int32_t* y) {
@@ -335,7 +335,7 @@ void MapToScreen(void* peer, int32_t* x, int32_t* y) {
 }
 
 int32_t Perform(void* peer, uint32_t msg, int32_t wparam, int32_t lparam) {
-  return Guarded([&] { return PerformOnPeer(peer, msg, wparam, lparam); });
+  return Guarded(0, [&] { return PerformOnPeer(peer, msg, wparam, lparam); });
 }
 
 void ProcessEvents(int waitMs) {
@@ -343,7 +343,7 @@ void ProcessEvents(int waitMs) {
 }
 
 int Grab(void* peer, TarvoImage* out) {
-  return Guarded([&] { return CopyOut(GrabPeer(peer), out); });
+  return Guarded(0, [&] { return CopyOut(GrabPeer(peer), out); });
 }
 
 // The buttons of the MB_ button codes 0 to 5, with the ID each gives.
@@ -353,7 +353,7 @@ struct TBoxButton {
 };
 
 int MessageBox(const char* text, const char* caption, uint32_t flags) {
-  return Guarded([&] {
+  return Guarded(kResultCancel, [&] {
     EnsureApplication();
     static const std::vector<TBoxButton> kSets[] = {
         {{QMessageBox::Ok, 1}},

@@ -78,7 +78,7 @@ TEST(Reference, DeclarationsAreTheOnesScriptsSee) {
        "Classes"},
       {TRefKind::Class, "TStringList", 1, "type TStringList = class(TStrings);", "String lists"},
       {TRefKind::Interface, "IDispatch", 1, "type IDispatch = interface(IUnknown);", "Types"},
-      {TRefKind::Variable, "Self", 1, "var Self: TForm;", "Script and host"},
+      {TRefKind::Variable, "Self", 1, "var Self: TFORM;", "Script and host"},
   };
   const TReference ref = BuildReference();
   for (const Case& c : cases) {
