@@ -227,7 +227,7 @@ constexpr TDocDef kControlDocs[] = {
     {"CLIENTTOSCREEN", "A point of the control in screen coordinates."},
     {"ENDDRAG", "Ends dragging; not available: a script using it fails to load."},
     {"GETTEXTBUF",
-     "Copies the control's text into Buffer, at most BufSize - 1 characters and a "
+     "Copies the control's text into Buffer, at most BUFSIZE - 1 characters and a "
      "#0; gives the number copied."},
     {"GETTEXTLEN", "The length of the control's text."},
     {"SETTEXTBUF", "Sets the control's text."},

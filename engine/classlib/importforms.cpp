@@ -351,7 +351,9 @@ constexpr TDocDef kFormDocs[] = {
     {"ONCLICK", "Called when the form is clicked."},
     {"ONDBLCLICK", "Called when the form is double-clicked."},
     {"ONCLOSE", "Called when the form closes; Action says what closing does."},
-    {"ONCLOSEQUERY", "Called before the form closes; CanClose := False keeps it open."},
+    {"ONCLOSEQUERY",
+     "Called before the form closes; the handler keeps it open by setting its Boolean parameter to "
+     "False."},
     {"ONCREATE", "Called when the form is made; a form made with CreateNew has no handler then."},
     {"ONDESTROY", "Kept for scripts; forms are freed without calling it."},
     {"ONDEACTIVATE", "Called when the form stops being the active window."},
