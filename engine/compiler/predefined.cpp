@@ -35,7 +35,7 @@ constexpr TPredefinedProc kBasicProcs[] = {
     {"function IntToStr(i: Int64): String;", "Text and numbers",
      "The decimal text of i: IntToStr(-42) is '-42'."},
     {"function StrToInt(s: String): Longint;", "Text and numbers",
-     "The integer that the text s holds (blanks around it allowed). A text that is no integer, or "
+     "The integer that the text s holds, written without blanks. A text that is no integer, or "
      "one beyond the range of Longint, stops the script with a run-time error; use StrToIntDef to "
      "get a default instead."},
     {"function StrToIntDef(s: String; def: Longint): Longint;", "Text and numbers",
@@ -205,8 +205,8 @@ constexpr UntypedProc kUntypedProcs[] = {
      {},
      "The highest index or value of x: Length - 1 for a dynamic array, Length for a text, the last "
      "element of a static array, the largest value of an ordinal type."},
-    {"procedure Dec;", "x", true, {}, "Decreases the ordinal variable x by one; Dec(x, n) by n."},
-    {"procedure Inc;", "x", true, {}, "Increases the ordinal variable x by one; Inc(x, n) by n."},
+    {"procedure Dec;", "x", true, {}, "Decreases the ordinal variable x by one."},
+    {"procedure Inc;", "x", true, {}, "Increases the ordinal variable x by one."},
     {"procedure Include;", "s", true, "m", "Adds the element m to the set variable s."},
     {"procedure Exclude;", "s", true, "m", "Removes the element m from the set variable s."},
     {"Function SizeOf: Longint;",
