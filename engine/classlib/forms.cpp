@@ -203,7 +203,9 @@ void TForm::ApplyStyle() {
   platform::SetPeerWindowStyle(fPeer, style);
 }
 
+// The size first: a fixed border keeps the size the window has when the style comes.
 void TForm::ApplyToPeer() {
+  UpdatePeerGeometry();
   ApplyStyle();
   platform::SetPeerText(fPeer, Caption());
   TScrollingWinControl::ApplyToPeer();

@@ -231,8 +231,13 @@ void DestroyPeerWidget(void* peer) {
   Peer(peer)->deleteLater();
 }
 
+// A window of a fixed border keeps the size the script gives it.
 void SetPeerGeometry(void* peer, int32_t x, int32_t y, int32_t width, int32_t height) {
-  Peer(peer)->setGeometry(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+  QWidget* w = Peer(peer);
+  width = width < 0 ? 0 : width;
+  height = height < 0 ? 0 : height;
+  if (w->isWindow() && w->minimumSize() == w->maximumSize()) w->setFixedSize(width, height);
+  w->setGeometry(x, y, width, height);
 }
 
 void SetPeerText(void* peer, const QString& text) {
