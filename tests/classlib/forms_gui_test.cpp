@@ -2,6 +2,7 @@
 // module as tvRun loads it: what the peers show, and the events they send back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -33,7 +34,8 @@ int32_t At(int32_t x, int32_t y) {
 int64_t ValueOf(const executor::TPSValueRef& v) {
   if (v.Type->BaseType == executor::TPSBaseType::Set) {
     uint32_t bits = 0;
-    std::memcpy(&bits, v.Data, sizeof bits);
+    const auto& set = static_cast<const executor::TPSTypeRec_Set&>(*v.Type);
+    std::memcpy(&bits, v.Data, std::min<size_t>(sizeof bits, set.SetByteSize()));
     return bits;
   }
   if (v.Type->BaseType == executor::TPSBaseType::Char) return *static_cast<unsigned char*>(v.Data);
