@@ -164,6 +164,12 @@ TReferenceWriter::TReferenceWriter(const host::TReference& reference, std::strin
           fAnchors[e] = anchors.Next(e->Name);
           fLinks[e] = PageFileName(page.Title) + "#" + fAnchors[e];
           fByName.emplace(Upper(e->Name), e);
+          // Members: CLASS.MEMBER, overloads numbered as entries are.
+          TAnchors members;
+          for (const TRefEntry& m : e->Members) {
+            fAnchors[&m] = fAnchors[e] + "." + members.Next(m.Name);
+            fLinks[&m] = PageFileName(page.Title) + "#" + fAnchors[&m];
+          }
         }
   }
 }
@@ -193,9 +199,13 @@ TRefExample TReferenceWriter::ExampleOf(const TRefEntry& e) const {
   return example;
 }
 
-std::string TReferenceWriter::EntryHtml(const TRefEntry& e, const std::string& id) const {
-  std::string html = "<div class=\"entry\" id=\"" + id + "\" data-name=\"" + Lower(e.Name) +
-                     "\">\n<h3>" + Html(e.Name) + "</h3>\n<pre class=\"decl\">" +
+std::string TReferenceWriter::EntryHtml(const TRefEntry& e, const std::string& prefix) const {
+  // The filter of the single page finds a class by its members' names too.
+  std::string names = Lower(e.Name);
+  for (const TRefEntry& m : e.Members)
+    names += " " + Lower(e.Name + "." + m.Name);
+  std::string html = "<div class=\"entry\" id=\"" + prefix + fAnchors.at(&e) + "\" data-name=\"" +
+                     names + "\">\n<h3>" + Html(e.Name) + "</h3>\n<pre class=\"decl\">" +
                      Html(e.Declaration) + "</pre>\n<p>" + LinkedHtml(e.Doc, e) + "</p>\n";
   const TRefExample example = ExampleOf(e);
   if (!example.Script.empty()) {
@@ -206,8 +216,8 @@ std::string TReferenceWriter::EntryHtml(const TRefEntry& e, const std::string& i
   if (!e.Members.empty()) {
     html += "<div class=\"members\">\n";
     for (const TRefEntry& m : e.Members)
-      html += "<pre class=\"decl\">" + Html(m.Declaration) + "</pre>\n<p>" + LinkedHtml(m.Doc, e) +
-              "</p>\n";
+      html += "<div id=\"" + prefix + fAnchors.at(&m) + "\">\n<pre class=\"decl\">" +
+              Html(m.Declaration) + "</pre>\n<p>" + LinkedHtml(m.Doc, e) + "</p>\n</div>\n";
     html += "</div>\n";
   }
   return html + "</div>\n";
@@ -226,7 +236,7 @@ int TReferenceWriter::WriteHtml(const std::string& dir) const {
         if (e->Kind != kind) continue;
         if (!heading) html += "<h2>" + std::string(KindTitle(kind)) + "</h2>\n";
         heading = true;
-        html += EntryHtml(*e, fAnchors.at(e));
+        html += EntryHtml(*e, {});
       }
     }
     WriteFile(dir + "/" + file, html + std::string(kPageTail));
@@ -241,14 +251,17 @@ int TReferenceWriter::WriteHtml(const std::string& dir) const {
     index += "<li><a href=\"" + PageFileName(page.Title) + "\">" + Html(page.Title) + "</a> (" +
              std::to_string(page.Entries.size()) + ")</li>\n";
   index += "</ul>\n<h2>Names</h2>\n<ul class=\"names\">\n";
-  std::vector<const TRefEntry*> sorted;
-  for (const TRefEntry& e : fReference.Entries)
-    sorted.push_back(&e);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const TRefEntry* a, const TRefEntry* b) {
-    return Lower(a->Name) < Lower(b->Name);
-  });
-  for (const TRefEntry* e : sorted)
-    index += "<li><a href=\"" + fLinks.at(e) + "\">" + Html(e->Name) + "</a></li>\n";
+  // Every name, members as CLASS.MEMBER, in alphabetical order.
+  std::vector<std::pair<std::string, const TRefEntry*>> sorted;
+  for (const TRefEntry& e : fReference.Entries) {
+    sorted.emplace_back(e.Name, &e);
+    for (const TRefEntry& m : e.Members)
+      sorted.emplace_back(e.Name + "." + m.Name, &m);
+  }
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return Lower(a.first) < Lower(b.first); });
+  for (const auto& [name, e] : sorted)
+    index += "<li><a href=\"" + fLinks.at(e) + "\">" + Html(name) + "</a></li>\n";
   WriteFile(dir + "/index.html", index + "</ul>\n" + std::string(kPageTail));
   ++pages;
 
@@ -257,7 +270,7 @@ int TReferenceWriter::WriteHtml(const std::string& dir) const {
   for (const host::TRefPage& page : fPages) {
     all += "<h2><a href=\"" + PageFileName(page.Title) + "\">" + Html(page.Title) + "</a></h2>\n";
     for (const TRefEntry* e : page.Entries)
-      all += EntryHtml(*e, Slug(page.Title) + "-" + fAnchors.at(e));
+      all += EntryHtml(*e, Slug(page.Title) + "-");
   }
   WriteFile(dir + "/all.html", all + std::string(kFilterScript) + std::string(kPageTail));
   return pages + 1;

@@ -29,14 +29,16 @@ class TReferenceWriter {
 
  private:
   TRefExample ExampleOf(const host::TRefEntry& e) const;
-  std::string EntryHtml(const host::TRefEntry& e, const std::string& id) const;
+  // [prefix] goes before every id of the entry (the single page's ids name the page too).
+  std::string EntryHtml(const host::TRefEntry& e, const std::string& prefix) const;
   // [text] as HTML, with the names of other entries linked to them.
   std::string LinkedHtml(std::string_view text, const host::TRefEntry& self) const;
 
   const host::TReference& fReference;
   std::vector<host::TRefPage> fPages;
   std::string fExamplesDir;
-  std::map<const host::TRefEntry*, std::string> fAnchors;  // unique within the entry's page
+  std::map<const host::TRefEntry*, std::string> fAnchors;  // unique within the entry's page;
+                                                           // members too
   std::map<const host::TRefEntry*, std::string> fLinks;    // page#anchor
   std::map<std::string, const host::TRefEntry*> fByName;   // upper-case name: first entry
 };

@@ -50,6 +50,10 @@ TEST_F(ReferencePages, OnePagePerGroupWithAnIndexAndAPageOfAllNames) {
   const std::string all = ReadFile(fDir / "all.html");
   for (const host::TRefEntry& e : ref.Entries)
     EXPECT_NE(all.find("<h3>" + e.Name + "</h3>"), std::string::npos) << e.Name;
+  // Members are names of their own: TStrings.SaveToFile on the index, and on the single page
+  // the filter finds TStrings by it.
+  EXPECT_NE(index.find(">TStrings.SaveToFile</a>"), std::string::npos);
+  EXPECT_NE(all.find("data-name=\"tstrings tstrings.add"), std::string::npos);
   // A routine's example is shown with its output.
   const std::string files = ReadFile(fDir / "files.html");
   EXPECT_NE(files.find("missing.txt is not there"), std::string::npos);
@@ -77,8 +81,12 @@ TEST_F(ReferencePages, EveryLinkReachesAnEntry) {
           << entry.path().filename() << " links " << target;
     }
   }
-  // The index links every name, and descriptions link the names they mention.
-  EXPECT_GT(links, ref.Entries.size());
+  // The index links every name, members included, and descriptions link the names they
+  // mention.
+  size_t names = 0;
+  for (const host::TRefEntry& e : ref.Entries)
+    names += 1 + e.Members.size();
+  EXPECT_GT(links, names);
 }
 
 TEST(ReferenceMarkdown, HoldsEveryDeclarationAndDescription) {
