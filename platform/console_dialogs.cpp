@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/dialog_results.h"
-#include "platform/terminal_echo.h"
+#include "platform/terminal.h"
 
 namespace tarvo::platform {
 namespace {
@@ -40,7 +40,7 @@ std::optional<std::string> Prompt(const TConsole& io, std::string_view prompt) {
 
 // True when a person can answer; otherwise reports on the error output what [subject] gives.
 bool CanAsk(const TConsole& io, std::string_view subject, std::string_view outcome) {
-  if (isatty(io.In)) return true;
+  if (IsTerminal(io.In)) return true;
   std::string note = "No terminal to answer \"";
   note += subject;
   note += "\": ";
@@ -86,7 +86,7 @@ std::string ReadFileName(const TConsole& io, std::string_view title) {
 
 void ConsoleMessage(const TConsole& io, std::string_view text) {
   Write(io.Out, std::string(text) + "\n");
-  if (isatty(io.In)) Prompt(io, "[Enter] ");
+  if (IsTerminal(io.In)) Prompt(io, "[Enter] ");
 }
 
 int ConsoleAsk(const TConsole& io, std::string_view text) {

@@ -56,7 +56,7 @@ class ScratchFolder : public testing::Test {
     std::vector<std::string> out;
     const fs::path base = root_ / rel;
     for (const auto& e : fs::recursive_directory_iterator(base)) {
-      std::string name = fs::relative(e.path(), base).string();
+      std::string name = fs::relative(e.path(), base).generic_string();
       out.push_back(e.is_directory() ? name + "/" : name);
     }
     std::sort(out.begin(), out.end());

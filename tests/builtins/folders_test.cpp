@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "builtins/paths.h"
 #include "host/debugoutput.h"
 #include "tests/builtins/filetree.h"
 
@@ -45,8 +46,8 @@ TEST_F(FolderTrees, CopyLogsFilesItCannotCopy) {
   host::DebugOutput().clear();
   DirCopy(At("src"), At("dst"));
   const std::string& log = host::DebugOutput();
-  const std::string expected =
-      " : Unable to copy file : " + At("src") + "/x.txt to " + At("dst") + "/x.txt";
+  const std::string expected = " : Unable to copy file : " + At("src") + kPathDelim + "x.txt to " +
+                               At("dst") + kPathDelim + "x.txt";
   ASSERT_GE(log.size(), expected.size());
   EXPECT_EQ(log.substr(log.size() - expected.size()), expected);
 }

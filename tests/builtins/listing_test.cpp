@@ -34,14 +34,19 @@ class Listing : public ScratchFolder {
                           "src/sub/deep/d.pas", "src/.git/e.pas", "other/f.pas"})
       Write(f, "");
     fs::create_directories(At("src/empty/inner"));
-    // A link back up the tree: following it would never end.
-    fs::create_directory_symlink(At("src"), At("src/sub/loop"));
+    // A link back up the tree: following it would never end. Windows lets only privileged
+    // accounts make links; there the tree may have none.
+    std::error_code ec;
+    fs::create_directory_symlink(At("src"), At("src/sub/loop"), ec);
+#ifndef _WIN32
+    ASSERT_FALSE(ec) << ec.message();
+#endif
   }
 
   std::vector<std::string> Names(const TNameVector& list, const std::string& base) const {
     std::vector<std::string> out;
     for (const std::string& name : list.Items)
-      out.push_back(name.substr(At(base).size()));
+      out.push_back(fs::path(name.substr(At(base).size())).generic_string());
     return out;
   }
 };

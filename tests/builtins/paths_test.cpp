@@ -1,4 +1,5 @@
-// The file-name routines over tables of names; '/' is the delimiter they write on Linux.
+// The file-name routines over tables of names; the delimiter they write is the system's:
+// '/' on Linux, '\\' on Windows.
 #include "builtins/paths.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,9 @@ namespace tarvo::builtins {
 namespace {
 
 TEST(Paths, Backslash) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", ""}, {"C:\\x", "C:\\x/"}, {"C:\\x\\", "C:\\x\\"}, {"a/", "a/"}, {"a", "a/"},
+  const std::string d(1, kPathDelim);
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""}, {"C:\\x", "C:\\x" + d}, {"C:\\x\\", "C:\\x\\"}, {"a/", "a/"}, {"a", "a" + d},
   };
   for (const auto& [in, out] : cases)
     EXPECT_EQ(Backslash(in), out) << in;
@@ -69,7 +71,11 @@ TEST(Paths, ShortPathNameOnlyForExistingNames) {
 }
 
 TEST(Paths, NativePathTakesBackslashAsDelimiter) {
+#ifdef _WIN32
+  EXPECT_EQ(NativePath("a\\b/c"), "a\\b/c");
+#else
   EXPECT_EQ(NativePath("a\\b/c"), "a/b/c");
+#endif
 }
 
 }  // namespace

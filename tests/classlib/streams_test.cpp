@@ -158,8 +158,14 @@ TEST_F(StreamFiles, OpenFailuresNameTheFile) {
     TFileStream s(missing, fmOpenRead);
     FAIL() << "opened a missing file";
   } catch (const EFOpenError& e) {
+    // The reason is the system's own text.
+#ifdef _WIN32
+    EXPECT_TRUE(std::string(e.what()).starts_with("Cannot open file \"" + missing + "\". "))
+        << e.what();
+#else
     EXPECT_EQ(std::string(e.what()),
               "Cannot open file \"" + missing + "\". No such file or directory");
+#endif
   }
   const std::string noFolder = Path("none/new.txt");
   try {
@@ -170,6 +176,12 @@ TEST_F(StreamFiles, OpenFailuresNameTheFile) {
               std::string::npos);
   }
 }
+
+#ifdef _WIN32
+constexpr bool kAdvisoryLocks = false;
+#else
+constexpr bool kAdvisoryLocks = true;
+#endif
 
 TEST_F(StreamFiles, ShareModesKeepOutConflictingOpeners) {
   const std::string path = Path("shared.txt");
@@ -182,7 +194,8 @@ TEST_F(StreamFiles, ShareModesKeepOutConflictingOpeners) {
       {fmOpenRead | fmShareExclusive, fmOpenRead | fmShareDenyWrite, false},
       {fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyWrite, true},
       {fmOpenRead | fmShareDenyWrite, fmOpenReadWrite | fmShareExclusive, false},
-      {fmOpenRead | fmShareDenyNone, fmOpenRead | fmShareExclusive, true},
+      // Linux's advisory locks keep out only openers that lock; Windows keeps out everyone.
+      {fmOpenRead | fmShareDenyNone, fmOpenRead | fmShareExclusive, kAdvisoryLocks},
   };
   for (const Case& c : cases) {
     TFileStream first(path, c.first);

@@ -1,5 +1,5 @@
 # Writes the reference's Markdown and compares it with the one in docs/.
-execute_process(COMMAND ${TVREFERENCE} --markdown ${ACTUAL} --examples ${EXAMPLES}
+execute_process(COMMAND ${EMULATOR} ${TVREFERENCE} --markdown ${ACTUAL} --examples ${EXAMPLES}
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tvReference failed with status ${status}")

@@ -43,10 +43,16 @@ execute_process(COMMAND ${env_prefix} ${EMULATOR} ${TVRUN} ${args}
                 RESULT_VARIABLE actual_status
                 TIMEOUT 30)
 
+# Where the systems rightly differ (the delimiter written, the system's error texts), a
+# Windows build compares with NAME.windows.out or NAME.windows.err when there is one.
 function(expect_text suffix actual)
   set(expected "")
-  if(EXISTS ${SOURCE_DIR}/${NAME}.${suffix})
-    file(READ ${SOURCE_DIR}/${NAME}.${suffix} expected)
+  set(file ${SOURCE_DIR}/${NAME}.${suffix})
+  if(PLATFORM STREQUAL "windows" AND EXISTS ${SOURCE_DIR}/${NAME}.windows.${suffix})
+    set(file ${SOURCE_DIR}/${NAME}.windows.${suffix})
+  endif()
+  if(EXISTS ${file})
+    file(READ ${file} expected)
   endif()
   if(NOT actual STREQUAL expected)
     message(SEND_ERROR "${NAME}: ${suffix} differs\n--- expected\n${expected}\n--- actual\n${actual}")

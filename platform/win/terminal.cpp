@@ -1,11 +1,17 @@
 // Console echo through the console's input mode.
-#include "platform/terminal_echo.h"
+#include "platform/terminal.h"
 
 #include <io.h>
 
 #include "platform/win/wide.h"
 
 namespace tarvo::platform {
+
+bool IsTerminal(int fd) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
 
 struct TEchoOff::TSaved {
   HANDLE Console = nullptr;

@@ -1,9 +1,14 @@
 // Terminal echo through termios.
-#include "platform/terminal_echo.h"
+#include "platform/terminal.h"
 
 #include <termios.h>
+#include <unistd.h>
 
 namespace tarvo::platform {
+
+bool IsTerminal(int fd) {
+  return isatty(fd) != 0;
+}
 
 struct TEchoOff::TSaved {
   termios Settings{};
