@@ -125,21 +125,29 @@ bool StdReadAll(TPSExec&, void*, std::span<const TPSValueRef>, TPSValueRef resul
 
 constexpr TBuiltinRoutine kRoutines[] = {
     {"ParamCount", "function ParamCount: Integer;", ParamCount,
-     "The number of arguments after the script's name on tvRun's command line (tvRun build.tarvo a b gives 2); 0 in the editor."},
+     "The number of arguments after the script's name on tvRun's command line (tvRun build.tarvo a "
+     "b gives 2); 0 in the editor."},
     {"ParamStr", "function ParamStr(Index: Integer): String;", ParamStr,
-     "The argument numbered Index, exactly as the shell split it; 0 is the script's path as given to tvRun (in the editor, the edited file). An index outside 0 to ParamCount gives ''."},
+     "The argument numbered Index, exactly as the shell split it; 0 is the script's path as given "
+     "to tvRun (in the editor, the edited file). An index outside 0 to ParamCount gives ''."},
     {"envGet", "function envGet(Name: String): String;", EnvGet,
-     "The value of the environment variable Name (case-sensitive, as on Linux); '' when it is not set."},
+     "The value of the environment variable Name (case-sensitive, as on Linux); '' when it is not "
+     "set."},
     {"envSet", "procedure envSet(Name, Value: String);", EnvSet,
-     "Sets the environment variable Name to Value for the script and every program it starts afterwards; it is gone when tvRun ends. An empty Name or one holding '=' is the run-time error 'Invalid environment variable name'."},
+     "Sets the environment variable Name to Value for the script and every program it starts "
+     "afterwards; it is gone when tvRun ends. An empty Name or one holding '=' is the run-time "
+     "error 'Invalid environment variable name'."},
     {"envUnset", "procedure envUnset(Name: String);", EnvUnset,
      "Removes the environment variable Name; removing one that is not set is no error."},
     {"envList", "procedure envList(var List: TStringList);", EnvList,
-     "Replaces the lines of List by NAME=VALUE for every environment variable, sorted by name, so List.Values['HOME'] works. The list must exist (listCreate)."},
+     "Replaces the lines of List by NAME=VALUE for every environment variable, sorted by name, so "
+     "List.Values['HOME'] works. The list must exist (listCreate)."},
     {"Halt", "procedure Halt(ExitCode: Integer);", Halt,
-     "Ends the script at once with the exit status ExitCode (its lowest eight bits, as on every Linux system). Every finally section on the way out runs; no except section can catch it."},
+     "Ends the script at once with the exit status ExitCode (its lowest eight bits, as on every "
+     "Linux system). Every finally section on the way out runs; no except section can catch it."},
     {"stdOut", "procedure stdOut(Text: String);", StdWrite<false, false>,
-     "Writes Text to standard output at once, without a line end. A failed write (a full disk) is a run-time error."},
+     "Writes Text to standard output at once, without a line end. A failed write (a full disk) is "
+     "a run-time error."},
     {"stdOutLn", "procedure stdOutLn(Text: String);", StdWrite<false, true>,
      "Writes Text and a line feed to standard output at once."},
     {"stdErr", "procedure stdErr(Text: String);", StdWrite<true, false>,
@@ -147,7 +155,8 @@ constexpr TBuiltinRoutine kRoutines[] = {
     {"stdErrLn", "procedure stdErrLn(Text: String);", StdWrite<true, true>,
      "Writes Text and a line feed to standard error at once."},
     {"stdReadLn", "function stdReadLn(var Line: String): Boolean;", StdReadLn,
-     "Reads the next line of standard input into Line, without its LF or CR LF; False, with Line empty, at the end of the input. Only a terminal waits for typing."},
+     "Reads the next line of standard input into Line, without its LF or CR LF; False, with Line "
+     "empty, at the end of the input. Only a terminal waits for typing."},
     {"stdReadAll", "function stdReadAll: String;", StdReadAll,
      "All of standard input up to its end, as one text."},
 };

@@ -135,7 +135,15 @@ constexpr TDocDef kComponentDocs[] = {
 };
 
 constexpr TClassDef kBaseClasses[] = {
-    {"TObject", "", &kObjectClass, NewInstance<TObject>, kObjectMethods, {}, {}, coNone, kObjectDocs},
+    {"TObject",
+     "",
+     &kObjectClass,
+     NewInstance<TObject>,
+     kObjectMethods,
+     {},
+     {},
+     coNone,
+     kObjectDocs},
     {"TPersistent",
      "TObject",
      &kPersistentClass,
@@ -143,7 +151,8 @@ constexpr TClassDef kBaseClasses[] = {
      kPersistentMethods,
      {},
      {},
-     coNone, kPersistentDocs},
+     coNone,
+     kPersistentDocs},
     {"TComponent",
      "TPersistent",
      &kComponentClass,
@@ -151,7 +160,8 @@ constexpr TClassDef kBaseClasses[] = {
      kComponentMethods,
      kComponentProperties,
      {},
-     coNone, kComponentDocs},
+     coNone,
+     kComponentDocs},
 };
 
 }  // namespace

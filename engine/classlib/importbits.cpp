@@ -32,7 +32,8 @@ constexpr TDocDef kBitsDocs[] = {
 
 const TClassDef& BitsClassDef() {
   static constexpr TClassDef kDef{"TBits",      "TObject",       &kBitsClass, NewInstance<TBits>,
-                                  kBitsMethods, kBitsProperties, {},          coNone, kBitsDocs};
+                                  kBitsMethods, kBitsProperties, {},          coNone,
+                                  kBitsDocs};
   return kDef;
 }
 

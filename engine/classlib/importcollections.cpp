@@ -102,7 +102,8 @@ const TClassDef& CollectionClassDef() {
                                   kCollectionMethods,
                                   kCollectionProperties,
                                   {},
-                                  coNone, kCollectionDocs};
+                                  coNone,
+                                  kCollectionDocs};
   return kDef;
 }
 
@@ -114,7 +115,8 @@ const TClassDef& CollectionItemClassDef() {
                                   kCollectionItemMethods,
                                   kCollectionItemProperties,
                                   {},
-                                  coNone, kCollectionItemDocs};
+                                  coNone,
+                                  kCollectionItemDocs};
   return kDef;
 }
 
@@ -126,7 +128,8 @@ const TClassDef& OwnedCollectionClassDef() {
                                   {},
                                   {},
                                   {},
-                                  coNone, kOwnedCollectionDocs};
+                                  coNone,
+                                  kOwnedCollectionDocs};
   return kDef;
 }
 

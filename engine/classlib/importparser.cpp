@@ -66,7 +66,7 @@ constexpr TDocDef kParserDocs[] = {
 const TClassDef& ParserClassDef() {
   static constexpr TClassDef kDef{"TParser", "TObject",      &kParserClass,
                                   nullptr,   kParserMethods, kParserProperties,
-                                  {},        coNone, kParserDocs};
+                                  {},        coNone,         kParserDocs};
   return kDef;
 }
 

@@ -115,7 +115,7 @@ constexpr TDocDef kStreamDocs[] = {
 const TClassDef& StreamClassDef() {
   static constexpr TClassDef kDef{"TStream", "TObject",      &kStreamClass,
                                   nullptr,   kStreamMethods, kStreamProperties,
-                                  {},        coAbstract, kStreamDocs};
+                                  {},        coAbstract,     kStreamDocs};
   return kDef;
 }
 

@@ -169,8 +169,9 @@ constexpr TDocDef kStringListDocs[] = {
 }  // namespace
 
 const TClassDef& StringsClassDef() {
-  static constexpr TClassDef kDef{"TStrings",      "TPersistent",      &kStringsClass, nullptr,
-                                  kStringsMethods, kStringsProperties, "Strings",      coAbstract, kStringsDocs};
+  static constexpr TClassDef kDef{"TStrings", "TPersistent",   &kStringsClass,
+                                  nullptr,    kStringsMethods, kStringsProperties,
+                                  "Strings",  coAbstract,      kStringsDocs};
   return kDef;
 }
 
@@ -182,7 +183,8 @@ const TClassDef& StringListClassDef() {
                                   kStringListMethods,
                                   kStringListProperties,
                                   {},
-                                  coNone, kStringListDocs};
+                                  coNone,
+                                  kStringListDocs};
   return kDef;
 }
 
