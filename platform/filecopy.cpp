@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/process.h"
+#include "platform/replacefile.h"
 
 namespace tarvo::platform {
 
@@ -23,8 +24,6 @@ constexpr int kOpenAttempts = 3;
 constexpr int kOpenRetryMs = 10;
 // Large enough for few system calls, small enough for the stack.
 constexpr size_t kCopyBlock = 65536;
-// Temporary names collide only with leftovers of another process; a few tries suffice.
-constexpr int kTempNameAttempts = 16;
 constexpr const char* kTempPrefix = ".tarvo-copy-";
 
 class TFd {
@@ -51,66 +50,31 @@ class TFd {
   int FFd;
 };
 
+// The source opened for reading, or -1; only a regular file is opened, so a FIFO never blocks.
 int OpenSource(const std::string& source) {
+  struct stat info {};
+  if (::stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   for (int attempt = 1;; ++attempt) {
-    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 || attempt == kOpenAttempts) return fd;
+    const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+      return fd;
+    }
+    if (attempt == kOpenAttempts) return fd;
     Sleep(kOpenRetryMs);
   }
 }
 
-// A link at [dest] is followed, so the file it names is replaced and the link stays.
-std::string ResolvedDest(const std::string& dest) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(dest, ec)) return dest;
-  char resolved[PATH_MAX];
-  return ::realpath(dest.c_str(), resolved) != nullptr ? std::string(resolved) : dest;
-}
-
-// Creates a new file beside [dest] with [mode] (less the process's mask); its name goes to
-// [tempName]. -1 when none can be created.
-int CreateTemporary(const std::string& dest, mode_t mode, std::string& tempName) {
-  static std::atomic<unsigned> counter{0};
-  const std::filesystem::path folder = std::filesystem::path(dest).parent_path();
-  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    const std::string name =
-        kTempPrefix + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    tempName = (folder / name).string();
-    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool CopyContent(int from, int to) {
+bool CopyContent(int from, TFileReplacement& to) {
   char block[kCopyBlock];
   for (;;) {
     const ssize_t n = ::read(from, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    if (!WriteAll(to, block, static_cast<size_t>(n))) return false;
+    to.Write(block, static_cast<size_t>(n));
   }
-}
-
-// Content, permission bits and (with [sourceTime]) time of the finished temporary file.
-bool FillTemporary(int from, int to, const struct stat* oldDest, const timespec* sourceTime) {
-  if (!CopyContent(from, to)) return false;
-  if (oldDest != nullptr && ::fchmod(to, oldDest->st_mode & 07777) != 0) return false;
-  if (sourceTime == nullptr) return true;
-  const timespec times[2] = {{0, UTIME_OMIT}, *sourceTime};
-  return ::futimens(to, times) == 0;
 }
 
 }  // namespace
@@ -119,20 +83,20 @@ bool CopyFileReplacing(const std::string& source, const std::string& dest, bool 
   TFd from(OpenSource(source));
   struct stat src;
   if (from.Get() < 0 || ::fstat(from.Get(), &src) != 0 || !S_ISREG(src.st_mode)) return false;
-
-  const std::string target = ResolvedDest(dest);
+  // A device or FIFO at [dest] is no file to copy over.
   struct stat old;
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && !S_ISREG(old.st_mode)) return false;
-
-  std::string tempName;
-  TFd to(CreateTemporary(target, src.st_mode & 0777, tempName));
-  if (to.Get() < 0) return false;
-  const bool filled = FillTemporary(from.Get(), to.Get(), replacing ? &old : nullptr,
-                                    preserveTime ? &src.st_mtim : nullptr);
-  if (to.Close() && filled && ::rename(tempName.c_str(), target.c_str()) == 0) return true;
-  ::unlink(tempName.c_str());
-  return false;
+  if (::stat(dest.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) return false;
+  try {
+    TFileReplacement to(dest, kTempPrefix, src.st_mode & 0777);
+    if (!CopyContent(from.Get(), to)) return false;
+    to.Commit();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  // The time is set by name, once the file has its final one.
+  if (!preserveTime) return true;
+  const timespec times[2] = {{0, UTIME_OMIT}, src.st_mtim};
+  return ::utimensat(AT_FDCWD, dest.c_str(), times, 0) == 0;
 }
 
 }  // namespace tarvo::platform

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <utility>
 
 namespace tarvo::support {
@@ -14,8 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Another process may pick the same temporary name; a few fresh random names settle that.
-constexpr int kTempNameAttempts = 16;
 constexpr const char* kTempPrefix = ".tarvo-save-";
 
 std::error_code lastError() {
@@ -84,70 +81,46 @@ void ReadCutLines(const std::string& path, size_t maxLine, size_t bufferSize,
 }
 
 TReplacingFile::TReplacingFile(const std::string& path, size_t bufferSize)
-    : FTarget(path), FBuffer(bufferSize, '\0') {
-  std::error_code ec;
-  // Renaming over a link would replace the link itself; the user meant the file it names.
-  if (fs::is_symlink(FTarget, ec)) {
-    fs::path real = fs::weakly_canonical(FTarget, ec);
-    if (ec) throw EInOutError(path, ec);
-    FTarget = real.string();
+    : FTarget(path), FBufferSize(std::max<size_t>(bufferSize, 1)) {
+  try {
+    FFile = std::make_unique<platform::TFileReplacement>(path, kTempPrefix, 0666);
+  } catch (const std::system_error& e) {
+    throw EInOutError(path, e.code());
   }
-  OpenTemporary();
+  FBuffer.reserve(FBufferSize);
 }
 
-TReplacingFile::~TReplacingFile() {
-  Discard();
-}
-
-void TReplacingFile::OpenTemporary() {
-  fs::path target(FTarget);
-  std::random_device random;
-  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    // A name of its own length, so a file whose name is near the length limit can still be saved.
-    fs::path temp = target.parent_path() / (kTempPrefix + std::to_string(random()));
-    FTempName = temp.string();
-    errno = 0;
-    // "x": never reuse a file someone else is writing under the same name.
-    FFile = std::fopen(FTempName.c_str(), "wbx");
-    if (FFile != nullptr) break;
-    if (errno != EEXIST) throw EInOutError(FTarget, lastError());
+void TReplacingFile::Flush() {
+  try {
+    FFile->Write(FBuffer.data(), FBuffer.size());
+  } catch (const std::system_error& e) {
+    FFile.reset();
+    throw EInOutError(FTarget, e.code());
   }
-  if (FFile == nullptr) throw EInOutError(FTarget, std::make_error_code(std::errc::file_exists));
-  std::setvbuf(FFile, FBuffer.data(), _IOFBF, FBuffer.size());
-}
-
-void TReplacingFile::Discard() {
-  if (FFile != nullptr) std::fclose(std::exchange(FFile, nullptr));
-  std::error_code ignored;
-  if (!FTempName.empty()) fs::remove(FTempName, ignored);
-  FTempName.clear();
-}
-
-void TReplacingFile::Fail(std::error_code code) {
-  Discard();
-  throw EInOutError(FTarget, code);
+  FBuffer.clear();
 }
 
 void TReplacingFile::Write(std::string_view text) {
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), FFile) != text.size()) Fail(lastError());
+  if (FFile == nullptr) throw EInOutError(FTarget, std::make_error_code(std::errc::io_error));
+  if (FBuffer.size() + text.size() > FBufferSize) Flush();
+  if (text.size() >= FBufferSize) {
+    FBuffer.assign(text);
+    Flush();
+    return;
+  }
+  FBuffer.append(text);
 }
 
 void TReplacingFile::Commit() {
-  errno = 0;
-  if (std::fflush(FFile) != 0) Fail(lastError());
-  std::error_code ec;
-  fs::file_status old = fs::status(FTarget, ec);
-  if (fs::exists(old)) {
-    fs::permissions(FTempName, old.permissions(), fs::perm_options::replace, ec);
-    if (ec) Fail(ec);
+  if (FFile == nullptr) throw EInOutError(FTarget, std::make_error_code(std::errc::io_error));
+  Flush();
+  try {
+    FFile->Commit();
+  } catch (const std::system_error& e) {
+    FFile.reset();
+    throw EInOutError(FTarget, e.code());
   }
-  errno = 0;
-  // Some file systems report a failed write only when the file is closed.
-  if (std::fclose(std::exchange(FFile, nullptr)) != 0) Fail(lastError());
-  fs::rename(FTempName, FTarget, ec);
-  if (ec) Fail(ec);
-  FTempName.clear();
+  FFile.reset();
 }
 
 }  // namespace tarvo::support

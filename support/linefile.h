@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "platform/replacefile.h"
 
 namespace tarvo::support {
 
@@ -55,14 +58,14 @@ bool ReadCutLines(std::istream& in, size_t maxLine, size_t bufferSize,
 void ReadCutLines(const std::string& path, size_t maxLine, size_t bufferSize,
                   const TLineCutter::LineHandler& onLine);
 
-// Writes a new content for [path] into a temporary file in the same folder and renames it over
-// the old file on Commit, so a failed write leaves the old file whole. The old file's permission
-// bits carry over; a symbolic link is followed and its target replaced. Every failure raises
-// EInOutError; a replacement that was not committed removes its temporary file.
+// Writes a new content for [path] as platform::TFileReplacement does: into a temporary file
+// in the same folder, renamed over the old file on Commit, so a failed write leaves the old
+// file whole; in place where replacing would change what the file is (a device, a FIFO,
+// another hard link, an owner the user cannot give). Every failure raises EInOutError; a
+// replacement that was not committed removes its temporary file.
 class TReplacingFile {
  public:
   TReplacingFile(const std::string& path, size_t bufferSize);
-  ~TReplacingFile();
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
 
@@ -70,15 +73,12 @@ class TReplacingFile {
   void Commit();
 
  private:
-  void OpenTemporary();
-  // Closes and removes the temporary file, if any.
-  void Discard();
-  void Fail(std::error_code code);
+  void Flush();
 
   std::string FTarget;
-  std::string FTempName;  // empty once renamed or removed
+  std::unique_ptr<platform::TFileReplacement> FFile;
   std::string FBuffer;
-  std::FILE* FFile = nullptr;
+  size_t FBufferSize;
 };
 
 }  // namespace tarvo::support
