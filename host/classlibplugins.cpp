@@ -5,6 +5,7 @@
 #include "engine/classlib/forms.h"
 #include "engine/classlib/graphics.h"
 #include "engine/classlib/imports.h"
+#include "engine/classlib/stdctrls.h"
 
 namespace tarvo::host {
 
@@ -42,6 +43,16 @@ void TPSImport_Controls::CompileImport1(TPSScript& compExec) {
 void TPSImport_Controls::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
   if (EnableGraphics) classlib::ExecGraphicsLibrary(ri, EnableStreams);
   if (EnableControls) classlib::ExecControlsLibrary(ri);
+}
+
+// The standard controls build on the controls library: without it they are left out.
+void TPSImport_StdCtrls::CompileImport1(TPSScript& compExec) {
+  if (compExec.Comp().LookupClass("TWinControl") != nullptr)
+    classlib::CompileStdCtrlsLibrary(compExec.Comp());
+}
+
+void TPSImport_StdCtrls::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
+  classlib::ExecStdCtrlsLibrary(ri);
 }
 
 }  // namespace tarvo::host

@@ -57,10 +57,13 @@ class TPSImport_Controls final : public TPSPlugin {
   bool EnableControls = true;
 };
 
-// The standard controls, the extra controls and the buttons.
+// The standard controls (group boxes, labels, edits, buttons, check boxes and radio buttons
+// for now); the extra controls and the buttons are not there yet.
 class TPSImport_StdCtrls final : public TPSPlugin {
  public:
   TPSImport_StdCtrls() { Name = "PSImport_StdCtrls1"; }
+  void CompileImport1(TPSScript& compExec) override;
+  void ExecImport1(TPSScript& compExec, executor::TPSRuntimeClassImporter& ri) override;
 
   bool EnableExtCtrls = true;
   bool EnableButtons = true;

@@ -53,6 +53,28 @@ typedef int (*TarvoWrite)(void* context, const unsigned char* data, size_t size)
 enum TarvoPeerKind {
   tpWindow = 0,   // a top-level window (a form)
   tpControl = 1,  // a plain child area (any other control)
+  tpLabel = 2,
+  tpEdit = 3,
+  tpButton = 4,
+  tpCheckBox = 5,
+  tpRadioButton = 6,
+  tpGroupBox = 7,
+};
+
+// What SetProperty sets on the peers that have it.
+enum TarvoPeerProperty {
+  tprMaxLength = 0,     // edit: 0 for no limit
+  tprPasswordChar = 1,  // edit: the character shown instead of each typed one, 0 for none
+  tprReadOnly = 2,      // edit
+  tprState = 3,         // check box: 0 unchecked, 1 checked, 2 grayed; radio button: 0 or 1
+  tprAllowGrayed = 4,   // check box
+  tprAlignment = 5,     // label: 0 left, 1 right, 2 centre
+  tprWordWrap = 6,      // label
+  tprDefault = 7,       // button: nonzero for the form's default button
+  tprLayout = 8,        // label: 0 top, 1 centre, 2 bottom
+  tprSelStart = 9,      // edit: the selection's start (also read with GetProperty)
+  tprSelLength = 10,    // edit: the selection's length (also read with GetProperty)
+  tprCommand = 11,      // edit: 0 copy, 1 cut, 2 paste, 3 select all, 4 clear the selection
 };
 
 // What a peer tells its control. Mouse coordinates are relative to the control; Shift has the
@@ -76,6 +98,8 @@ enum TarvoEventKind {
   teClose = 14,  // the person asked to close the window; the control decides
   teActivate = 15,
   teDeactivate = 16,
+  teChange = 17,  // the person changed the value: edits' text (read with GetText), Key the state
+                  // of a check box or radio button
 };
 
 struct TarvoEvent {
@@ -181,6 +205,12 @@ struct TarvoGuiTable {
   // A message box: [flags] as the Windows MB_ flags (buttons, icon); the result is the
   // button's ID (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No).
   int (*MessageBox)(const char* text, const char* caption, uint32_t flags);
+  void (*SetProperty)(void* peer, int property, int32_t value);
+  int32_t (*GetProperty)(void* peer, int property);
+  // The peer's text as the person left it (an edit's); released with Release.
+  char* (*GetText)(void* peer);
+  // The font of the peer's text: the font fields of [paint].
+  void (*SetFont)(void* peer, const TarvoPaint* paint);
 };
 
 typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
@@ -188,7 +218,7 @@ typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
 
 namespace tarvo::platform {
 
-constexpr int kTarvoGuiVersion = 4;
+constexpr int kTarvoGuiVersion = 5;
 // The one symbol the module exports, a TarvoGuiEntry.
 constexpr const char* kTarvoGuiEntryName = "tarvo_gui_table";
 constexpr const char* kTarvoGuiFileName = "libtarvo_gui.so";

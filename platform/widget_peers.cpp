@@ -95,6 +95,27 @@ void SetPeerEnabled(TPeer peer, bool enabled) {
   Call([&](const TarvoGuiTable& gui) { gui.SetEnabled(peer, enabled ? 1 : 0); });
 }
 
+void SetPeerProperty(TPeer peer, TarvoPeerProperty property, int32_t value) {
+  Call([&](const TarvoGuiTable& gui) { gui.SetProperty(peer, property, value); });
+}
+
+int32_t PeerProperty(TPeer peer, TarvoPeerProperty property) {
+  return Call([&](const TarvoGuiTable& gui) { return gui.GetProperty(peer, property); });
+}
+
+std::string PeerText(TPeer peer) {
+  return Call([&](const TarvoGuiTable& gui) {
+    char* text = gui.GetText(peer);
+    std::string copy = text ? text : "";
+    if (text) gui.Release(text);
+    return copy;
+  });
+}
+
+void SetPeerFont(TPeer peer, const TarvoPaint& paint) {
+  Call([&](const TarvoGuiTable& gui) { gui.SetFont(peer, &paint); });
+}
+
 void SetPeerHint(TPeer peer, std::string_view hint, bool show) {
   const std::string zeroEnded(hint);
   Call([&](const TarvoGuiTable& gui) { gui.SetHint(peer, zeroEnded.c_str(), show ? 1 : 0); });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/drawing.h"
@@ -30,6 +31,12 @@ void SetPeerGeometry(TPeer peer, int32_t x, int32_t y, int32_t width, int32_t he
 void SetPeerText(TPeer peer, std::string_view text);
 void SetPeerVisible(TPeer peer, bool visible);
 void SetPeerEnabled(TPeer peer, bool enabled);
+void SetPeerProperty(TPeer peer, TarvoPeerProperty property, int32_t value);
+int32_t PeerProperty(TPeer peer, TarvoPeerProperty property);
+// An edit's text as the person left it.
+std::string PeerText(TPeer peer);
+// The font fields of [paint].
+void SetPeerFont(TPeer peer, const TarvoPaint& paint);
 void SetPeerHint(TPeer peer, std::string_view hint, bool show);
 void SetPeerCursor(TPeer peer, int32_t cursor);
 void SetPeerBackground(TPeer peer, uint32_t rgb);

@@ -110,6 +110,45 @@ void TControl::SetText(std::string_view value) {
   if (fPeer) platform::SetPeerText(fPeer, fText);
 }
 
+void TControl::SetColor(TColor value) {
+  fColor = value;
+  fParentColor = false;
+  if (fPeer) ApplyColorAndFont();
+}
+
+TFont* TControl::Font() {
+  if (!fFont) {
+    fFont = std::make_unique<TFont>();
+    fFont->SetChangeHook(
+        [](void* data) {
+          auto* self = static_cast<TControl*>(data);
+          self->fParentFont = false;
+          if (self->fPeer) self->ApplyColorAndFont();
+        },
+        this);
+  }
+  return fFont.get();
+}
+
+void TControl::SetFont(TFont* value) {
+  if (value) Font()->Assign(value);
+}
+
+// The font goes to the peer only once a script changed it, the colour unless clDefault.
+void TControl::ApplyColorAndFont() {
+  if (fColor != clDefault && fColor != clNone)
+    platform::SetPeerBackground(fPeer, platform::ResolveColor(static_cast<uint32_t>(fColor)));
+  if (fFont && !fParentFont) {
+    TarvoPaint paint{};
+    paint.FontColor = static_cast<uint32_t>(fFont->Color());
+    paint.FontName = fFont->Name().c_str();
+    paint.FontPixels = fFont->Pixels();
+    paint.FontStyle = static_cast<int32_t>(fFont->Style().Bits);
+    paint.FontPitch = fFont->Pitch();
+    platform::SetPeerFont(fPeer, paint);
+  }
+}
+
 void TControl::BringToFront() {
   if (fParent) fParent->Restack(this, true);
 }
@@ -177,6 +216,7 @@ void TControl::ApplyToPeer() {
   if (!fEnabled) platform::SetPeerEnabled(fPeer, false);
   if (!fHint.empty()) platform::SetPeerHint(fPeer, fHint, fShowHint);
   if (fCursor != 0) platform::SetPeerCursor(fPeer, fCursor);
+  ApplyColorAndFont();
   platform::SetPeerVisible(fPeer, PeerShown());
 }
 

@@ -120,9 +120,28 @@ class TControl : public TComponent {
   // result is 0.
   int32_t Perform(uint32_t msg, int32_t wparam, int32_t lparam);
 
+  // What the standard controls publish: colour and font (clDefault and a font nobody
+  // changed leave the desktop's own), and the settings of their parent they follow.
+  TColor Color() const { return fColor; }
+  void SetColor(TColor value);
+  TFont* Font();
+  void SetFont(TFont* value);
+  bool ParentColor() const { return fParentColor; }
+  void SetParentColor(bool value) { fParentColor = value; }
+  bool ParentFont() const { return fParentFont; }
+  void SetParentFont(bool value) { fParentFont = value; }
+  bool ParentShowHint() const { return fParentShowHint; }
+  void SetParentShowHint(bool value) { fParentShowHint = value; }
+  // Controls are not dragged on Linux: the drag settings and events are kept only.
+  int32_t DragCursor() const { return fDragCursor; }
+  void SetDragCursor(int32_t value) { fDragCursor = value; }
+  uint8_t DragMode() const { return fDragMode; }
+  void SetDragMode(uint8_t value) { fDragMode = value; }
+
   // Events the standard controls publish.
   executor::TPSEventHandler OnClick, OnDblClick, OnMouseDown, OnMouseUp, OnMouseMove, OnKeyDown,
-      OnKeyUp, OnKeyPress, OnEnter, OnExit, OnResize;
+      OnKeyUp, OnKeyPress, OnEnter, OnExit, OnResize, OnChange, OnDragDrop, OnDragOver, OnEndDrag,
+      OnStartDrag;
 
   // ---- the peer ----
   platform::TPeer Peer() const { return fPeer; }
@@ -133,6 +152,9 @@ class TControl : public TComponent {
   virtual void MakePeers();
   // An event from the peer.
   virtual void PeerEvent(TarvoEvent& event);
+  // Enter (13) and Escape (27) that no control took reach the form, which asks its controls
+  // in order: a default or cancel button clicks itself and says so.
+  virtual bool AnswersKey(int32_t /*key*/) { return false; }
 
  protected:
   virtual TarvoPeerKind PeerKind() const { return tpControl; }
@@ -158,6 +180,16 @@ class TControl : public TComponent {
   int32_t fCursor = 0;
   std::string fText;
   platform::TPeer fPeer = nullptr;
+  TColor fColor = clDefault;
+  std::unique_ptr<TFont> fFont;
+  bool fParentColor = false;
+  bool fParentFont = true;
+  bool fParentShowHint = true;
+  int32_t fDragCursor = -12;  // crDrag
+  uint8_t fDragMode = 0;
+
+ private:
+  void ApplyColorAndFont();
 };
 
 class TWinControl : public TControl {

@@ -211,8 +211,24 @@ void TForm::ApplyToPeer() {
   TScrollingWinControl::ApplyToPeer();
 }
 
+namespace {
+
+bool AnswerKey(TWinControl& parent, int32_t key) {
+  for (TControl* c : std::vector<TControl*>(parent.ControlList())) {
+    if (c->AnswersKey(key)) return true;
+    if (auto* inner = dynamic_cast<TWinControl*>(c); inner && AnswerKey(*inner, key)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TForm::PeerEvent(TarvoEvent& e) {
   switch (e.Kind) {
+    case teKeyDown:
+      TScrollingWinControl::PeerEvent(e);
+      if ((e.Key == 13 || e.Key == 27) && AnswerKey(*this, e.Key)) e.Key = 0;
+      break;
     case teClose:
       Close();
       break;

@@ -90,18 +90,9 @@ class TScrollBox final : public TScrollingWinControl {
   const executor::TPSClassInfo& ClassInfo() const override { return kScrollBoxClass; }
   TFormBorderStyle BorderStyle() const { return fBorderStyle; }
   void SetBorderStyle(TFormBorderStyle value) { fBorderStyle = value; }
-  bool ParentColor() const { return fParentColor; }
-  void SetParentColor(bool value) { fParentColor = value; }
-  bool ParentFont() const { return fParentFont; }
-  void SetParentFont(bool value) { fParentFont = value; }
-  bool ParentShowHint() const { return fParentShowHint; }
-  void SetParentShowHint(bool value) { fParentShowHint = value; }
 
  private:
   TFormBorderStyle fBorderStyle = bsSingle;
-  bool fParentColor = false;
-  bool fParentFont = true;
-  bool fParentShowHint = true;
 };
 
 class TForm : public TScrollingWinControl {

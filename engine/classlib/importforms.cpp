@@ -81,14 +81,14 @@ constexpr TPropertyDef kScrollingProperties[] = {
 constexpr executor::TPSPublishedProperty kScrollBoxPublished[] = {
     PublishedValue<&TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle>("BORDERSTYLE"),
     PublishedValue<&TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll>("AUTOSCROLL"),
-    PublishedValue<&TScrollBox::ParentColor, &TScrollBox::SetParentColor>("PARENTCOLOR"),
-    PublishedValue<&TScrollBox::ParentFont, &TScrollBox::SetParentFont>("PARENTFONT"),
+    PublishedValue<&TControl::ParentColor, &TControl::SetParentColor>("PARENTCOLOR"),
+    PublishedValue<&TControl::ParentFont, &TControl::SetParentFont>("PARENTFONT"),
     PublishedEvent<TControl, &TControl::OnClick>("ONCLICK"),
     PublishedEvent<TControl, &TControl::OnDblClick>("ONDBLCLICK"),
     PublishedEvent<TControl, &TControl::OnEnter>("ONENTER"),
     PublishedEvent<TControl, &TControl::OnExit>("ONEXIT"),
     PublishedEvent<TControl, &TControl::OnResize>("ONRESIZE"),
-    PublishedValue<&TScrollBox::ParentShowHint, &TScrollBox::SetParentShowHint>("PARENTSHOWHINT"),
+    PublishedValue<&TControl::ParentShowHint, &TControl::SetParentShowHint>("PARENTSHOWHINT"),
 };
 
 constexpr TPropertyDef kScrollBoxProperties[] = {

@@ -346,6 +346,26 @@ int Grab(void* peer, TarvoImage* out) {
   return Guarded(0, [&] { return CopyOut(GrabPeer(peer), out); });
 }
 
+void SetProperty(void* peer, int property, int32_t value) {
+  Quietly([&] { SetPeerProperty(peer, property, value); });
+}
+
+int32_t GetProperty(void* peer, int property) {
+  return Guarded(0, [&] { return PeerProperty(peer, property); });
+}
+
+char* GetText(void* peer) {
+  try {
+    return Copy(PeerText(peer));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void SetFont(void* peer, const TarvoPaint* paint) {
+  Quietly([&] { SetPeerFont(peer, *paint); });
+}
+
 // The buttons of the MB_ button codes 0 to 5, with the ID each gives.
 struct TBoxButton {
   QMessageBox::StandardButton Button;
@@ -419,7 +439,11 @@ const TarvoGuiTable kTable = {kTarvoGuiVersion,
                               Perform,
                               ProcessEvents,
                               Grab,
-                              MessageBox};
+                              MessageBox,
+                              SetProperty,
+                              GetProperty,
+                              GetText,
+                              SetFont};
 
 }  // namespace
 }  // namespace tarvo::platform

@@ -166,19 +166,6 @@ TModeEffect ModeOf(int32_t mode) {
   }
 }
 
-QFont FontOf(const TarvoPaint& paint) {
-  QFont font = QApplication::font();
-  const QString name = QString::fromUtf8(paint.FontName ? paint.FontName : "");
-  if (!name.isEmpty() && name.compare("default", Qt::CaseInsensitive) != 0) font.setFamily(name);
-  if (paint.FontPixels > 0) font.setPixelSize(paint.FontPixels);
-  font.setBold(paint.FontStyle & 1);
-  font.setItalic(paint.FontStyle & 2);
-  font.setUnderline(paint.FontStyle & 4);
-  font.setStrikeOut(paint.FontStyle & 8);
-  if (paint.FontPitch == 2) font.setFixedPitch(true);
-  return font;
-}
-
 // The angle of the ray from the box's centre to (x, y), counter-clockwise from three o'clock
 // as the eye sees it, in sixteenths of a degree.
 int AngleTo(const QRectF& box, int32_t x, int32_t y) {
@@ -297,6 +284,19 @@ class TShapePainter {
 };
 
 }  // namespace
+
+QFont FontOf(const TarvoPaint& paint) {
+  QFont font = QApplication::font();
+  const QString name = QString::fromUtf8(paint.FontName ? paint.FontName : "");
+  if (!name.isEmpty() && name.compare("default", Qt::CaseInsensitive) != 0) font.setFamily(name);
+  if (paint.FontPixels > 0) font.setPixelSize(paint.FontPixels);
+  font.setBold(paint.FontStyle & 1);
+  font.setItalic(paint.FontStyle & 2);
+  font.setUnderline(paint.FontStyle & 4);
+  font.setStrikeOut(paint.FontStyle & 8);
+  if (paint.FontPitch == 2) font.setFixedPitch(true);
+  return font;
+}
 
 QColor ColorOf(uint32_t color) {
   if ((color & 0xFF000000u) == 0x80000000u) return SystemColor(color & 0xFFFFFF);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -18,6 +19,9 @@ QColor ColorOf(uint32_t color);
 
 void PaintShape(const TarvoImage& image, const TarvoPaint& paint, int shape,
                 std::span<const int32_t> coords, const QString& text);
+
+// The font a paint's font fields describe.
+QFont FontOf(const TarvoPaint& paint);
 
 QSize MeasureText(const TarvoPaint& paint, const QString& text);
 

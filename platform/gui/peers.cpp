@@ -3,18 +3,28 @@
 // asks to close it, since the script's side decides that.
 #include "platform/gui/peers.h"
 
+#include "platform/gui/painting.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <type_traits>
 #include <utility>
 
 namespace tarvo::platform {
@@ -46,28 +56,70 @@ int32_t ButtonOf(Qt::MouseButton button) {
   return 0;
 }
 
-class TPeerWidget final : public QWidget {
+// What every peer shares: the context, the sink and the check that the peer survived a call.
+class TPeerLink {
  public:
-  TPeerWidget(QWidget* parent, void* context, bool window)
-      : QWidget(parent, window ? Qt::Window : Qt::Widget), fContext(context) {
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+  explicit TPeerLink(void* context) : fContext(context) {}
+  virtual ~TPeerLink() = default;
+  void Detach() { fContext = nullptr; }
+  virtual QWidget* Widget() = 0;
+
+  // False when the peer went away or was detached during the call.
+  bool Send(TarvoEvent& e) {
+    if (!fContext || !gSink) return false;
+    QPointer<QWidget> alive(Widget());
+    ++gDispatching;
+    gSink(fContext, &e);
+    --gDispatching;
+    return alive && fContext;
+  }
+  bool Post(TarvoEvent e) { return Send(e); }
+
+  static TarvoEvent Event(TarvoEventKind kind) {
+    TarvoEvent e{};
+    e.Kind = kind;
+    return e;
   }
 
-  void Detach() { fContext = nullptr; }
+ private:
+  void* fContext;
+};
+
+// A widget of class [Base] that reports its events. Buttons report clicks through their
+// signal (so the keyboard clicks too), other widgets a press and release inside them.
+template <class Base>
+class TPeer final : public Base, public TPeerLink {
+ public:
+  TPeer(QWidget* parent, void* context, bool window)
+      : Base(parent), TPeerLink(context), fClickBySignal(std::is_base_of_v<QAbstractButton, Base>) {
+    if (window) this->setWindowFlags(Qt::Window);
+    this->setMouseTracking(true);
+    if constexpr (std::is_same_v<Base, QWidget> || std::is_same_v<Base, QGroupBox>)
+      this->setFocusPolicy(Qt::StrongFocus);
+  }
+
+  QWidget* Widget() override { return this; }
 
  protected:
-  void mousePressEvent(QMouseEvent* e) override { Mouse(teMouseDown, e); }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (Mouse(teMouseDown, e)) Base::mousePressEvent(e);
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (!Mouse(teMouseUp, e)) return;
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    QPointer<QWidget> alive(this);
+    Base::mouseReleaseEvent(e);
+    if (!alive || fClickBySignal) return;
+    if (e->button() == Qt::LeftButton && this->rect().contains(e->position().toPoint()))
       Post(Event(teClick));
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (Mouse(teMouseDown, e)) Post(Event(teDblClick));
+    if (Mouse(teMouseDown, e) && Post(Event(teDblClick))) Base::mouseDoubleClickEvent(e);
   }
-  void mouseMoveEvent(QMouseEvent* e) override { Mouse(teMouseMove, e); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (Mouse(teMouseMove, e)) Base::mouseMoveEvent(e);
+  }
 
+  // A handler may swallow a key (0) or replace a character, which then reaches the widget.
   void keyPressEvent(QKeyEvent* e) override {
     TarvoEvent down = Event(teKeyDown);
     down.Key = VirtualKeyOf(e->key());
@@ -78,55 +130,63 @@ class TPeerWidget final : public QWidget {
       TarvoEvent press = Event(teKeyPress);
       press.Key = static_cast<unsigned char>(text[0]);
       if (!Send(press) || press.Key == 0) return;
+      if (press.Key != static_cast<unsigned char>(text[0])) {
+        const QString replaced(QChar(static_cast<unsigned char>(press.Key)));
+        QKeyEvent other(e->type(), 0, e->modifiers(), replaced);
+        Base::keyPressEvent(&other);
+        return;
+      }
     }
-    QWidget::keyPressEvent(e);
+    Base::keyPressEvent(e);
   }
   void keyReleaseEvent(QKeyEvent* e) override {
     TarvoEvent up = Event(teKeyUp);
     up.Key = VirtualKeyOf(e->key());
     up.Shift = ShiftOf(e->modifiers(), Qt::NoButton);
     if (up.Key != 0 && (!Send(up) || up.Key == 0)) return;
-    QWidget::keyReleaseEvent(e);
+    Base::keyReleaseEvent(e);
   }
   void focusInEvent(QFocusEvent* e) override {
-    QWidget::focusInEvent(e);
+    Base::focusInEvent(e);
     Post(Event(teEnter));
   }
   void focusOutEvent(QFocusEvent* e) override {
-    QWidget::focusOutEvent(e);
+    Base::focusOutEvent(e);
     Post(Event(teExit));
   }
   void resizeEvent(QResizeEvent* e) override {
+    Base::resizeEvent(e);
     TarvoEvent r = Event(teResize);
     r.Width = e->size().width();
     r.Height = e->size().height();
     Send(r);
   }
   void moveEvent(QMoveEvent* e) override {
+    Base::moveEvent(e);
     TarvoEvent m = Event(teMove);
     m.X = e->pos().x();
     m.Y = e->pos().y();
     Send(m);
   }
-  void showEvent(QShowEvent*) override { Post(Event(teShow)); }
-  void hideEvent(QHideEvent*) override { Post(Event(teHide)); }
+  void showEvent(QShowEvent* e) override {
+    Base::showEvent(e);
+    Post(Event(teShow));
+  }
+  void hideEvent(QHideEvent* e) override {
+    Base::hideEvent(e);
+    Post(Event(teHide));
+  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     Post(Event(teClose));
   }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::ActivationChange)
-      Post(Event(isActiveWindow() ? teActivate : teDeactivate));
-    QWidget::changeEvent(e);
+      Post(Event(this->isActiveWindow() ? teActivate : teDeactivate));
+    Base::changeEvent(e);
   }
 
  private:
-  static TarvoEvent Event(TarvoEventKind kind) {
-    TarvoEvent e{};
-    e.Kind = kind;
-    return e;
-  }
-
   bool Mouse(TarvoEventKind kind, QMouseEvent* e) {
     TarvoEvent m = Event(kind);
     m.Button = ButtonOf(e->button());
@@ -137,22 +197,27 @@ class TPeerWidget final : public QWidget {
     return Send(m);
   }
 
-  // False when the peer went away or was detached during the call.
-  bool Post(TarvoEvent e) { return Send(e); }
-  bool Send(TarvoEvent& e) {
-    if (!fContext || !gSink) return false;
-    QPointer<TPeerWidget> alive(this);
-    ++gDispatching;
-    gSink(fContext, &e);
-    --gDispatching;
-    return alive && fContext;
-  }
-
-  void* fContext;
+  bool fClickBySignal;
 };
 
-TPeerWidget* Peer(void* peer) {
-  return static_cast<TPeerWidget*>(peer);
+// Peers are kept as their link; the widget is reached through it.
+TPeerLink* Link(void* peer) {
+  return static_cast<TPeerLink*>(peer);
+}
+
+QWidget* Peer(void* peer) {
+  return Link(peer)->Widget();
+}
+
+template <class Base>
+TPeer<Base>* Make(QWidget* parent, void* context, bool window = false) {
+  return new TPeer<Base>(parent, context, window);
+}
+
+TarvoEvent Changed(int32_t state) {
+  TarvoEvent e = TPeerLink::Event(teChange);
+  e.Key = state;
+  return e;
 }
 
 Qt::CursorShape CursorShapeOf(int32_t cursor) {
@@ -219,14 +284,63 @@ void SetPeerEventSink(TarvoEventSink sink) {
 }
 
 void* CreatePeerWidget(int kind, void* parent, void* context) {
-  auto* widget =
-      new TPeerWidget(kind == tpWindow ? nullptr : Peer(parent), context, kind == tpWindow);
+  QWidget* owner = kind == tpWindow || !parent ? nullptr : Peer(parent);
+  TPeerLink* link = nullptr;
+  switch (kind) {
+    case tpWindow:
+      link = Make<QWidget>(nullptr, context, true);
+      break;
+    case tpLabel:
+      link = Make<QLabel>(owner, context);
+      break;
+    case tpEdit: {
+      auto* edit = Make<QLineEdit>(owner, context);
+      QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->Post(Changed(0)); });
+      link = edit;
+      break;
+    }
+    case tpButton: {
+      auto* button = Make<QPushButton>(owner, context);
+      QObject::connect(button, &QPushButton::clicked, button,
+                       [button] { button->Post(TPeerLink::Event(teClick)); });
+      link = button;
+      break;
+    }
+    case tpCheckBox: {
+      auto* box = Make<QCheckBox>(owner, context);
+      QObject::connect(box, &QCheckBox::clicked, box, [box] {
+        if (box->Post(Changed(box->checkState() == Qt::PartiallyChecked ? 2
+                              : box->isChecked()                        ? 1
+                                                                        : 0)))
+          box->Post(TPeerLink::Event(teClick));
+      });
+      link = box;
+      break;
+    }
+    case tpRadioButton: {
+      auto* radio = Make<QRadioButton>(owner, context);
+      // Checking one button unchecks the others of its parent: each tells its control.
+      QObject::connect(radio, &QRadioButton::toggled, radio,
+                       [radio](bool on) { radio->Post(Changed(on ? 1 : 0)); });
+      QObject::connect(radio, &QRadioButton::clicked, radio,
+                       [radio] { radio->Post(TPeerLink::Event(teClick)); });
+      link = radio;
+      break;
+    }
+    case tpGroupBox:
+      link = Make<QGroupBox>(owner, context);
+      break;
+    default:
+      link = Make<QWidget>(owner, context);
+      break;
+  }
+  QWidget* widget = link->Widget();
   widget->setAttribute(Qt::WA_DontShowOnScreen, QGuiApplication::platformName() == "offscreen");
-  return widget;
+  return link;
 }
 
 void DestroyPeerWidget(void* peer) {
-  Peer(peer)->Detach();
+  Link(peer)->Detach();
   Peer(peer)->hide();
   Peer(peer)->deleteLater();
 }
@@ -241,7 +355,110 @@ void SetPeerGeometry(void* peer, int32_t x, int32_t y, int32_t width, int32_t he
 }
 
 void SetPeerText(void* peer, const QString& text) {
-  Peer(peer)->setWindowTitle(text);
+  QWidget* w = Peer(peer);
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    label->setText(text);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    if (edit->text() != text) edit->setText(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    button->setText(text);
+  } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+    group->setTitle(text);
+  } else {
+    w->setWindowTitle(text);
+  }
+}
+
+QString PeerText(void* peer) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Peer(peer))) return edit->text();
+  return Peer(peer)->windowTitle();
+}
+
+void SetPeerProperty(void* peer, int property, int32_t value) {
+  QWidget* w = Peer(peer);
+  auto* edit = qobject_cast<QLineEdit*>(w);
+  auto* label = qobject_cast<QLabel*>(w);
+  switch (property) {
+    case tprMaxLength:
+      if (edit) edit->setMaxLength(value > 0 ? value : 32767);
+      break;
+    case tprPasswordChar:
+      if (edit) edit->setEchoMode(value ? QLineEdit::Password : QLineEdit::Normal);
+      break;
+    case tprReadOnly:
+      if (edit) edit->setReadOnly(value != 0);
+      break;
+    case tprState:
+      if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        box->setCheckState(value == 2 ? Qt::PartiallyChecked : value ? Qt::Checked : Qt::Unchecked);
+      } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        radio->setChecked(value != 0);
+      }
+      break;
+    case tprAllowGrayed:
+      if (auto* box = qobject_cast<QCheckBox*>(w)) box->setTristate(value != 0);
+      break;
+    case tprAlignment:
+    case tprLayout:
+      if (label) {
+        Qt::Alignment a = label->alignment();
+        if (property == tprAlignment) {
+          a &= ~Qt::AlignHorizontal_Mask;
+          a |= value == 1 ? Qt::AlignRight : value == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        } else {
+          a &= ~Qt::AlignVertical_Mask;
+          a |= value == 1 ? Qt::AlignVCenter : value == 2 ? Qt::AlignBottom : Qt::AlignTop;
+        }
+        label->setAlignment(a);
+      }
+      break;
+    case tprWordWrap:
+      if (label) label->setWordWrap(value != 0);
+      break;
+    case tprSelStart:
+      if (edit) edit->setSelection(value, edit->selectionLength());
+      break;
+    case tprSelLength:
+      if (edit) {
+        const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        edit->setSelection(start, value);
+      }
+      break;
+    case tprCommand:
+      if (edit) {
+        if (value == 0) edit->copy();
+        if (value == 1) edit->cut();
+        if (value == 2) edit->paste();
+        if (value == 3) edit->selectAll();
+        if (value == 4) edit->del();
+      }
+      break;
+    case tprDefault:
+      if (auto* button = qobject_cast<QPushButton*>(w)) button->setDefault(value != 0);
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t PeerProperty(void* peer, int property) {
+  auto* edit = qobject_cast<QLineEdit*>(Peer(peer));
+  if (!edit) return 0;
+  if (property == tprSelStart)
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  if (property == tprSelLength) return edit->selectionLength();
+  return 0;
+}
+
+void SetPeerFont(void* peer, const TarvoPaint& paint) {
+  QWidget* w = Peer(peer);
+  w->setFont(FontOf(paint));
+  QPalette palette = w->palette();
+  const QColor color = ColorOf(paint.FontColor);
+  palette.setColor(QPalette::WindowText, color);
+  palette.setColor(QPalette::ButtonText, color);
+  palette.setColor(QPalette::Text, color);
+  w->setPalette(palette);
 }
 
 void SetPeerVisible(void* peer, bool visible) {

@@ -99,9 +99,15 @@ TEST(ClassImports, EachFlagTurnsItsGroupOff) {
        "B.SaveToFile('x.bmp');", true},
       {"EnableGraphics", [](TfrmRuntime& h) { h.PSImport_Controls1.EnableGraphics = false; },
        "B := nil;", false},
-      // The flags of libraries still to come change nothing yet.
+      // Without the controls library the graphics stay, and the standard controls go too.
       {"EnableControls", [](TfrmRuntime& h) { h.PSImport_Controls1.EnableControls = false; },
        "B := nil;", true},
+      {"EnableControls", [](TfrmRuntime& h) { h.PSImport_Controls1.EnableControls = false; },
+       "TWinControl.Create(nil).Free;", false},
+      {"EnableControls", [](TfrmRuntime& h) { h.PSImport_Controls1.EnableControls = false; },
+       "TButton.Create(nil).Free;", false},
+      {"none", [](TfrmRuntime&) {}, "TButton.Create(nil).Free;", true},
+      // The flags of libraries still to come change nothing yet.
       {"EnableMenus", [](TfrmRuntime& h) { h.PSImport_Forms1.EnableMenus = false; }, "B := nil;",
        true},
       {"EnableExtCtrls", [](TfrmRuntime& h) { h.PSImport_StdCtrls1.EnableExtCtrls = false; },

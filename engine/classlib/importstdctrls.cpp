@@ -1,0 +1,624 @@
+// The standard controls as scripts see them: the library's types, then TCUSTOMGROUPBOX,
+// TGROUPBOX, TCUSTOMLABEL, TLABEL, TCUSTOMEDIT, TEDIT, TBUTTONCONTROL, TBUTTON,
+// TCUSTOMCHECKBOX, TCHECKBOX and TRADIOBUTTON in registration order. Most properties are
+// published: the ones every control shares are on TControl's table.
+#include <array>
+
+#include "engine/classlib/memberargs.h"
+#include "engine/classlib/registration.h"
+#include "engine/classlib/stdctrls.h"
+
+namespace tarvo::classlib {
+
+namespace {
+
+using enum TBinding;
+
+struct TTypeText {
+  std::string_view Name;
+  std::string_view Text;
+  std::string_view Doc;
+};
+
+constexpr TTypeText kStdCtrlsTypes[] = {
+    {"TEditCharCase", "(ecNormal, ecUpperCase, ecLowerCase)",
+     "How an edit cases its text: as typed, upper case or lower case."},
+    {"TScrollStyle", "(ssNone, ssHorizontal, ssVertical, ssBoth)", "The scroll bars of a memo."},
+    {"TComboBoxStyle",
+     "(csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)",
+     "The kind of a combo box."},
+    {"TDrawItemEvent", "procedure(Control: TWinControl; Index: Integer; Rect: TRect; State: Byte)",
+     "Called to draw an item of an owner-drawn list."},
+    {"TMeasureItemEvent", "procedure(Control: TWinControl; Index: Integer; var Height: Integer)",
+     "Called to measure an item of an owner-drawn list."},
+    {"TCheckBoxState", "(cbUnchecked, cbChecked, cbGrayed)",
+     "A check box unchecked, checked or grayed (neither)."},
+    {"TListBoxStyle", "(lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)",
+     "The kind of a list box."},
+    {"TScrollCode",
+     "(scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, "
+     "scEndScroll)",
+     "What moved a scroll bar."},
+    {"TScrollEvent", "procedure(Sender: TObject; ScrollCode: TScrollCode;var ScrollPos: Integer)",
+     "Called when a scroll bar moves; the handler may change ScrollPos."},
+    {"TEOwnerDrawState",
+     "(odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, "
+     "odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit)",
+     "A state of an owner-drawn item."},
+    {"TTextLayout", "( tlTop, tlCenter, tlBottom )",
+     "Where a label's text stands: at the top, in the middle or at the bottom."},
+    {"TOwnerDrawState", "set of TEOwnerDrawState", "The states of an owner-drawn item."},
+};
+
+// ---- what every control publishes ----
+
+// What the standard controls publish alike; each class's own table comes first. ONDBLCLICK
+// stands apart, since a radio button declares it without a binding.
+constexpr std::array kSharedPublished{
+    PublishedValue<&TControl::Text, &TControl::SetText>("CAPTION"),
+    PublishedValue<&TControl::Text, &TControl::SetText>("TEXT"),
+    PublishedValue<&TControl::Color, &TControl::SetColor>("COLOR"),
+    PublishedObject<&TControl::Font>("FONT"),
+    PublishedValue<&TControl::ParentColor, &TControl::SetParentColor>("PARENTCOLOR"),
+    PublishedValue<&TControl::ParentFont, &TControl::SetParentFont>("PARENTFONT"),
+    PublishedValue<&TControl::ParentShowHint, &TControl::SetParentShowHint>("PARENTSHOWHINT"),
+    PublishedValue<&TControl::DragCursor, &TControl::SetDragCursor>("DRAGCURSOR"),
+    PublishedValue<&TControl::DragMode, &TControl::SetDragMode>("DRAGMODE"),
+    PublishedEvent<TControl, &TControl::OnClick>("ONCLICK"),
+    PublishedEvent<TControl, &TControl::OnEnter>("ONENTER"),
+    PublishedEvent<TControl, &TControl::OnExit>("ONEXIT"),
+    PublishedEvent<TControl, &TControl::OnChange>("ONCHANGE"),
+    PublishedEvent<TControl, &TControl::OnKeyDown>("ONKEYDOWN"),
+    PublishedEvent<TControl, &TControl::OnKeyPress>("ONKEYPRESS"),
+    PublishedEvent<TControl, &TControl::OnKeyUp>("ONKEYUP"),
+    PublishedEvent<TControl, &TControl::OnMouseDown>("ONMOUSEDOWN"),
+    PublishedEvent<TControl, &TControl::OnMouseMove>("ONMOUSEMOVE"),
+    PublishedEvent<TControl, &TControl::OnMouseUp>("ONMOUSEUP"),
+    PublishedEvent<TControl, &TControl::OnDragDrop>("ONDRAGDROP"),
+    PublishedEvent<TControl, &TControl::OnDragOver>("ONDRAGOVER"),
+    PublishedEvent<TControl, &TControl::OnEndDrag>("ONENDDRAG"),
+    PublishedEvent<TControl, &TControl::OnStartDrag>("ONSTARTDRAG"),
+};
+constexpr std::array kDblClickPublished{
+    PublishedEvent<TControl, &TControl::OnDblClick>("ONDBLCLICK"),
+};
+
+template <size_t A, size_t B>
+constexpr std::array<executor::TPSPublishedProperty, A + B> Join(
+    const std::array<executor::TPSPublishedProperty, A>& first,
+    const std::array<executor::TPSPublishedProperty, B>& second) {
+  std::array<executor::TPSPublishedProperty, A + B> joined{};
+  for (size_t i = 0; i < A; ++i)
+    joined[i] = first[i];
+  for (size_t i = 0; i < B; ++i)
+    joined[A + i] = second[i];
+  return joined;
+}
+
+constexpr auto kAllShared = Join(kSharedPublished, kDblClickPublished);
+
+constexpr TDocDef kSharedDocs[] = {
+    {"CAPTION", "The text the control shows."},
+    {"TEXT", "The control's text."},
+    {"COLOR", "The background colour; clDefault for the desktop's."},
+    {"FONT", "The font of the control's text; the desktop's until it is changed."},
+    {"PARENTCOLOR", "Whether the control takes its parent's colour."},
+    {"PARENTFONT", "Whether the control takes its parent's font; changing Font ends it."},
+    {"PARENTSHOWHINT", "Whether the control takes its parent's ShowHint."},
+    {"DRAGCURSOR",
+     "The pointer while the control is dragged; controls are not dragged on "
+     "Linux, so it is kept only."},
+    {"DRAGMODE", "How dragging starts; controls are not dragged on Linux, so it is kept only."},
+    {"ONCLICK", "Called when the control is clicked."},
+    {"ONDBLCLICK", "Called when the control is double-clicked."},
+    {"ONENTER", "Called when the control gets the keyboard focus."},
+    {"ONEXIT", "Called when the control loses the keyboard focus."},
+    {"ONCHANGE", "Called when the control's value changes, by the person or by the script."},
+    {"ONKEYDOWN", "Called when a key goes down; Key := 0 swallows it."},
+    {"ONKEYPRESS", "Called for a character typed; the handler may replace it, #0 swallows it."},
+    {"ONKEYUP", "Called when a key goes up."},
+    {"ONMOUSEDOWN", "Called when a mouse button goes down over the control."},
+    {"ONMOUSEMOVE", "Called when the mouse moves over the control."},
+    {"ONMOUSEUP", "Called when a mouse button goes up over the control."},
+    {"ONDRAGDROP", "Kept only: controls are not dragged on Linux."},
+    {"ONDRAGOVER", "Kept only: controls are not dragged on Linux."},
+    {"ONENDDRAG", "Kept only: controls are not dragged on Linux."},
+    {"ONSTARTDRAG", "Kept only: controls are not dragged on Linux."},
+    {"CTL3D", "Not available: a script using it fails to load."},
+    {"PARENTCTL3D", "Not available: a script using it fails to load."},
+    {"OEMCONVERT", "Not available: a script using it fails to load."},
+    {"ALIGNMENT", "Where the text stands: taLeftJustify, taRightJustify or taCenter."},
+    {"AUTOSIZE", "Whether the control takes the size of its text."},
+};
+
+// Properties every standard control declares the same way, by name and type.
+constexpr TPropertyDef P(std::string_view name, std::string_view type) {
+  return {name, type, paReadWrite, Published};
+}
+constexpr TPropertyDef Unavailable(std::string_view name, std::string_view type) {
+  return {name, type, paReadWrite, Unbound};
+}
+
+// ---- TCUSTOMGROUPBOX, TGROUPBOX ----
+
+constexpr TPropertyDef kGroupBoxProperties[] = {
+    P("CAPTION", "String"),
+    P("COLOR", "TColor"),
+    P("FONT", "TFont"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONDBLCLICK", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    Unavailable("CTL3D", "Boolean"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+// ---- TCUSTOMLABEL, TLABEL ----
+
+constexpr TPropertyDef kCustomLabelProperties[] = {
+    {"CANVAS", "TCANVAS", paReadOnly, Accessor, Call<&TCustomLabel::Canvas>},
+};
+
+constexpr std::array kLabelPublishedOwn{
+    PublishedValue<&TCustomLabel::Alignment, &TCustomLabel::SetAlignment>("ALIGNMENT"),
+    PublishedValue<&TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize>("AUTOSIZE"),
+    PublishedValue<&TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl>("FOCUSCONTROL"),
+    PublishedValue<&TCustomLabel::Layout, &TCustomLabel::SetLayout>("LAYOUT"),
+    PublishedValue<&TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar>("SHOWACCELCHAR"),
+    PublishedValue<&TCustomLabel::Transparent, &TCustomLabel::SetTransparent>("TRANSPARENT"),
+    PublishedValue<&TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap>("WORDWRAP"),
+};
+
+constexpr TPropertyDef kLabelProperties[] = {
+    P("ALIGNMENT", "TAlignment"),
+    P("AUTOSIZE", "Boolean"),
+    P("CAPTION", "String"),
+    P("COLOR", "TColor"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    P("FOCUSCONTROL", "TWinControl"),
+    P("FONT", "TFont"),
+    P("LAYOUT", "TTextLayout"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("SHOWACCELCHAR", "Boolean"),
+    P("TRANSPARENT", "Boolean"),
+    P("WORDWRAP", "Boolean"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONDBLCLICK", "TNotifyEvent"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+// ---- TCUSTOMEDIT, TEDIT ----
+
+constexpr TMethodDef kCustomEditMethods[] = {
+    {"procedure CLEAR", Static, Call<&TCustomEdit::Clear>},
+    {"procedure CLEARSELECTION", Static, Call<&TCustomEdit::ClearSelection>},
+    {"procedure SELECTALL", Static, Call<&TCustomEdit::SelectAll>},
+    {"procedure COPYTOCLIPBOARD", Static, Call<&TCustomEdit::CopyToClipboard>},
+    {"procedure CUTTOCLIPBOARD", Static, Call<&TCustomEdit::CutToClipboard>},
+    {"procedure PASTEFROMCLIPBOARD", Static, Call<&TCustomEdit::PasteFromClipboard>},
+    {"function GETSELTEXTBUF(BUFFER:PCHAR;BUFSIZE:INTEGER):INTEGER", Unbound},
+    {"procedure SETSELTEXTBUF(BUFFER:PCHAR)", Unbound},
+};
+
+bool SetEditText(TPSExec&, void* self, TPSParams params, TPSValueRef) {
+  if (params.empty()) return false;
+  Self<TCustomEdit>(self).SetText(TextArg(params[0]));
+  return true;
+}
+
+constexpr TPropertyDef kCustomEditProperties[] = {
+    {"MODIFIED", "BOOLEAN", paReadWrite, Accessor, Call<&TCustomEdit::Modified>,
+     CallSetter<&TCustomEdit::SetModified>},
+    {"SELLENGTH", "INTEGER", paReadWrite, Accessor, Call<&TCustomEdit::SelLength>,
+     CallSetter<&TCustomEdit::SetSelLength>},
+    {"SELSTART", "INTEGER", paReadWrite, Accessor, Call<&TCustomEdit::SelStart>,
+     CallSetter<&TCustomEdit::SetSelStart>},
+    {"SELTEXT", "String", paReadWrite, Accessor, Call<&TCustomEdit::SelText>,
+     CallSetter<&TCustomEdit::SetSelText>},
+    {"TEXT", "String", paReadWrite, Accessor, Call<&TControl::Text>, SetEditText},
+};
+
+constexpr std::array kEditPublishedOwn{
+    PublishedValue<&TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect>("AUTOSELECT"),
+    PublishedValue<&TCustomEdit::AutoSize, &TCustomEdit::SetAutoSize>("AUTOSIZE"),
+    PublishedValue<&TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle>("BORDERSTYLE"),
+    PublishedValue<&TCustomEdit::CharCase, &TCustomEdit::SetCharCase>("CHARCASE"),
+    PublishedValue<&TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection>("HIDESELECTION"),
+    PublishedValue<&TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength>("MAXLENGTH"),
+    PublishedValue<&TCustomEdit::PasswordChar, &TCustomEdit::SetPasswordChar>("PASSWORDCHAR"),
+    PublishedValue<&TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly>("READONLY"),
+};
+
+constexpr TPropertyDef kEditProperties[] = {
+    P("AUTOSELECT", "Boolean"),
+    P("AUTOSIZE", "Boolean"),
+    P("BORDERSTYLE", "TBorderStyle"),
+    P("CHARCASE", "TEditCharCase"),
+    P("COLOR", "TColor"),
+    P("FONT", "TFont"),
+    P("HIDESELECTION", "Boolean"),
+    P("MAXLENGTH", "Integer"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("PASSWORDCHAR", "Char"),
+    P("READONLY", "Boolean"),
+    P("TEXT", "String"),
+    P("ONCHANGE", "TNotifyEvent"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONDBLCLICK", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    P("ONKEYDOWN", "TKeyEvent"),
+    P("ONKEYPRESS", "TKeyPressEvent"),
+    P("ONKEYUP", "TKeyEvent"),
+    Unavailable("CTL3D", "Boolean"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    Unavailable("OEMCONVERT", "Boolean"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+// ---- TBUTTONCONTROL, TBUTTON ----
+
+constexpr std::array kButtonPublishedOwn{
+    PublishedValue<&TButton::Cancel, &TButton::SetCancel>("CANCEL"),
+    PublishedValue<&TButton::Default, &TButton::SetDefault>("DEFAULT"),
+    PublishedValue<&TButton::ModalResult, &TButton::SetModalResult>("MODALRESULT"),
+};
+
+constexpr TPropertyDef kButtonProperties[] = {
+    P("CANCEL", "BOOLEAN"),
+    P("CAPTION", "String"),
+    P("DEFAULT", "BOOLEAN"),
+    P("FONT", "TFont"),
+    P("MODALRESULT", "LONGINT"),
+    P("PARENTFONT", "Boolean"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONKEYDOWN", "TKeyEvent"),
+    P("ONKEYPRESS", "TKeyPressEvent"),
+    P("ONKEYUP", "TKeyEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+// ---- TCUSTOMCHECKBOX, TCHECKBOX, TRADIOBUTTON ----
+
+constexpr std::array kCheckBoxPublishedOwn{
+    PublishedValue<&TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment>("ALIGNMENT"),
+    PublishedValue<&TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed>("ALLOWGRAYED"),
+    PublishedValue<&TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked>("CHECKED"),
+    PublishedValue<&TCustomCheckBox::State, &TCustomCheckBox::SetState>("STATE"),
+};
+
+constexpr TPropertyDef kCheckBoxProperties[] = {
+    P("ALIGNMENT", "TAlignment"),
+    P("ALLOWGRAYED", "Boolean"),
+    P("CAPTION", "String"),
+    P("CHECKED", "Boolean"),
+    P("COLOR", "TColor"),
+    P("FONT", "TFont"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("STATE", "TCheckBoxState"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    Unavailable("CTL3D", "Boolean"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONKEYDOWN", "TKeyEvent"),
+    P("ONKEYPRESS", "TKeyPressEvent"),
+    P("ONKEYUP", "TKeyEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+constexpr std::array kRadioButtonPublishedOwn{
+    PublishedValue<&TRadioButton::Alignment, &TRadioButton::SetAlignment>("ALIGNMENT"),
+    PublishedValue<&TRadioButton::Checked, &TRadioButton::SetChecked>("CHECKED"),
+};
+
+constexpr TPropertyDef kRadioButtonProperties[] = {
+    P("ALIGNMENT", "TALIGNMENT"),
+    P("CAPTION", "String"),
+    P("CHECKED", "BOOLEAN"),
+    P("COLOR", "TColor"),
+    P("FONT", "TFont"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("ONCLICK", "TNotifyEvent"),
+    Unavailable("ONDBLCLICK", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    Unavailable("CTL3D", "Boolean"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONKEYDOWN", "TKeyEvent"),
+    P("ONKEYPRESS", "TKeyPressEvent"),
+    P("ONKEYUP", "TKeyEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+// ---- descriptions of the classes and their own members ----
+
+constexpr TDocDef kCustomGroupBoxDocs[] = {{"", "The parent of group boxes."}};
+constexpr TDocDef kGroupBoxDocs[] = {
+    {"", "A framed area with a caption that holds controls; radio buttons in it form a group."}};
+constexpr TDocDef kCustomLabelDocs[] = {
+    {"", "The parent of labels."},
+    {"CANVAS",
+     "A canvas for measuring texts in the label's font; what is drawn on it is not "
+     "shown."},
+};
+constexpr TDocDef kLabelDocs[] = {
+    {"", "A text on a form; with AutoSize (the default) it takes the size of its caption."},
+    {"FOCUSCONTROL", "The control its accelerator key would focus; kept only."},
+    {"LAYOUT", "Where the text stands up and down: tlTop, tlCenter or tlBottom."},
+    {"SHOWACCELCHAR", "Whether an & marks an accelerator; kept only."},
+    {"TRANSPARENT", "Whether the parent shows through; kept only."},
+    {"WORDWRAP", "Whether long texts wrap to more lines."},
+};
+constexpr TDocDef kCustomEditDocs[] = {
+    {"", "The parent of edits: one line of text the person can change."},
+    {"CLEAR", "Empties the text."},
+    {"CLEARSELECTION", "Deletes the selected text."},
+    {"SELECTALL", "Selects the whole text."},
+    {"COPYTOCLIPBOARD", "Copies the selection to the clipboard (with a window)."},
+    {"CUTTOCLIPBOARD", "Moves the selection to the clipboard (with a window)."},
+    {"PASTEFROMCLIPBOARD", "Puts the clipboard's text in place of the selection (with a window)."},
+    {"GETSELTEXTBUF", "Not available: a script using it fails to load."},
+    {"SETSELTEXTBUF", "Not available: a script using it fails to load."},
+    {"MODIFIED", "Whether the text changed since Modified was last set to False."},
+    {"SELLENGTH", "The length of the selection."},
+    {"SELSTART", "Where the selection (or the caret) starts, counting from 0."},
+    {"SELTEXT", "The selected text; setting it replaces the selection."},
+};
+constexpr TDocDef kEditDocs[] = {
+    {"", "A one-line edit."},
+    {"AUTOSELECT", "Whether the text is selected when the edit gets the focus; kept only."},
+    {"BORDERSTYLE", "bsSingle for a frame, bsNone for none; kept only."},
+    {"CHARCASE", "ecNormal, or ecUpperCase and ecLowerCase, which case what is typed and set."},
+    {"HIDESELECTION", "Whether the selection hides while the edit has no focus; kept only."},
+    {"MAXLENGTH", "The longest text the edit takes; 0 for no limit."},
+    {"PASSWORDCHAR", "Not #0: the text is shown hidden, as for a password."},
+    {"READONLY", "Whether the person cannot change the text."},
+};
+constexpr TDocDef kButtonControlDocs[] = {{"", "The parent of buttons and check boxes."}};
+constexpr TDocDef kButtonDocs[] = {
+    {"", "A push button; with a ModalResult it ends the modal form it is on."},
+    {"CANCEL", "Whether Escape on the form clicks the button."},
+    {"DEFAULT", "Whether Enter on the form clicks the button."},
+    {"MODALRESULT", "The modal result a click gives the form the button is on (0: none)."},
+};
+constexpr TDocDef kCustomCheckBoxDocs[] = {{"", "The parent of check boxes."}};
+constexpr TDocDef kCheckBoxDocs[] = {
+    {"", "A box the person checks and unchecks; setting its state fires OnClick too."},
+    {"ALLOWGRAYED", "Whether the box also takes the grayed state."},
+    {"CHECKED", "Whether the box is checked."},
+    {"STATE", "cbUnchecked, cbChecked or (with AllowGrayed) cbGrayed."},
+};
+constexpr TDocDef kRadioButtonDocs[] = {
+    {"",
+     "One of a group of choices: checking it unchecks the other radio buttons of its "
+     "parent; checking it from the script fires OnClick too."},
+    {"CHECKED", "Whether the button is the chosen one of its group."},
+    {"ONDBLCLICK", "Not available: a script using it fails to load."},
+};
+
+constexpr TClassDef kStdCtrlsClasses[] = {
+    {"TCUSTOMGROUPBOX",
+     "TCUSTOMCONTROL",
+     &kCustomGroupBoxClass,
+     NewInstance<TCustomGroupBox>,
+     {},
+     {},
+     {},
+     coNone,
+     kCustomGroupBoxDocs},
+    {"TGROUPBOX",
+     "TCUSTOMGROUPBOX",
+     &kGroupBoxClass,
+     NewInstance<TGroupBox>,
+     {},
+     kGroupBoxProperties,
+     {},
+     coNone,
+     kGroupBoxDocs},
+    {"TCUSTOMLABEL",
+     "TGRAPHICCONTROL",
+     &kCustomLabelClass,
+     NewInstance<TCustomLabel>,
+     {},
+     kCustomLabelProperties,
+     {},
+     coNone,
+     kCustomLabelDocs},
+    {"TLABEL",
+     "TCUSTOMLABEL",
+     &kLabelClass,
+     NewInstance<TLabel>,
+     {},
+     kLabelProperties,
+     {},
+     coNone,
+     kLabelDocs},
+    {"TCUSTOMEDIT",
+     "TWINCONTROL",
+     &kCustomEditClass,
+     NewInstance<TCustomEdit>,
+     kCustomEditMethods,
+     kCustomEditProperties,
+     {},
+     coNone,
+     kCustomEditDocs},
+    {"TEDIT",
+     "TCUSTOMEDIT",
+     &kEditClass,
+     NewInstance<TEdit>,
+     {},
+     kEditProperties,
+     {},
+     coNone,
+     kEditDocs},
+    {"TBUTTONCONTROL",
+     "TWINCONTROL",
+     &kButtonControlClass,
+     NewInstance<TButtonControl>,
+     {},
+     {},
+     {},
+     coNone,
+     kButtonControlDocs},
+    {"TBUTTON",
+     "TBUTTONCONTROL",
+     &kButtonClass,
+     NewInstance<TButton>,
+     {},
+     kButtonProperties,
+     {},
+     coNone,
+     kButtonDocs},
+    {"TCUSTOMCHECKBOX",
+     "TBUTTONCONTROL",
+     &kCustomCheckBoxClass,
+     NewInstance<TCustomCheckBox>,
+     {},
+     {},
+     {},
+     coNone,
+     kCustomCheckBoxDocs},
+    {"TCHECKBOX",
+     "TCUSTOMCHECKBOX",
+     &kCheckBoxClass,
+     NewInstance<TCheckBox>,
+     {},
+     kCheckBoxProperties,
+     {},
+     coNone,
+     kCheckBoxDocs},
+    {"TRADIOBUTTON",
+     "TBUTTONCONTROL",
+     &kRadioButtonClass,
+     NewInstance<TRadioButton>,
+     {},
+     kRadioButtonProperties,
+     {},
+     coNone,
+     kRadioButtonDocs},
+};
+
+// The shared descriptions of the properties a class declares and does not describe itself.
+void DescribeShared(compiler::TPSPascalCompiler& comp, const TClassDef& def) {
+  compiler::TPSCompileTimeClass* cl = comp.LookupClass(def.Name);
+  if (cl == nullptr) return;
+  for (const TPropertyDef& p : def.Properties) {
+    const bool own = std::any_of(def.Docs.begin(), def.Docs.end(),
+                                 [&](const TDocDef& d) { return d.Name == p.Name; });
+    if (own) continue;
+    for (const TDocDef& d : kSharedDocs)
+      if (d.Name == p.Name) cl->Describe(d.Name, d.Doc);
+  }
+}
+
+constexpr auto kGroupBoxPublished = kAllShared;
+constexpr auto kLabelPublished = Join(kLabelPublishedOwn, kAllShared);
+constexpr auto kEditPublished = Join(kEditPublishedOwn, kAllShared);
+constexpr auto kButtonPublished = Join(kButtonPublishedOwn, kAllShared);
+constexpr auto kCheckBoxPublished = Join(kCheckBoxPublishedOwn, kAllShared);
+constexpr auto kRadioButtonPublished = Join(kRadioButtonPublishedOwn, kSharedPublished);
+
+}  // namespace
+
+constinit const executor::TPSClassInfo kCustomGroupBoxClass{
+    "TCUSTOMGROUPBOX", &kCustomControlClass, {}};
+constinit const executor::TPSClassInfo kGroupBoxClass{"TGROUPBOX", &kCustomGroupBoxClass,
+                                                      kGroupBoxPublished};
+constinit const executor::TPSClassInfo kCustomLabelClass{"TCUSTOMLABEL", &kGraphicControlClass, {}};
+constinit const executor::TPSClassInfo kLabelClass{"TLABEL", &kCustomLabelClass, kLabelPublished};
+constinit const executor::TPSClassInfo kCustomEditClass{"TCUSTOMEDIT", &kWinControlClass, {}};
+constinit const executor::TPSClassInfo kEditClass{"TEDIT", &kCustomEditClass, kEditPublished};
+constinit const executor::TPSClassInfo kButtonControlClass{"TBUTTONCONTROL", &kWinControlClass, {}};
+constinit const executor::TPSClassInfo kButtonClass{"TBUTTON", &kButtonControlClass,
+                                                    kButtonPublished};
+constinit const executor::TPSClassInfo kCustomCheckBoxClass{
+    "TCUSTOMCHECKBOX", &kButtonControlClass, {}};
+constinit const executor::TPSClassInfo kCheckBoxClass{"TCHECKBOX", &kCustomCheckBoxClass,
+                                                      kCheckBoxPublished};
+constinit const executor::TPSClassInfo kRadioButtonClass{"TRADIOBUTTON", &kButtonControlClass,
+                                                         kRadioButtonPublished};
+
+void CompileStdCtrlsLibrary(compiler::TPSPascalCompiler& comp) {
+  comp.RegistrationGroup = "Standard controls";
+  for (const TTypeText& t : kStdCtrlsTypes)
+    comp.DeclareTypeText(t.Name, t.Text)->Doc = t.Doc;
+  for (const TClassDef& def : kStdCtrlsClasses) {
+    CompileClass(comp, def);
+    DescribeShared(comp, def);
+  }
+}
+
+void ExecStdCtrlsLibrary(executor::TPSRuntimeClassImporter& ri) {
+  for (const TClassDef& def : kStdCtrlsClasses)
+    ExecClass(ri, def);
+}
+
+}  // namespace tarvo::classlib
