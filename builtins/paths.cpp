@@ -118,9 +118,10 @@ std::string ExtractFileDrive(std::string_view fileName) {
 }
 
 std::string ExtractShortPathName(std::string_view fileName) {
-  // Linux keeps no short names: an existing name is its own short form.
-  if (fileName.empty() || !platform::PathExists(NativePath(fileName))) return {};
-  return std::string(fileName);
+  if (fileName.empty()) return {};
+  // Linux keeps no short names: an existing name is its own short form, as it was written.
+  const std::string shortName = platform::ShortPathName(NativePath(fileName));
+  return shortName.empty() ? std::string() : kPathDelim == '/' ? std::string(fileName) : shortName;
 }
 
 std::string NativePath(std::string_view fileName) {

@@ -76,6 +76,10 @@ std::string AbsolutePath(const std::string& name) {
   return ec ? name : p.lexically_normal().string();
 }
 
+std::string ShortPathName(const std::string& path) {
+  return PathExists(path) ? path : std::string();
+}
+
 bool SetCurrentFolder(const std::string& folder) {
   return !folder.empty() && ::chdir(folder.c_str()) == 0;
 }

@@ -17,6 +17,9 @@ bool PathExists(const std::string& path);
 std::string ReadWholeFile(const std::string& path, uint64_t maxBytes = UINT64_MAX);
 // [name] made absolute against the current directory, without resolving links.
 std::string AbsolutePath(const std::string& name);
+// The short (8.3) form of the name of the file or folder at [path]; empty when nothing exists
+// there. A system without short names (Linux) gives [path] itself.
+std::string ShortPathName(const std::string& path);
 // False (and no change) when [folder] cannot become the current directory.
 bool SetCurrentFolder(const std::string& folder);
 

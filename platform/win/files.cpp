@@ -68,6 +68,18 @@ std::string AbsolutePath(const std::string& name) {
   return win::Narrow(full);
 }
 
+std::string ShortPathName(const std::string& path) {
+  if (!PathExists(path)) return {};
+  const std::wstring wide = win::SystemPath(path);
+  const DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  if (n == 0) return path;
+  std::wstring shortName(n, L'\0');
+  const DWORD written = GetShortPathNameW(wide.c_str(), shortName.data(), n);
+  if (written == 0 || written >= n) return path;
+  shortName.resize(written);
+  return win::Narrow(shortName);
+}
+
 bool SetCurrentFolder(const std::string& folder) {
   return !folder.empty() && SetCurrentDirectoryW(win::SystemPath(folder).c_str()) != 0;
 }

@@ -37,11 +37,11 @@ uint64_t PhysicalMemoryBytes() {
   return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
 }
 
+// The Windows folder, whose System32 holds the system's programs and libraries.
 std::string SystemFolder() {
   wchar_t folder[MAX_PATH + 1] = {};
-  const UINT n = GetSystemDirectoryW(folder, MAX_PATH + 1);
-  return n > 0 && n <= MAX_PATH ? win::Narrow(std::wstring_view(folder, n))
-                                : "C:\\Windows\\System32";
+  const UINT n = GetWindowsDirectoryW(folder, MAX_PATH + 1);
+  return n > 0 && n <= MAX_PATH ? win::Narrow(std::wstring_view(folder, n)) : "C:\\Windows";
 }
 
 std::string TempFolder() {
