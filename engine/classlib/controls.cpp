@@ -438,8 +438,11 @@ void TWinControl::MakePeers() {
     c->MakePeers();
 }
 
+// Widgets of their own kind keep the desktop's look until the script colours them.
 void TWinControl::ApplyToPeer() {
-  platform::SetPeerBackground(fPeer, platform::ResolveColor(fBrush->Color()));
+  const bool plain = PeerKind() == tpControl || PeerKind() == tpWindow;
+  if (plain || fBrush->Color() != static_cast<TColor>(0x8000000F))
+    platform::SetPeerBackground(fPeer, platform::ResolveColor(fBrush->Color()));
   TControl::ApplyToPeer();
 }
 
