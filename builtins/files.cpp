@@ -9,6 +9,7 @@
 #include "platform/filecopy.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/replacefile.h"
 #include "support/linefile.h"
 #include "support/versioninfo.h"
 
@@ -127,15 +128,20 @@ bool CopyOne(std::string_view source, std::string_view dest) {
 
 void FileLog(std::string_view fileName, std::string_view entry) {
   const std::string path = NativePath(fileName);
-  std::string text;
-  if (platform::IsRegularFile(path)) text = DebugFileText(platform::ReadWholeFile(path));
-  text += DateTimeToText(NowDateTime());
-  text += " - ";
-  text += entry;
-  text += "\r\n";
-  support::TReplacingFile file(path, kLogBuffer);
-  file.Write(text);
-  file.Commit();
+  // One write at the end under the file's lock: lines of processes logging at once all arrive,
+  // each whole, and the lines already there stay as they are.
+  try {
+    platform::TFileLock log(path);
+    const int last = log.LastByte();
+    std::string line = last >= 0 && last != '\n' && last != '\r' ? "\r\n" : "";
+    line += DateTimeToText(NowDateTime());
+    line += " - ";
+    line += entry;
+    line += "\r\n";
+    log.Append(line);
+  } catch (const std::system_error& e) {
+    throw support::EInOutError(path, e.code());
+  }
 }
 
 std::string FileExeVersion(std::string_view exeFileName) {

@@ -105,7 +105,7 @@ constexpr TBuiltinRoutine kRoutines[] = {
      "Brings the tree Submissive into line with Master: missing and older files are copied from "
      "Master (a file newer in Submissive is copied back), and files and emptied first-level "
      "folders that Master does not have are deleted from Submissive. Failures of single files are "
-     "ignored."},
+     "ignored; a missing Master changes nothing."},
 };
 
 }  // namespace
@@ -155,6 +155,9 @@ void DirMaster(std::string_view master, std::string_view submissive) {
   if (master.empty() || submissive.empty()) return;
   const std::string from = Backslash(master);
   const std::string to = Backslash(submissive);
+  // A Master that is not there (a typing error, a drive not mounted) is no order to empty the
+  // Submissive tree.
+  if (!platform::IsFolder(NativePath(from))) return;
   SyncInto(from, to);
   const TTreePair names = ListBoth(to, from);
   for (size_t i = 0; i < names.From.size(); ++i) {

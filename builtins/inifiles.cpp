@@ -2,11 +2,14 @@
 // strings, so each is cut to its first 255 characters.
 #include "builtins/inifiles.h"
 
+#include <optional>
 #include <string>
 
 #include "builtins/listparams.h"
 #include "builtins/paths.h"
 #include "builtins/textparams.h"
+#include "platform/files.h"
+#include "platform/replacefile.h"
 #include "support/bigini.h"
 
 namespace tarvo::builtins {
@@ -27,18 +30,37 @@ int32_t IntParam(std::span<const TPSValueRef> params, size_t index) {
   return executor::ReadInt32(params[index].Data, params[index].Type);
 }
 
+// The file name, which unlike the other texts is never cut: the cut name would name another
+// file, which a write would then overwrite.
+std::string IniFileName(std::span<const TPSValueRef> params) {
+  std::string name = TextParam(params, 0);
+  if (name.size() > TBigIniFile::kMaxShortString)
+    throw executor::Exception("INI file name longer than " +
+                              std::to_string(TBigIniFile::kMaxShortString) + " characters");
+  name = NativePath(name);
+  // Reading a FIFO would wait for a writer; a device holds no settings.
+  if (platform::PathExists(name) && !platform::IsRegularFile(name))
+    throw executor::Exception("Not an INI file: " + name);
+  return name;
+}
+
 // Opens the file named by the first parameter, runs [step] on it and writes the file back when
 // it changed. The write happens here rather than in the engine's destructor so that a failure
-// reaches the script; after a failed step the destructor still writes what did change.
+// reaches the script; after a failed step the destructor still writes what did change. A
+// writing step holds the file's lock from the read to the write, so that two processes
+// updating one file do not lose each other's changes.
 template <typename Step>
-void WithIniFile(std::span<const TPSValueRef> params, Step step) {
-  TBigIniFile ini(NativePath(ShortParam(params, 0)));
+void WithIniFile(std::span<const TPSValueRef> params, bool writes, Step step) {
+  const std::string name = IniFileName(params);
+  std::optional<platform::TFileLock> lock;
+  if (writes) lock.emplace(name);
+  TBigIniFile ini(name);
   step(ini);
   ini.UpdateFile();
 }
 
 bool IniReadString(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
-  WithIniFile(params, [&](TBigIniFile& ini) {
+  WithIniFile(params, false, [&](TBigIniFile& ini) {
     WriteResultText(result, ini.ReadString(ShortParam(params, 1), ShortParam(params, 2),
                                            ShortParam(params, 3)));
   });
@@ -46,14 +68,14 @@ bool IniReadString(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValu
 }
 
 bool IniWriteString(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  WithIniFile(params, [&](TBigIniFile& ini) {
+  WithIniFile(params, true, [&](TBigIniFile& ini) {
     ini.WriteString(ShortParam(params, 1), ShortParam(params, 2), ShortParam(params, 3));
   });
   return true;
 }
 
 bool IniReadInteger(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
-  WithIniFile(params, [&](TBigIniFile& ini) {
+  WithIniFile(params, false, [&](TBigIniFile& ini) {
     executor::WriteInt(
         result.Data, result.Type,
         ini.ReadInteger(ShortParam(params, 1), ShortParam(params, 2), IntParam(params, 3)));
@@ -62,7 +84,7 @@ bool IniReadInteger(TPSExec&, void*, std::span<const TPSValueRef> params, TPSVal
 }
 
 bool IniWriteInteger(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
-  WithIniFile(params, [&](TBigIniFile& ini) {
+  WithIniFile(params, true, [&](TBigIniFile& ini) {
     ini.WriteInteger(ShortParam(params, 1), ShortParam(params, 2), IntParam(params, 3));
   });
   return true;
@@ -74,7 +96,7 @@ bool IniWriteList(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValue
   items.reserve(static_cast<size_t>(list.Count()));
   for (int32_t i = 0; i < list.Count(); ++i)
     items.push_back(list.Strings(i));
-  WithIniFile(params,
+  WithIniFile(params, true,
               [&](TBigIniFile& ini) { ini.WriteNumberedList(ShortParam(params, 1), items); });
   return true;
 }
@@ -82,7 +104,7 @@ bool IniWriteList(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValue
 bool IniReadList(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef) {
   classlib::TStringList& list = RequiredList(params, 3);
   support::TStrings items;
-  WithIniFile(params, [&](TBigIniFile& ini) {
+  WithIniFile(params, false, [&](TBigIniFile& ini) {
     ini.ReadNumberedList(ShortParam(params, 1), items, ShortParam(params, 2));
   });
   list.BeginUpdate();

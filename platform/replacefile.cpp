@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +162,51 @@ void TFileReplacement::Commit() {
     Raise(error, fTarget);
   }
   fTempName.clear();
+}
+
+TFileLock::TFileLock(const std::string& path) : fPath(Resolved(path)) {
+  for (;;) {
+    const int fd =
+        ::open(fPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) Raise(errno, fPath);
+    fFd = fd;
+    struct stat held {};
+    if (::fstat(fd, &held) != 0) Raise(errno, fPath);
+    if (!S_ISREG(held.st_mode)) Raise(EINVAL, fPath);
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) Raise(errno, fPath);
+    struct stat now {};
+    if (::stat(fPath.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+      return;
+    // Renamed over while waiting: the file by that name now is another.
+    ::close(static_cast<int>(std::exchange(fFd, -1)));
+  }
+}
+
+TFileLock::~TFileLock() {
+  if (fFd >= 0) ::close(static_cast<int>(fFd));
+}
+
+int TFileLock::LastByte() const {
+  struct stat info {};
+  if (::fstat(Fd(fFd), &info) != 0) Raise(errno, fPath);
+  unsigned char last = 0;
+  if (info.st_size == 0 || ::pread(Fd(fFd), &last, 1, info.st_size - 1) != 1) return -1;
+  return last;
+}
+
+void TFileLock::Append(std::string_view text) {
+  const int flags = ::fcntl(Fd(fFd), F_GETFL);
+  if (flags < 0 || ::fcntl(Fd(fFd), F_SETFL, (flags & ~O_NONBLOCK) | O_APPEND) != 0)
+    Raise(errno, fPath);
+  while (!text.empty()) {
+    const ssize_t n = ::write(Fd(fFd), text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Raise(n < 0 ? errno : EIO, fPath);
+    text.remove_prefix(static_cast<size_t>(n));
+  }
 }
 
 }  // namespace tarvo::platform

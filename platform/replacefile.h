@@ -50,4 +50,26 @@ class TFileReplacement {
 // a process number and '-'; each is removed.
 void RemoveDeadTemporaries(const std::string& path, std::string_view tempPrefix);
 
+// An advisory lock on [path] for one read-modify-write (an INI update, a log line), against
+// other processes that take it the same way. The file is made when missing; one that is not a
+// regular file (a FIFO) is refused without waiting. The lock follows the file by name: when a
+// replacement renamed a new file over the locked one meanwhile, the new one is locked instead.
+// Raises std::system_error.
+class TFileLock {
+ public:
+  explicit TFileLock(const std::string& path);
+  ~TFileLock();
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+
+  // Appends [text] to the locked file in one write.
+  void Append(std::string_view text);
+  // The file's last byte, -1 for an empty file.
+  int LastByte() const;
+
+ private:
+  std::string fPath;
+  intptr_t fFd = -1;
+};
+
 }  // namespace tarvo::platform

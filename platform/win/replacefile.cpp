@@ -135,4 +135,45 @@ void TFileReplacement::Commit() {
   fTempName.clear();
 }
 
+TFileLock::TFileLock(const std::string& path) : fPath(path) {
+  HANDLE file = CreateFileW(win::SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Raise(GetLastError(), path);
+  fFd = reinterpret_cast<intptr_t>(file);
+  if (GetFileType(file) != FILE_TYPE_DISK) Raise(ERROR_INVALID_PARAMETER, path);
+  OVERLAPPED whole{};
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
+    Raise(GetLastError(), path);
+}
+
+TFileLock::~TFileLock() {
+  if (fFd != -1) CloseHandle(AsHandle(fFd));
+}
+
+int TFileLock::LastByte() const {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(AsHandle(fFd), &size) || size.QuadPart == 0) return -1;
+  LARGE_INTEGER at{};
+  at.QuadPart = size.QuadPart - 1;
+  unsigned char last = 0;
+  DWORD read = 0;
+  if (!SetFilePointerEx(AsHandle(fFd), at, nullptr, FILE_BEGIN) ||
+      !ReadFile(AsHandle(fFd), &last, 1, &read, nullptr) || read != 1)
+    return -1;
+  return last;
+}
+
+void TFileLock::Append(std::string_view text) {
+  LARGE_INTEGER end{};
+  if (!SetFilePointerEx(AsHandle(fFd), end, nullptr, FILE_END)) Raise(GetLastError(), fPath);
+  while (!text.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = text.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(text.size());
+    if (!WriteFile(AsHandle(fFd), text.data(), chunk, &written, nullptr) || written == 0)
+      Raise(GetLastError(), fPath);
+    text.remove_prefix(written);
+  }
+}
+
 }  // namespace tarvo::platform

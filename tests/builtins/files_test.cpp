@@ -3,6 +3,11 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
 
 #include "builtins/folders.h"
 #include "engine/executor/errors.h"
@@ -91,7 +96,7 @@ TEST_F(FileRoutines, FileExistsOnlyForFiles) {
 }
 
 // The date and time is the locale's text, so the lines are checked around it.
-TEST_F(FileRoutines, LogAppendsOneLineAndRewritesLineEnds) {
+TEST_F(FileRoutines, LogAppendsOneLineAndLeavesTheOthers) {
   FileLog(At("new.log"), "first");
   const std::string created = Read("new.log");
   ASSERT_GE(created.size(), 10u);
@@ -101,8 +106,37 @@ TEST_F(FileRoutines, LogAppendsOneLineAndRewritesLineEnds) {
   Write("old.log", "a\nb\rc");
   FileLog(At("old.log"), "entry");
   const std::string appended = Read("old.log");
-  EXPECT_EQ(appended.substr(0, 9), "a\r\nb\r\nc\r\n");
+  // The old lines stay as they were; the last one gets its line end.
+  EXPECT_EQ(appended.substr(0, 7), "a\nb\rc\r\n");
   EXPECT_EQ(appended.substr(appended.size() - 10), " - entry\r\n");
+}
+
+// Two processes logging into one file at once: every line of both arrives, each whole.
+TEST_F(FileRoutines, LogLinesOfTwoProcessesAllArrive) {
+  constexpr int kLines = 300;
+  const std::string log = At("both.log");
+  auto write = [&](const char* who) {
+    for (int i = 0; i < kLines; ++i)
+      FileLog(log, who + std::to_string(i));
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    write("child ");
+    ::_exit(0);
+  }
+  write("parent ");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  std::istringstream lines(Read("both.log"));
+  int parent = 0, other = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(line.ends_with("\r")) << line;
+    if (line.find(" - parent ") != std::string::npos) ++parent;
+    if (line.find(" - child ") != std::string::npos) ++other;
+  }
+  EXPECT_EQ(parent, kLines);
+  EXPECT_EQ(other, kLines);
 }
 
 TEST_F(FileRoutines, LogIntoMissingFolderRaises) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -140,6 +141,37 @@ TEST_F(FileReplacement, UncommittedReplacementLeavesOldFileWhole) {
   }
   EXPECT_EQ(Get(file), "old");
   EXPECT_EQ(Entries(), 1u);
+}
+
+// Two processes counting in one file, each step a read-modify-write that replaces the file by
+// renaming: under the lock no step is lost, although the file locked at first is renamed over
+// while the other process waits for it.
+TEST_F(FileReplacement, LockedReadModifyWriteLosesNoUpdate) {
+  const std::string file = Path("count");
+  Put(file, "0");
+  constexpr int kSteps = 200;
+  auto count = [&] {
+    for (int i = 0; i < kSteps; ++i) {
+      TFileLock lock(file);
+      Replace(file, std::to_string(std::stoi(Get(file)) + 1));
+    }
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    count();
+    ::_exit(0);
+  }
+  count();
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(Get(file), std::to_string(2 * kSteps));
+}
+
+TEST_F(FileReplacement, LockRefusesAFifoWithoutWaiting) {
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_THROW(TFileLock lock(fifo), std::system_error);
 }
 
 }  // namespace
