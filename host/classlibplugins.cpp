@@ -27,6 +27,14 @@ void TPSImport_DateUtils::ExecOnUses(TPSScript& compExec) {
   classlib::ExecDateRoutines(compExec.Exec());
 }
 
+void TPSImport_DB::CompileImport1(TPSScript& compExec) {
+  classlib::CompileDatabaseLibrary(compExec.Comp());
+}
+
+void TPSImport_DB::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
+  classlib::ExecDatabaseLibrary(ri);
+}
+
 void TPSImport_Forms::CompileImport1(TPSScript& compExec) {
   if (EnableForms) classlib::CompileFormsLibrary(compExec.Comp());
 }

@@ -31,6 +31,8 @@ class TPSImport_DateUtils final : public TPSPlugin {
 class TPSImport_DB final : public TPSPlugin {
  public:
   TPSImport_DB() { Name = "PSImport_DB1"; }
+  void CompileImport1(TPSScript& compExec) override;
+  void ExecImport1(TPSScript& compExec, executor::TPSRuntimeClassImporter& ri) override;
 };
 
 // The forms library (the menus library is not there yet).

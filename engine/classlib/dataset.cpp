@@ -52,7 +52,11 @@ bool KeyMatches(const TPSVariant& have, const TPSVariant& key, const TField& fie
 
 }  // namespace
 
-TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {
+  FFields.SetPart();
+  FFieldDefs.SetPart();
+  FIndexDefs.SetPart();
+}
 
 TDataSet::~TDataSet() {
   BeforeClose = AfterClose = {};

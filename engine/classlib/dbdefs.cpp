@@ -11,7 +11,6 @@ const executor::TPSClassInfo kNamedItemClass{"TNAMEDITEM", &kCollectionItemClass
 const executor::TPSClassInfo kDefCollectionClass{"TDEFCOLLECTION", &kOwnedCollectionClass, {}};
 const executor::TPSClassInfo kFieldDefClass{"TFIELDDEF", &kNamedItemClass, {}};
 const executor::TPSClassInfo kFieldDefsClass{"TFIELDDEFS", &kDefCollectionClass, {}};
-const executor::TPSClassInfo kIndexDefClass{"TINDEXDEF", &kNamedItemClass, {}};
 const executor::TPSClassInfo kIndexDefsClass{"TINDEXDEFS", &kDefCollectionClass, {}};
 
 namespace {

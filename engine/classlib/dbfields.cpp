@@ -32,7 +32,6 @@ const executor::TPSClassInfo kSmallintFieldClass{"TSMALLINTFIELD", &kIntegerFiel
 const executor::TPSClassInfo kLargeintFieldClass{"TLARGEINTFIELD", &kNumericFieldClass, {}};
 const executor::TPSClassInfo kWordFieldClass{"TWORDFIELD", &kIntegerFieldClass, {}};
 const executor::TPSClassInfo kAutoIncFieldClass{"TAUTOINCFIELD", &kIntegerFieldClass, {}};
-const executor::TPSClassInfo kFloatFieldClass{"TFLOATFIELD", &kNumericFieldClass, {}};
 const executor::TPSClassInfo kCurrencyFieldClass{"TCURRENCYFIELD", &kFloatFieldClass, {}};
 const executor::TPSClassInfo kBooleanFieldClass{"TBOOLEANFIELD", &kFieldClass, {}};
 const executor::TPSClassInfo kDateTimeFieldClass{"TDATETIMEFIELD", &kFieldClass, {}};
@@ -333,7 +332,15 @@ TPSVariant TLookupList::ValueOfKey(const TPSVariant& key) const {
 // ---- TField ----
 
 TField::TField(TComponent* owner, TFieldType type)
-    : TComponent(owner), FDataType(type), FOwnValue(TPSVariant::Null()) {}
+    : TComponent(owner), FDataType(type), FOwnValue(TPSVariant::Null()) {
+  FLookupList.SetPart();
+}
+
+void TField::BeforeFree() {
+  TComponent::BeforeFree();
+  if (FDataSet != nullptr) FDataSet->Fields()->Remove(this);
+  FDataSet = nullptr;
+}
 
 TField::~TField() {
   if (FDataSet != nullptr) FDataSet->Fields()->Remove(this);
@@ -422,8 +429,8 @@ bool TField::AsBoolean() const {
   return CoerceValue(v, ftBoolean, DisplayName()).ToBool();
 }
 
-int64_t TField::AsCurrency() const {
-  return executor::FloatToCurrency(static_cast<long double>(AsFloat()) * 10000);
+TCurrency TField::AsCurrency() const {
+  return {executor::FloatToCurrency(static_cast<long double>(AsFloat()) * 10000)};
 }
 
 TPSVariant TField::ParseText(std::string_view text) const {

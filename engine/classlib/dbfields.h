@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/classlib/errors.h"
+#include "engine/classlib/hostvalues.h"
 #include "engine/classlib/objects.h"
 #include "engine/executor/variant.h"
 
@@ -165,9 +166,8 @@ class TField : public TComponent {
   void SetAsDateTime(double v) { SetValue(TPSVariant::FromDouble(v)); }
   bool AsBoolean() const;
   void SetAsBoolean(bool v) { SetValue(TPSVariant::FromBool(v)); }
-  // In 1/10000 units.
-  int64_t AsCurrency() const;
-  void SetAsCurrency(int64_t scaled) { SetValue(TPSVariant::FromCurrency(scaled)); }
+  TCurrency AsCurrency() const;
+  void SetAsCurrency(TCurrency v) { SetValue(TPSVariant::FromCurrency(v.Scaled)); }
   TPSVariant AsVariant() const { return Value(); }
   void SetAsVariant(const TPSVariant& v) { SetValue(v); }
 
@@ -230,6 +230,10 @@ class TField : public TComponent {
   std::string FFieldName;
   TPSVariant FOwnValue;  // the value of a field outside an open dataset
   TLookupList FLookupList;
+
+ protected:
+  // A field a script frees leaves its dataset at once.
+  void BeforeFree() override;
 };
 
 class TStringField : public TField {

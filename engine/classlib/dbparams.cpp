@@ -127,8 +127,8 @@ double TParam::AsFloat() const {
   return v.IsNull() ? 0.0 : static_cast<double>(v.ToExtended());
 }
 
-int64_t TParam::AsCurrency() const {
-  return executor::FloatToCurrency(static_cast<long double>(AsFloat()) * 10000);
+TCurrency TParam::AsCurrency() const {
+  return {executor::FloatToCurrency(static_cast<long double>(AsFloat()) * 10000)};
 }
 
 bool TParam::AsBoolean() const {

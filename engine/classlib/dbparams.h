@@ -55,8 +55,8 @@ class TParam final : public TCollectionItem {
   void SetAsLargeInt(int64_t v) { SetTyped(TPSVariant::FromInt64(v), ftLargeint); }
   double AsFloat() const;
   void SetAsFloat(double v) { SetTyped(TPSVariant::FromDouble(v), ftFloat); }
-  void SetAsCurrency(int64_t scaled) { SetTyped(TPSVariant::FromCurrency(scaled), ftCurrency); }
-  int64_t AsCurrency() const;
+  void SetAsCurrency(TCurrency v) { SetTyped(TPSVariant::FromCurrency(v.Scaled), ftCurrency); }
+  TCurrency AsCurrency() const;
   void SetAsDate(double v) { SetTyped(TPSVariant::FromDouble(v), ftDate); }
   void SetAsTime(double v) { SetTyped(TPSVariant::FromDouble(v), ftTime); }
   void SetAsDateTime(double v) { SetTyped(TPSVariant::FromDouble(v), ftDateTime); }

@@ -20,4 +20,9 @@ void ExecBaseClasses(executor::TPSRuntimeClassImporter& ri);
 void CompileClassesLibrary(compiler::TPSPascalCompiler& comp, bool streams);
 void ExecClassesLibrary(executor::TPSRuntimeClassImporter& ri, bool streams);
 
+// The database library: its types, constants and classes in their fixed order, then
+// TSQLConnection and TSQLQuery.
+void CompileDatabaseLibrary(compiler::TPSPascalCompiler& comp);
+void ExecDatabaseLibrary(executor::TPSRuntimeClassImporter& ri);
+
 }  // namespace tarvo::classlib

@@ -334,4 +334,40 @@ constexpr executor::TPSPublishedProperty PublishedEvent(std::string_view name) {
   return {name, TEventMember<C>::template Read<Field>, TEventMember<C>::template Write<Field>};
 }
 
+// Data members as properties: MemberRead<&C::Field> and MemberWrite<&C::Field> read and write
+// a public data member as Call and CallSetter do a getter and a setter.
+template <class M>
+struct TDataMemberTraits;
+template <class C, class T>
+struct TDataMemberTraits<T C::*> {
+  using Class = C;
+  using Type = T;
+};
+
+template <auto Member>
+bool MemberRead(TPSExec& exec, void* self, TPSParams, TPSValueRef result) {
+  using Traits = TDataMemberTraits<decltype(Member)>;
+  SetResultOf(exec, result, Self<typename Traits::Class>(self).*Member);
+  return true;
+}
+
+template <auto Member>
+bool MemberWrite(TPSExec& exec, void* self, TPSParams params, TPSValueRef) {
+  using Traits = TDataMemberTraits<decltype(Member)>;
+  if (params.empty()) return false;
+  Self<typename Traits::Class>(self).*Member = GetArg<typename Traits::Type>(exec, params[0]);
+  return true;
+}
+
+// An event handler kept in a data member, for event property bindings.
+template <auto Member>
+executor::TPSEventHandler MemberEventRead(void* self) {
+  return Self<typename TDataMemberTraits<decltype(Member)>::Class>(self).*Member;
+}
+
+template <auto Member>
+void MemberEventWrite(void* self, const executor::TPSEventHandler& handler) {
+  Self<typename TDataMemberTraits<decltype(Member)>::Class>(self).*Member = handler;
+}
+
 }  // namespace tarvo::classlib

@@ -28,6 +28,7 @@ struct TLibPQ {
   decltype(&PQexecParams) ExecParams;
   decltype(&PQresultStatus) ResultStatus;
   decltype(&PQresultErrorMessage) ResultErrorMessage;
+  decltype(&PQresultErrorField) ResultErrorField;
   decltype(&PQclear) Clear;
   decltype(&PQnfields) Nfields;
   decltype(&PQntuples) Ntuples;
@@ -64,6 +65,7 @@ const TLibPQ& LibPQ() {
     Find(lib, "PQexecParams", api.ExecParams, ok);
     Find(lib, "PQresultStatus", api.ResultStatus, ok);
     Find(lib, "PQresultErrorMessage", api.ResultErrorMessage, ok);
+    Find(lib, "PQresultErrorField", api.ResultErrorField, ok);
     Find(lib, "PQclear", api.Clear, ok);
     Find(lib, "PQnfields", api.Nfields, ok);
     Find(lib, "PQntuples", api.Ntuples, ok);
@@ -215,7 +217,12 @@ class TPostgresConnection final : public TSQLDriverConnection {
   TSQLResult TakeResult(PGresult* r) {
     const ExecStatusType status = r ? FApi.ResultStatus(r) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      const std::string msg = Chomp(r ? FApi.ResultErrorMessage(r) : FApi.ErrorMessage(FConn));
+      // The server's own sentence, without its severity prefix and the lines that quote the
+      // statement back.
+      const char* primary = r ? FApi.ResultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+      const std::string msg = Chomp(primary ? primary
+                                    : r     ? FApi.ResultErrorMessage(r)
+                                            : FApi.ErrorMessage(FConn));
       if (r) FApi.Clear(r);
       throw EDatabaseError(MaskPassword(msg, FPassword));
     }

@@ -149,7 +149,9 @@ std::string SingleTableOf(std::string_view sql) {
 
 // ---- TSQLConnection ----
 
-TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {}
+TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {
+  FParams.SetPart();
+}
 
 TSQLConnection::~TSQLConnection() {
   Close();
@@ -234,7 +236,10 @@ void TSQLConnection::Detach(TSQLQuery* query) {
 
 // ---- TSQLQuery ----
 
-TSQLQuery::TSQLQuery(TComponent* owner) : TDataSet(owner) {}
+TSQLQuery::TSQLQuery(TComponent* owner) : TDataSet(owner) {
+  FSQL.SetPart();
+  FParams.SetPart();
+}
 
 TSQLQuery::~TSQLQuery() {
   Close();

@@ -91,9 +91,9 @@ TEST(Field, BooleanAndNumericTexts) {
   f.SetAsFloat(1234567.891);
   EXPECT_EQ(f.DisplayText(), "1,234,567.89");
   EXPECT_EQ(f.Text(), "1234567.891");
-  EXPECT_EQ(f.AsCurrency(), 12345678910);
+  EXPECT_EQ(f.AsCurrency().Scaled, 12345678910);
   TCurrencyField c;
-  c.SetAsCurrency(25000);
+  c.SetAsCurrency({25000});
   EXPECT_EQ(c.DisplayText(), "2.50");
 }
 
