@@ -1,6 +1,7 @@
 // tvRun's start-up as a user meets it: the whole process, from exec to exit, for a script
 // that only writes a line. What the process links and loads at start counts here, which the
-// in-process start-up benchmark cannot see.
+// in-process start-up benchmark cannot see. The time is wall time: the child's work is not this
+// process's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -22,6 +23,6 @@ void BM_TvRunHelloProcess(benchmark::State& state) {
     benchmark::DoNotOptimize(r.Out);
   }
 }
-BENCHMARK(BM_TvRunHelloProcess)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TvRunHelloProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -334,7 +334,8 @@ TEST_F(CheckRunTest, RunOffersToSaveAModifiedText) {
 
 // The shipped examples start with an interpreter line; they check as they run under tvRun.
 TEST_F(CheckRunTest, ExamplesWithAnInterpreterLineCheckAndRun) {
-  for (const char* name : {"hello.tarvo", "buildsteps.tarvo", "filesizes.tarvo"}) {
+  for (const char* name :
+       {"hello.tarvo", "buildsteps.tarvo", "filesizes.tarvo", "buildhistory.tarvo"}) {
     SCOPED_TRACE(name);
     window_->LoadFile(QStringLiteral(TARVO_EXAMPLES "/") + QString::fromLatin1(name));
     ASSERT_TRUE(edit()->text().startsWith(QStringLiteral("#!")));
