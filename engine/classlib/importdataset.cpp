@@ -122,9 +122,6 @@ constexpr TMethodDef kDataSetMethods[] = {
     {"Procedure UPDATECURSORPOS", Static, Call<&TDataSet::UpdateCursorPos>},
     {"Procedure UPDATERECORD", Static, Call<&TDataSet::UpdateRecord>},
     {"Function UPDATESTATUS : TUPDATESTATUS", Virtual, Call<&TDataSet::UpdateStatus>},
-    {"Procedure APPENDRECORD( const VALUES : array of const)", Unbound},
-    {"Procedure INSERTRECORD( const VALUES : array of const)", Unbound},
-    {"Procedure SETFIELDS( const VALUES : array of const)", Unbound},
 };
 
 constexpr TPropertyDef kDataSetProperties[] = {

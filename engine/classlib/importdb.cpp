@@ -6,6 +6,7 @@
 #include "engine/classlib/dataset.h"
 #include "engine/classlib/dbclassdefs.h"
 #include "engine/classlib/dbdefs.h"
+#include "engine/classlib/dbdocs.h"
 #include "engine/classlib/dbparams.h"
 #include "engine/classlib/imports.h"
 #include "engine/classlib/memberargs.h"
@@ -362,19 +363,33 @@ constexpr executor::TPSPublishedProperty kIndexDefPublished[] = {
     {"DESCFIELDS", MemberRead<&TIndexDef::DescFields>, MemberWrite<&TIndexDef::DescFields>},
 };
 
+void DeclareType(compiler::TPSPascalCompiler& comp, std::string_view name, std::string_view text) {
+  comp.DeclareTypeText(name, text)->Doc = DatabaseNameDoc(name);
+}
+
 void DeclareTypes(compiler::TPSPascalCompiler& comp, std::span<const TTypeText> types) {
   for (const TTypeText& t : types)
-    comp.DeclareTypeText(t.Name, t.Text);
+    DeclareType(comp, t.Name, t.Text);
 }
 
 void DeclareConstants(compiler::TPSPascalCompiler& comp, std::span<const TNamedValue> values) {
-  for (const TNamedValue& c : values)
-    comp.DeclareConstant(c.Name, "LONGINT")->SetInt(c.Value);
+  for (const TNamedValue& c : values) {
+    compiler::TPSConstant* constant = comp.DeclareConstant(c.Name, "LONGINT");
+    constant->SetInt(c.Value);
+    constant->Doc = DatabaseNameDoc(c.Name);
+  }
+}
+
+// Declares [def] with the descriptions of its class.
+void Compile(compiler::TPSPascalCompiler& comp, const TClassDef& def) {
+  TClassDef described = def;
+  described.Docs = DatabaseClassDocs(def.Name);
+  CompileClass(comp, described);
 }
 
 void CompileClasses(compiler::TPSPascalCompiler& comp, std::span<const TClassDef> defs) {
   for (const TClassDef& def : defs)
-    CompileClass(comp, def);
+    Compile(comp, def);
 }
 
 // Every table with a run-time class, in registration order.
@@ -404,43 +419,50 @@ constinit const executor::TPSClassInfo kIndexDefClass{"TINDEXDEF", &kNamedItemCl
                                                       kIndexDefPublished};
 
 void CompileDatabaseLibrary(compiler::TPSPascalCompiler& comp) {
+  comp.RegistrationGroup = "Database";
   // 1. the first types; 2. the classes named ahead.
   DeclareTypes(comp, kFirstTypes);
-  for (std::string_view name : kNamedAhead)
-    CompileClass(comp, DBClass(name, "TComponent", nullptr, nullptr));
+  for (std::string_view name : kNamedAhead) {
+    // Only TDataLink and TDataSource stay as named here, so only they take their description
+    // now; the others take theirs with their members.
+    const bool final = name == "TDataLink" || name == "TDataSource";
+    TClassDef ahead = DBClass(name, "TComponent", nullptr, nullptr);
+    if (final) ahead.Docs = DatabaseClassDocs(name);
+    CompileClass(comp, ahead);
+  }
   // 3. named items, definitions and their collections.
   CompileClasses(comp, kDefinitions);
-  comp.DeclareTypeText("TDEFUPDATEMETHOD", "Procedure");
-  CompileClass(comp, kDefCollection);
+  DeclareType(comp, "TDEFUPDATEMETHOD", "Procedure");
+  Compile(comp, kDefCollection);
   DeclareConstants(comp, kFieldAttributes);
-  comp.DeclareTypeText("TFIELDATTRIBUTES", "BYTE");
+  DeclareType(comp, "TFIELDATTRIBUTES", "BYTE");
   CompileClasses(comp, kFieldDefClasses);
   // 4. index definitions and the flat lists.
   DeclareConstants(comp, kIndexOptions);
-  comp.DeclareTypeText("TINDEXOPTIONS", "BYTE");
+  DeclareType(comp, "TINDEXOPTIONS", "BYTE");
   CompileClasses(comp, kIndexDefClasses);
   // 5. field lists.
   DeclareConstants(comp, kFieldKinds);
-  comp.DeclareTypeText("TFIELDKINDS", "BYTE");
-  CompileClass(comp, kFieldsDef);
+  DeclareType(comp, "TFIELDKINDS", "BYTE");
+  Compile(comp, kFieldsDef);
   // 6. fields.
   DeclareConstants(comp, kProviderFlags);
   DeclareTypes(comp, kFieldEventTypes);
-  CompileClass(comp, LookupListClassDef());
-  CompileClass(comp, FieldClassDef());
+  Compile(comp, LookupListClassDef());
+  Compile(comp, FieldClassDef());
   CompileClasses(comp, FieldClassesBeforeLargeInt());
-  comp.DeclareTypeText("LARGEINT", "INT64");
+  DeclareType(comp, "LARGEINT", "INT64");
   CompileClasses(comp, FieldClassesBeforeBlob());
-  comp.DeclareTypeText("TBLOBTYPE", "BYTE");
+  DeclareType(comp, "TBLOBTYPE", "BYTE");
   CompileClasses(comp, FieldClassesFromBlob());
   // 7. parameters.
-  comp.DeclareTypeText("TBLOBDATA", "STRING");
+  DeclareType(comp, "TBLOBDATA", "STRING");
   DeclareConstants(comp, kParamTypes);
-  CompileClass(comp, kParamsAhead);
+  CompileClass(comp, kParamsAhead);  // described with its members below
   CompileClasses(comp, kParamClasses);
   // 8. the dataset; then the classes that reach real databases.
   DeclareTypes(comp, kDataSetTypes);
-  CompileClass(comp, DataSetClassDef());
+  Compile(comp, DataSetClassDef());
   CompileClasses(comp, SQLClassDefs());
 }
 
