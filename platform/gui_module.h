@@ -59,6 +59,9 @@ enum TarvoPeerKind {
   tpCheckBox = 5,
   tpRadioButton = 6,
   tpGroupBox = 7,
+  tpMemo = 8,
+  tpComboBox = 9,
+  tpListBox = 10,
 };
 
 // What SetProperty sets on the peers that have it.
@@ -74,7 +77,16 @@ enum TarvoPeerProperty {
   tprLayout = 8,        // label: 0 top, 1 centre, 2 bottom
   tprSelStart = 9,      // edit: the selection's start (also read with GetProperty)
   tprSelLength = 10,    // edit: the selection's length (also read with GetProperty)
-  tprCommand = 11,      // edit: 0 copy, 1 cut, 2 paste, 3 select all, 4 clear the selection
+  tprCommand = 11,      // edit, memo, combo box: 0 copy, 1 cut, 2 paste, 3 select all, 4 clear
+                        // the selection
+  tprItemIndex = 12,    // combo box, list box: the current item, -1 for none (also read)
+  tprComboStyle = 13,   // combo box: 0 drop-down with an edit, 1 simple, 2 drop-down list
+  tprMultiSelect = 14,  // list box: 0 one item, 1 any items by clicks, 2 ranges with Shift
+  tprTopIndex = 15,     // list box: the first item shown (also read)
+  tprSelect = 16,       // list box: item value / 2 selected when value is odd
+  tprDroppedDown = 17,  // combo box: the list shown (also read)
+  tprScrollBars = 18,   // memo: 0 none, 1 horizontal, 2 vertical, 3 both
+  tprWantTabs = 19,     // memo: Tab types a tab instead of moving the focus
 };
 
 // What a peer tells its control. Mouse coordinates are relative to the control; Shift has the
@@ -98,8 +110,9 @@ enum TarvoEventKind {
   teClose = 14,  // the person asked to close the window; the control decides
   teActivate = 15,
   teDeactivate = 16,
-  teChange = 17,  // the person changed the value: edits' text (read with GetText), Key the state
-                  // of a check box or radio button
+  teChange = 17,  // the person changed the value: the text of edits and memos and the selection
+                  // of list boxes (read with GetText), the item of a combo box (Key, -2 when
+                  // its text was typed), the state of a check box or radio button (Key)
 };
 
 struct TarvoEvent {
@@ -207,7 +220,10 @@ struct TarvoGuiTable {
   int (*MessageBox)(const char* text, const char* caption, uint32_t flags);
   void (*SetProperty)(void* peer, int property, int32_t value);
   int32_t (*GetProperty)(void* peer, int property);
-  // The peer's text as the person left it (an edit's); released with Release.
+  // The items of a combo box or list box, one a line.
+  void (*SetItems)(void* peer, const char* lines);
+  // The peer's text as the person left it: an edit's, a memo's, a combo box's; a list box's
+  // selected items as their numbers, comma-separated. Released with Release.
   char* (*GetText)(void* peer);
   // The font of the peer's text: the font fields of [paint].
   void (*SetFont)(void* peer, const TarvoPaint* paint);

@@ -103,6 +103,11 @@ int32_t PeerProperty(TPeer peer, TarvoPeerProperty property) {
   return Call([&](const TarvoGuiTable& gui) { return gui.GetProperty(peer, property); });
 }
 
+void SetPeerItems(TPeer peer, std::string_view lines) {
+  const std::string zeroEnded(lines);
+  Call([&](const TarvoGuiTable& gui) { gui.SetItems(peer, zeroEnded.c_str()); });
+}
+
 std::string PeerText(TPeer peer) {
   return Call([&](const TarvoGuiTable& gui) {
     char* text = gui.GetText(peer);

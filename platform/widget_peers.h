@@ -33,6 +33,8 @@ void SetPeerVisible(TPeer peer, bool visible);
 void SetPeerEnabled(TPeer peer, bool enabled);
 void SetPeerProperty(TPeer peer, TarvoPeerProperty property, int32_t value);
 int32_t PeerProperty(TPeer peer, TarvoPeerProperty property);
+// The items of a combo box or list box.
+void SetPeerItems(TPeer peer, std::string_view lines);
 // An edit's text as the person left it.
 std::string PeerText(TPeer peer);
 // The font fields of [paint].

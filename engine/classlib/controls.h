@@ -155,6 +155,8 @@ class TControl : public TComponent {
   // Enter (13) and Escape (27) that no control took reach the form, which asks its controls
   // in order: a default or cancel button clicks itself and says so.
   virtual bool AnswersKey(int32_t /*key*/) { return false; }
+  // The lines or items of the control (TControlStrings) changed.
+  virtual void ItemsChanged() {}
 
  protected:
   virtual TarvoPeerKind PeerKind() const { return tpControl; }

@@ -1,6 +1,5 @@
-// The standard controls as scripts see them: the library's types, then TCUSTOMGROUPBOX,
-// TGROUPBOX, TCUSTOMLABEL, TLABEL, TCUSTOMEDIT, TEDIT, TBUTTONCONTROL, TBUTTON,
-// TCUSTOMCHECKBOX, TCHECKBOX and TRADIOBUTTON in registration order. Most properties are
+// The standard controls as scripts see them: the library's types, then TCUSTOMGROUPBOX to
+// TLISTBOX in registration order (TSCROLLBAR is not there yet). Most properties are
 // published: the ones every control shares are on TControl's table.
 #include <array>
 
@@ -289,6 +288,132 @@ constexpr TPropertyDef kEditProperties[] = {
     P("ONSTARTDRAG", "TStartDragEvent"),
 };
 
+// ---- TCUSTOMMEMO, TMEMO ----
+
+constexpr TPropertyDef kCustomMemoProperties[] = {
+    {"LINES", "TSTRINGS", paReadWrite, Accessor, Call<&TCustomMemo::Lines>,
+     AssignSetter<&TCustomMemo::Lines>},
+};
+
+constexpr std::array kMemoPublishedOwn{
+    PublishedValue<&TCustomMemo::Alignment, &TCustomMemo::SetAlignment>("ALIGNMENT"),
+    PublishedValue<&TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle>("BORDERSTYLE"),
+    PublishedValue<&TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection>("HIDESELECTION"),
+    PublishedValue<&TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength>("MAXLENGTH"),
+    PublishedValue<&TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly>("READONLY"),
+    PublishedValue<&TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars>("SCROLLBARS"),
+    PublishedValue<&TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns>("WANTRETURNS"),
+    PublishedValue<&TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs>("WANTTABS"),
+    PublishedValue<&TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap>("WORDWRAP"),
+};
+
+constexpr TPropertyDef kMemoProperties[] = {
+    P("ALIGNMENT", "TAlignment"),
+    P("BORDERSTYLE", "TBorderStyle"),
+    P("COLOR", "TColor"),
+    P("FONT", "TFont"),
+    P("HIDESELECTION", "Boolean"),
+    P("MAXLENGTH", "Integer"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("READONLY", "Boolean"),
+    P("SCROLLBARS", "TScrollStyle"),
+    P("WANTRETURNS", "Boolean"),
+    P("WANTTABS", "Boolean"),
+    P("WORDWRAP", "Boolean"),
+    P("ONCHANGE", "TNotifyEvent"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONDBLCLICK", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    P("ONKEYDOWN", "TKeyEvent"),
+    P("ONKEYPRESS", "TKeyPressEvent"),
+    P("ONKEYUP", "TKeyEvent"),
+    Unavailable("CTL3D", "Boolean"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    Unavailable("OEMCONVERT", "Boolean"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+// ---- TCUSTOMCOMBOBOX, TCOMBOBOX ----
+
+constexpr TMethodDef kCustomComboBoxMethods[] = {
+    {"procedure CLEAR", Static, Call<&TCustomComboBox::Clear>},
+    {"procedure SELECTALL", Static, Call<&TCustomComboBox::SelectAll>},
+};
+
+constexpr TPropertyDef kCustomComboBoxProperties[] = {
+    {"DROPPEDDOWN", "BOOLEAN", paReadWrite, Accessor, Call<&TCustomComboBox::DroppedDown>,
+     CallSetter<&TCustomComboBox::SetDroppedDown>},
+    {"ITEMS", "TSTRINGS", paReadWrite, Accessor, Call<&TCustomComboBox::Items>,
+     AssignSetter<&TCustomComboBox::Items>},
+    {"ITEMINDEX", "INTEGER", paReadWrite, Accessor, Call<&TCustomComboBox::ItemIndex>,
+     CallSetter<&TCustomComboBox::SetItemIndex>},
+    {"CANVAS", "TCANVAS", paReadOnly, Accessor, Call<&TCustomComboBox::Canvas>},
+    {"SELLENGTH", "INTEGER", paReadWrite, Accessor, Call<&TCustomComboBox::SelLength>,
+     CallSetter<&TCustomComboBox::SetSelLength>},
+    {"SELSTART", "INTEGER", paReadWrite, Accessor, Call<&TCustomComboBox::SelStart>,
+     CallSetter<&TCustomComboBox::SetSelStart>},
+    {"SELTEXT", "String", paReadWrite, Accessor, Call<&TCustomComboBox::SelText>,
+     CallSetter<&TCustomComboBox::SetSelText>},
+};
+
+constexpr std::array kComboBoxPublishedOwn{
+    PublishedValue<&TCustomComboBox::Style, &TCustomComboBox::SetStyle>("STYLE"),
+    PublishedValue<&TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount>(
+        "DROPDOWNCOUNT"),
+    PublishedValue<&TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength>("MAXLENGTH"),
+    PublishedValue<&TCustomComboBox::Sorted, &TCustomComboBox::SetSorted>("SORTED"),
+    PublishedValue<&TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight>("ITEMHEIGHT"),
+    PublishedEvent<TCustomComboBox, &TCustomComboBox::OnDropDown>("ONDROPDOWN"),
+    PublishedEvent<TCustomComboBox, &TCustomComboBox::OnDrawItem>("ONDRAWITEM"),
+    PublishedEvent<TCustomComboBox, &TCustomComboBox::OnMeasureItem>("ONMEASUREITEM"),
+};
+
+constexpr TPropertyDef kComboBoxProperties[] = {
+    P("STYLE", "TComboBoxStyle"),
+    P("COLOR", "TColor"),
+    P("DROPDOWNCOUNT", "Integer"),
+    P("FONT", "TFont"),
+    P("MAXLENGTH", "Integer"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("SORTED", "Boolean"),
+    P("TEXT", "String"),
+    P("ONCHANGE", "TNotifyEvent"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONDBLCLICK", "TNotifyEvent"),
+    P("ONDROPDOWN", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    P("ONKEYDOWN", "TKeyEvent"),
+    P("ONKEYPRESS", "TKeyPressEvent"),
+    P("ONKEYUP", "TKeyEvent"),
+    Unavailable("CTL3D", "Boolean"),
+    P("DRAGMODE", "TDragMode"),
+    P("DRAGCURSOR", "Longint"),
+    P("ITEMHEIGHT", "Integer"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONDRAWITEM", "TDrawItemEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMEASUREITEM", "TMeasureItemEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
 // ---- TBUTTONCONTROL, TBUTTON ----
 
 constexpr std::array kButtonPublishedOwn{
@@ -398,6 +523,81 @@ constexpr TPropertyDef kRadioButtonProperties[] = {
     P("ONSTARTDRAG", "TStartDragEvent"),
 };
 
+// ---- TCUSTOMLISTBOX, TLISTBOX ----
+
+constexpr TMethodDef kCustomListBoxMethods[] = {
+    {"procedure CLEAR", Static, Call<&TCustomListBox::Clear>},
+    {"function ITEMATPOS(POS:TPOINT;EXISTING:BOOLEAN):INTEGER", Static,
+     Call<&TCustomListBox::ItemAtPos>},
+    {"function ITEMRECT(INDEX:INTEGER):TRECT", Static, Call<&TCustomListBox::ItemRect>},
+};
+
+constexpr TPropertyDef kCustomListBoxProperties[] = {
+    {"ITEMS", "TSTRINGS", paReadWrite, Accessor, Call<&TCustomListBox::Items>,
+     AssignSetter<&TCustomListBox::Items>},
+    {"ITEMINDEX", "INTEGER", paReadWrite, Accessor, Call<&TCustomListBox::ItemIndex>,
+     CallSetter<&TCustomListBox::SetItemIndex>},
+    {"SELCOUNT", "INTEGER", paReadOnly, Accessor, Call<&TCustomListBox::SelCount>},
+    {"SELECTED", "BOOLEAN INTEGER", paReadWrite, Accessor, Call<&TCustomListBox::Selected>,
+     CallSetter<&TCustomListBox::SetSelected>},
+    {"CANVAS", "TCANVAS", paReadOnly, Accessor, Call<&TCustomListBox::Canvas>},
+    {"TOPINDEX", "INTEGER", paReadWrite, Accessor, Call<&TCustomListBox::TopIndex>,
+     CallSetter<&TCustomListBox::SetTopIndex>},
+};
+
+constexpr std::array kListBoxPublishedOwn{
+    PublishedValue<&TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle>("BORDERSTYLE"),
+    PublishedValue<&TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect>("MULTISELECT"),
+    PublishedValue<&TCustomListBox::Sorted, &TCustomListBox::SetSorted>("SORTED"),
+    PublishedValue<&TCustomListBox::Style, &TCustomListBox::SetStyle>("STYLE"),
+    PublishedValue<&TCustomListBox::Columns, &TCustomListBox::SetColumns>("COLUMNS"),
+    PublishedValue<&TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect>(
+        "EXTENDEDSELECT"),
+    PublishedValue<&TCustomListBox::IntegralHeight, &TCustomListBox::SetIntegralHeight>(
+        "INTEGRALHEIGHT"),
+    PublishedValue<&TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight>("ITEMHEIGHT"),
+    PublishedEvent<TCustomListBox, &TCustomListBox::OnDrawItem>("ONDRAWITEM"),
+    PublishedEvent<TCustomListBox, &TCustomListBox::OnMeasureItem>("ONMEASUREITEM"),
+};
+
+constexpr TPropertyDef kListBoxProperties[] = {
+    P("BORDERSTYLE", "TBorderStyle"),
+    P("COLOR", "TColor"),
+    P("FONT", "TFont"),
+    P("MULTISELECT", "Boolean"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("SORTED", "Boolean"),
+    P("STYLE", "TListBoxStyle"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONDBLCLICK", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    P("ONKEYDOWN", "TKeyEvent"),
+    P("ONKEYPRESS", "TKeyPressEvent"),
+    P("ONKEYUP", "TKeyEvent"),
+    P("COLUMNS", "Integer"),
+    Unavailable("CTL3D", "Boolean"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    P("EXTENDEDSELECT", "Boolean"),
+    P("INTEGRALHEIGHT", "Boolean"),
+    P("ITEMHEIGHT", "Integer"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    Unavailable("TABWIDTH", "Integer"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONDRAWITEM", "TDrawItemEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMEASUREITEM", "TMeasureItemEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
 // ---- descriptions of the classes and their own members ----
 
 constexpr TDocDef kCustomGroupBoxDocs[] = {{"", "The parent of group boxes."}};
@@ -464,6 +664,81 @@ constexpr TDocDef kRadioButtonDocs[] = {
     {"ONDBLCLICK", "Not available: a script using it fails to load."},
 };
 
+constexpr TDocDef kCustomMemoDocs[] = {
+    {"", "The parent of memos: text of many lines."},
+    {"LINES",
+     "The lines of the text, a string list: changing it changes the memo, and what "
+     "the person types changes it."},
+};
+constexpr TDocDef kMemoDocs[] = {
+    {"", "A text of many lines the person can edit."},
+    {"BORDERSTYLE", "bsSingle for a frame, bsNone for none; kept only."},
+    {"HIDESELECTION", "Whether the selection hides while the memo has no focus; kept only."},
+    {"MAXLENGTH", "The longest text the memo takes; 0 for no limit."},
+    {"READONLY", "Whether the person cannot change the text."},
+    {"SCROLLBARS", "The scroll bars always shown: ssNone, ssHorizontal, ssVertical, ssBoth."},
+    {"WANTRETURNS",
+     "Whether Enter starts a new line; without it Enter goes to the form's "
+     "default button."},
+    {"WANTTABS", "Whether Tab types a tab instead of moving the focus."},
+    {"WORDWRAP", "Whether long lines wrap at the memo's edge."},
+};
+constexpr TDocDef kCustomComboBoxDocs[] = {
+    {"", "The parent of combo boxes: a list of items to choose from, with an edit."},
+    {"CLEAR", "Removes the items and empties the text."},
+    {"SELECTALL", "Selects the whole text of the edit part."},
+    {"DROPPEDDOWN", "Whether the list is shown (with a window)."},
+    {"ITEMS", "The items, a string list: changing it changes the box."},
+    {"ITEMINDEX", "The chosen item, counting from 0; -1 for none."},
+    {"CANVAS", "A canvas for measuring texts; what is drawn on it is not shown."},
+    {"SELLENGTH", "The length of the selection in the edit part."},
+    {"SELSTART", "Where the selection in the edit part starts, counting from 0."},
+    {"SELTEXT", "The selected text of the edit part; setting it replaces the selection."},
+};
+constexpr TDocDef kComboBoxDocs[] = {
+    {"", "A combo box."},
+    {"STYLE",
+     "csDropDown (an edit and a list), csSimple, or csDropDownList (the items only; "
+     "the owner-drawn kinds act as it)."},
+    {"DROPDOWNCOUNT", "How many items the list shows at once; kept only."},
+    {"MAXLENGTH", "The longest text the edit part takes; 0 for no limit."},
+    {"SORTED", "Whether the items are kept in order."},
+    {"ONDROPDOWN", "Called when the script drops the list down."},
+    {"ITEMHEIGHT", "The height of an item; kept only."},
+    {"ONDRAWITEM", "Kept only: items are drawn by the desktop."},
+    {"ONMEASUREITEM", "Kept only: items are drawn by the desktop."},
+};
+constexpr TDocDef kCustomListBoxDocs[] = {
+    {"", "The parent of list boxes: a list of items to choose one or more of."},
+    {"CLEAR", "Removes all items."},
+    {"ITEMATPOS",
+     "The item at a point of the box, by ItemHeight from the top item shown; "
+     "below the last, -1 when EXISTING, else the item count."},
+    {"ITEMRECT", "The rectangle of an item, by ItemHeight from the top item shown."},
+    {"ITEMS", "The items, a string list: changing it changes the box."},
+    {"ITEMINDEX", "The current item, counting from 0; -1 for none."},
+    {"SELCOUNT", "How many items are selected with MultiSelect; -1 without it."},
+    {"SELECTED", "Whether an item is selected."},
+    {"CANVAS", "A canvas for measuring texts; what is drawn on it is not shown."},
+    {"TOPINDEX", "The first item shown."},
+};
+constexpr TDocDef kListBoxDocs[] = {
+    {"", "A list box."},
+    {"BORDERSTYLE", "bsSingle for a frame, bsNone for none; kept only."},
+    {"MULTISELECT", "Whether any number of items can be selected."},
+    {"SORTED", "Whether the items are kept in order."},
+    {"STYLE", "lbStandard; the owner-drawn kinds act as it."},
+    {"COLUMNS", "The number of columns; kept only."},
+    {"EXTENDEDSELECT",
+     "With MultiSelect: whether Shift and Ctrl select ranges (else each click "
+     "toggles an item)."},
+    {"INTEGRALHEIGHT", "Whether the height is a whole number of items; kept only."},
+    {"ITEMHEIGHT", "The height of an item, as ItemAtPos and ItemRect count."},
+    {"TABWIDTH", "Not available: a script using it fails to load."},
+    {"ONDRAWITEM", "Kept only: items are drawn by the desktop."},
+    {"ONMEASUREITEM", "Kept only: items are drawn by the desktop."},
+};
+
 constexpr TClassDef kStdCtrlsClasses[] = {
     {"TCUSTOMGROUPBOX",
      "TCUSTOMCONTROL",
@@ -519,6 +794,42 @@ constexpr TClassDef kStdCtrlsClasses[] = {
      {},
      coNone,
      kEditDocs},
+    {"TCUSTOMMEMO",
+     "TCUSTOMEDIT",
+     &kCustomMemoClass,
+     NewInstance<TCustomMemo>,
+     {},
+     kCustomMemoProperties,
+     {},
+     coNone,
+     kCustomMemoDocs},
+    {"TMEMO",
+     "TCUSTOMMEMO",
+     &kMemoClass,
+     NewInstance<TMemo>,
+     {},
+     kMemoProperties,
+     {},
+     coNone,
+     kMemoDocs},
+    {"TCUSTOMCOMBOBOX",
+     "TWINCONTROL",
+     &kCustomComboBoxClass,
+     NewInstance<TCustomComboBox>,
+     kCustomComboBoxMethods,
+     kCustomComboBoxProperties,
+     {},
+     coNone,
+     kCustomComboBoxDocs},
+    {"TCOMBOBOX",
+     "TCUSTOMCOMBOBOX",
+     &kComboBoxClass,
+     NewInstance<TComboBox>,
+     {},
+     kComboBoxProperties,
+     {},
+     coNone,
+     kComboBoxDocs},
     {"TBUTTONCONTROL",
      "TWINCONTROL",
      &kButtonControlClass,
@@ -564,6 +875,24 @@ constexpr TClassDef kStdCtrlsClasses[] = {
      {},
      coNone,
      kRadioButtonDocs},
+    {"TCUSTOMLISTBOX",
+     "TWINCONTROL",
+     &kCustomListBoxClass,
+     NewInstance<TCustomListBox>,
+     kCustomListBoxMethods,
+     kCustomListBoxProperties,
+     {},
+     coNone,
+     kCustomListBoxDocs},
+    {"TLISTBOX",
+     "TCUSTOMLISTBOX",
+     &kListBoxClass,
+     NewInstance<TListBox>,
+     {},
+     kListBoxProperties,
+     {},
+     coNone,
+     kListBoxDocs},
 };
 
 // The shared descriptions of the properties a class declares and does not describe itself.
@@ -585,6 +914,9 @@ constexpr auto kEditPublished = Join(kEditPublishedOwn, kAllShared);
 constexpr auto kButtonPublished = Join(kButtonPublishedOwn, kAllShared);
 constexpr auto kCheckBoxPublished = Join(kCheckBoxPublishedOwn, kAllShared);
 constexpr auto kRadioButtonPublished = Join(kRadioButtonPublishedOwn, kSharedPublished);
+constexpr auto kMemoPublished = Join(kMemoPublishedOwn, kAllShared);
+constexpr auto kComboBoxPublished = Join(kComboBoxPublishedOwn, kAllShared);
+constexpr auto kListBoxPublished = Join(kListBoxPublishedOwn, kAllShared);
 
 }  // namespace
 
@@ -605,6 +937,16 @@ constinit const executor::TPSClassInfo kCheckBoxClass{"TCHECKBOX", &kCustomCheck
                                                       kCheckBoxPublished};
 constinit const executor::TPSClassInfo kRadioButtonClass{"TRADIOBUTTON", &kButtonControlClass,
                                                          kRadioButtonPublished};
+
+constinit const executor::TPSClassInfo kCustomMemoClass{"TCUSTOMMEMO", &kCustomEditClass, {}};
+constinit const executor::TPSClassInfo kMemoClass{"TMEMO", &kCustomMemoClass, kMemoPublished};
+constinit const executor::TPSClassInfo kCustomComboBoxClass{
+    "TCUSTOMCOMBOBOX", &kWinControlClass, {}};
+constinit const executor::TPSClassInfo kComboBoxClass{"TCOMBOBOX", &kCustomComboBoxClass,
+                                                      kComboBoxPublished};
+constinit const executor::TPSClassInfo kCustomListBoxClass{"TCUSTOMLISTBOX", &kWinControlClass, {}};
+constinit const executor::TPSClassInfo kListBoxClass{"TLISTBOX", &kCustomListBoxClass,
+                                                     kListBoxPublished};
 
 void CompileStdCtrlsLibrary(compiler::TPSPascalCompiler& comp) {
   comp.RegistrationGroup = "Standard controls";

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
+#include "engine/classlib/errors.h"
 #include "engine/classlib/eventargs.h"
 #include "engine/classlib/forms.h"
 #include "platform/drawing.h"
@@ -295,6 +297,429 @@ void TRadioButton::PeerEvent(TarvoEvent& e) {
   }
   if (e.Kind == teClick) return FireNotify(OnClick);
   TButtonControl::PeerEvent(e);
+}
+
+// ---- the lines and items of controls ----
+
+void TControlStrings::Check(int32_t index) const {
+  if (index < 0 || index >= Count()) throw EStringListError("List index out of bounds");
+}
+
+void TControlStrings::Changed() {
+  if (!fQuiet && UpdateCount() == 0) fOwner.ItemsChanged();
+}
+
+void TControlStrings::SetUpdateState(bool updating) {
+  if (!updating) Changed();
+}
+
+std::string TControlStrings::Get(int32_t index) const {
+  Check(index);
+  return fItems[static_cast<size_t>(index)];
+}
+
+void TControlStrings::Put(int32_t index, std::string_view s) {
+  Check(index);
+  if (fSorted) {
+    TObject* object = fObjects[static_cast<size_t>(index)];
+    BeginUpdate();
+    Delete(index);
+    AddObject(s, object);
+    EndUpdate();
+    return;
+  }
+  fItems[static_cast<size_t>(index)] = s;
+  Changed();
+}
+
+TObject* TControlStrings::Objects(int32_t index) const {
+  Check(index);
+  return fObjects[static_cast<size_t>(index)];
+}
+
+void TControlStrings::PutObject(int32_t index, TObject* object) {
+  Check(index);
+  fObjects[static_cast<size_t>(index)] = object;
+}
+
+void TControlStrings::Insert(int32_t index, std::string_view s) {
+  if (index < 0 || index > Count()) throw EStringListError("List index out of bounds");
+  fItems.insert(fItems.begin() + index, std::string(s));
+  fObjects.insert(fObjects.begin() + index, nullptr);
+  Changed();
+}
+
+int32_t TControlStrings::Add(std::string_view s) {
+  int32_t index = Count();
+  if (fSorted) {
+    index = 0;
+    while (index < Count() && CompareStrings(fItems[static_cast<size_t>(index)], s) <= 0)
+      ++index;
+  }
+  Insert(index, s);
+  return index;
+}
+
+void TControlStrings::Delete(int32_t index) {
+  Check(index);
+  fItems.erase(fItems.begin() + index);
+  fObjects.erase(fObjects.begin() + index);
+  Changed();
+}
+
+void TControlStrings::Clear() {
+  if (fItems.empty()) return;
+  fItems.clear();
+  fObjects.clear();
+  Changed();
+}
+
+void TControlStrings::SetSorted(bool value) {
+  fSorted = value;
+  if (!value) return;
+  std::vector<size_t> order(fItems.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [this](size_t a, size_t b) { return CompareStrings(fItems[a], fItems[b]) < 0; });
+  std::vector<std::string> items;
+  std::vector<TObject*> objects;
+  for (size_t i : order) {
+    items.push_back(fItems[i]);
+    objects.push_back(fObjects[i]);
+  }
+  fItems = std::move(items);
+  fObjects = std::move(objects);
+  Changed();
+}
+
+std::string TControlStrings::Joined() const {
+  std::string text;
+  for (size_t i = 0; i < fItems.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += fItems[i];
+  }
+  return text;
+}
+
+void TControlStrings::Take(std::string_view text, char separator) {
+  fQuiet = true;
+  fItems.clear();
+  fObjects.clear();
+  size_t start = 0;
+  while (start <= text.size() && !text.empty()) {
+    const size_t end = text.find(separator, start);
+    fItems.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    fObjects.push_back(nullptr);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  fQuiet = false;
+}
+
+// ---- memos ----
+
+TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner) {
+  fWidth = 185;
+  fHeight = 89;
+}
+
+// The text and the lines are one: a line break ends every line but the last.
+void TCustomMemo::SetText(std::string_view value) {
+  std::string text(value);
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+  if (text == fText) return;
+  fLines.Take(text, '\n');
+  TControl::SetText(text);
+  SetModified(true);
+  FireNotify(OnChange);
+}
+
+void TCustomMemo::ItemsChanged() {
+  const std::string text = fLines.Joined();
+  if (text == fText) return;
+  TControl::SetText(text);
+  SetModified(true);
+  FireNotify(OnChange);
+}
+
+void TCustomMemo::SetScrollBars(uint8_t value) {
+  fScrollBars = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprScrollBars, value);
+}
+
+void TCustomMemo::SetWantTabs(bool value) {
+  fWantTabs = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprWantTabs, value);
+}
+
+void TCustomMemo::SetWordWrap(bool value) {
+  fWordWrap = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprWordWrap, value);
+}
+
+void TCustomMemo::ApplyToPeer() {
+  TCustomEdit::ApplyToPeer();
+  platform::SetPeerText(fPeer, fText);
+  platform::SetPeerProperty(fPeer, tprWordWrap, fWordWrap);
+  if (fScrollBars) platform::SetPeerProperty(fPeer, tprScrollBars, fScrollBars);
+  if (fWantTabs) platform::SetPeerProperty(fPeer, tprWantTabs, 1);
+}
+
+// Without WantReturns, Enter is left to the form (its default button).
+void TCustomMemo::PeerEvent(TarvoEvent& e) {
+  if (e.Kind == teKeyDown && e.Key == 13 && !fWantReturns) {
+    TWinControl::PeerEvent(e);
+    for (TControl* c = Parent(); c != nullptr && e.Key != 0; c = c->Parent())
+      if (auto* form = dynamic_cast<TForm*>(c)) form->PeerEvent(e);
+    e.Key = 0;
+    return;
+  }
+  if (e.Kind != teChange) return TCustomEdit::PeerEvent(e);
+  const std::string text = platform::PeerText(fPeer);
+  if (text == fText) return;
+  fLines.Take(text, '\n');
+  fText = text;
+  SetModified(true);
+  FireNotify(OnChange);
+}
+
+// ---- combo boxes ----
+
+TCustomComboBox::TCustomComboBox(TComponent* owner)
+    : TWinControl(owner), fCanvas(std::make_unique<TCanvas>()) {
+  fWidth = 145;
+  fHeight = 25;
+  SetTabStop(true);
+}
+
+void TCustomComboBox::SetItemIndex(int32_t value) {
+  if (value < -1 || value >= fItems.Count()) value = -1;
+  if (value == fItemIndex) return;
+  fItemIndex = value;
+  TControl::SetText(value >= 0 ? fItems.Get(value) : std::string());
+  if (fPeer) platform::SetPeerProperty(fPeer, tprItemIndex, value);
+}
+
+void TCustomComboBox::SetText(std::string_view value) {
+  const int32_t index = fItems.IndexOf(value);
+  if (!Editable() && index < 0) return;
+  std::string text(value);
+  if (fMaxLength > 0 && text.size() > static_cast<size_t>(fMaxLength)) text.resize(fMaxLength);
+  fItemIndex = index;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprItemIndex, index);
+  if (text == fText) return;
+  TControl::SetText(text);
+  FireNotify(OnChange);
+}
+
+void TCustomComboBox::ItemsChanged() {
+  if (fItemIndex >= fItems.Count()) fItemIndex = -1;
+  if (fPeer) {
+    platform::SetPeerItems(fPeer, fItems.Joined());
+    platform::SetPeerProperty(fPeer, tprItemIndex, fItemIndex);
+  }
+}
+
+bool TCustomComboBox::DroppedDown() {
+  return fPeer && platform::PeerProperty(fPeer, tprDroppedDown) != 0;
+}
+
+void TCustomComboBox::SetDroppedDown(bool value) {
+  if (value && PeerNeeded()) FireNotify(OnDropDown);
+  if (fPeer) platform::SetPeerProperty(fPeer, tprDroppedDown, value);
+}
+
+int32_t TCustomComboBox::SelStart() {
+  if (fPeer) fSelStart = platform::PeerProperty(fPeer, tprSelStart);
+  return fSelStart;
+}
+
+void TCustomComboBox::SetSelStart(int32_t value) {
+  fSelStart = std::clamp(value, 0, GetTextLen());
+  fSelLength = 0;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprSelStart, fSelStart);
+}
+
+int32_t TCustomComboBox::SelLength() {
+  if (fPeer) fSelLength = platform::PeerProperty(fPeer, tprSelLength);
+  return fSelLength;
+}
+
+void TCustomComboBox::SetSelLength(int32_t value) {
+  fSelLength = std::clamp(value, 0, GetTextLen() - SelStart());
+  if (fPeer) platform::SetPeerProperty(fPeer, tprSelLength, fSelLength);
+}
+
+std::string TCustomComboBox::SelText() {
+  const int32_t start = SelStart();
+  return fText.substr(static_cast<size_t>(start), static_cast<size_t>(SelLength()));
+}
+
+void TCustomComboBox::SetSelText(std::string_view value) {
+  const int32_t start = SelStart();
+  std::string text = fText;
+  text.replace(static_cast<size_t>(start), static_cast<size_t>(SelLength()), value);
+  SetText(text);
+  SetSelStart(start + static_cast<int32_t>(value.size()));
+}
+
+void TCustomComboBox::Clear() {
+  fItems.Clear();
+  fItemIndex = -1;
+  SetText("");
+}
+
+void TCustomComboBox::SelectAll() {
+  SetSelStart(0);
+  SetSelLength(GetTextLen());
+}
+
+void TCustomComboBox::SetStyle(uint8_t value) {
+  fStyle = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprComboStyle, value == 1 ? 1 : Editable() ? 0 : 2);
+}
+
+void TCustomComboBox::SetMaxLength(int32_t value) {
+  fMaxLength = std::max(value, 0);
+  if (fPeer) platform::SetPeerProperty(fPeer, tprMaxLength, fMaxLength);
+}
+
+void TCustomComboBox::ApplyToPeer() {
+  TWinControl::ApplyToPeer();
+  platform::SetPeerProperty(fPeer, tprComboStyle, fStyle == 1 ? 1 : Editable() ? 0 : 2);
+  platform::SetPeerItems(fPeer, fItems.Joined());
+  platform::SetPeerProperty(fPeer, tprItemIndex, fItemIndex);
+  if (Editable()) platform::SetPeerText(fPeer, fText);
+  if (fMaxLength > 0) platform::SetPeerProperty(fPeer, tprMaxLength, fMaxLength);
+}
+
+// A choice from the list (its item) or typing (its text) changes the box: OnChange.
+void TCustomComboBox::PeerEvent(TarvoEvent& e) {
+  if (e.Kind == teChange) {
+    const std::string text = platform::PeerText(fPeer);
+    fItemIndex = e.Key >= 0 ? e.Key : fItems.IndexOf(text);
+    if (text == fText && e.Key == -2) return;
+    fText = text;
+    FireNotify(OnChange);
+    return;
+  }
+  if (e.Kind == teClick) return FireNotify(OnClick);
+  TWinControl::PeerEvent(e);
+}
+
+// ---- list boxes ----
+
+TCustomListBox::TCustomListBox(TComponent* owner)
+    : TWinControl(owner), fCanvas(std::make_unique<TCanvas>()) {
+  fWidth = 121;
+  fHeight = 97;
+  SetTabStop(true);
+}
+
+void TCustomListBox::SetItemIndex(int32_t value) {
+  if (value < -1 || value >= fItems.Count()) value = -1;
+  fItemIndex = value;
+  if (!fMultiSelect) std::fill(fSelected.begin(), fSelected.end(), false);
+  if (value >= 0) fSelected[static_cast<size_t>(value)] = true;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprItemIndex, value);
+}
+
+int32_t TCustomListBox::SelCount() const {
+  if (!fMultiSelect) return -1;
+  return static_cast<int32_t>(std::count(fSelected.begin(), fSelected.end(), true));
+}
+
+bool TCustomListBox::Selected(int32_t index) const {
+  if (index < 0 || index >= fItems.Count()) throw EStringListError("List index out of bounds");
+  return fSelected[static_cast<size_t>(index)];
+}
+
+void TCustomListBox::SetSelected(int32_t index, bool value) {
+  if (index < 0 || index >= fItems.Count()) throw EStringListError("List index out of bounds");
+  if (!fMultiSelect) {
+    if (value)
+      SetItemIndex(index);
+    else if (fItemIndex == index)
+      SetItemIndex(-1);
+    return;
+  }
+  fSelected[static_cast<size_t>(index)] = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprSelect, index * 2 + (value ? 1 : 0));
+}
+
+int32_t TCustomListBox::TopIndex() {
+  if (fPeer) fTopIndex = platform::PeerProperty(fPeer, tprTopIndex);
+  return fTopIndex;
+}
+
+void TCustomListBox::SetTopIndex(int32_t value) {
+  fTopIndex = std::clamp(value, 0, std::max(fItems.Count() - 1, 0));
+  if (fPeer) platform::SetPeerProperty(fPeer, tprTopIndex, fTopIndex);
+}
+
+int32_t TCustomListBox::ItemAtPos(TPoint pos, bool existing) {
+  const int32_t index = pos.Y < 0 ? -1 : TopIndex() + pos.Y / fItemHeight;
+  if (pos.X < 0 || pos.X >= fWidth || index < 0) return -1;
+  if (index >= fItems.Count()) return existing ? -1 : fItems.Count();
+  return index;
+}
+
+TRect TCustomListBox::ItemRect(int32_t index) {
+  const int32_t top = (index - TopIndex()) * fItemHeight;
+  return {0, top, fWidth, top + fItemHeight};
+}
+
+void TCustomListBox::ItemsChanged() {
+  fSelected.assign(static_cast<size_t>(fItems.Count()), false);
+  if (fItemIndex >= fItems.Count()) fItemIndex = -1;
+  if (fItemIndex >= 0) fSelected[static_cast<size_t>(fItemIndex)] = true;
+  if (fPeer) {
+    platform::SetPeerItems(fPeer, fItems.Joined());
+    platform::SetPeerProperty(fPeer, tprItemIndex, fItemIndex);
+  }
+}
+
+void TCustomListBox::SetMultiSelect(bool value) {
+  fMultiSelect = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprMultiSelect, SelectionMode());
+}
+
+void TCustomListBox::SetExtendedSelect(bool value) {
+  fExtendedSelect = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprMultiSelect, SelectionMode());
+}
+
+void TCustomListBox::ApplyToPeer() {
+  TWinControl::ApplyToPeer();
+  platform::SetPeerProperty(fPeer, tprMultiSelect, SelectionMode());
+  platform::SetPeerItems(fPeer, fItems.Joined());
+  platform::SetPeerProperty(fPeer, tprItemIndex, fItemIndex);
+  for (int32_t i = 0; i < fItems.Count(); ++i)
+    if (fSelected[static_cast<size_t>(i)] && i != fItemIndex)
+      platform::SetPeerProperty(fPeer, tprSelect, i * 2 + 1);
+  if (fTopIndex > 0) platform::SetPeerProperty(fPeer, tprTopIndex, fTopIndex);
+}
+
+// The person's selection, read back from the peer as item numbers.
+void TCustomListBox::PeerEvent(TarvoEvent& e) {
+  if (e.Kind == teChange) {
+    std::fill(fSelected.begin(), fSelected.end(), false);
+    const std::string rows = platform::PeerText(fPeer);
+    size_t start = 0;
+    while (start < rows.size()) {
+      size_t end = rows.find(',', start);
+      if (end == std::string::npos) end = rows.size();
+      const int32_t row = std::atoi(rows.substr(start, end - start).c_str());
+      if (row >= 0 && row < fItems.Count()) fSelected[static_cast<size_t>(row)] = true;
+      start = end + 1;
+    }
+    fItemIndex = platform::PeerProperty(fPeer, tprItemIndex);
+    return;
+  }
+  if (e.Kind == teClick) return FireNotify(OnClick);
+  TWinControl::PeerEvent(e);
 }
 
 }  // namespace tarvo::classlib

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/classlib/controls.h"
+#include "engine/classlib/strings.h"
 
 namespace tarvo::classlib {
 
@@ -28,6 +29,47 @@ extern const executor::TPSClassInfo kButtonClass;
 extern const executor::TPSClassInfo kCustomCheckBoxClass;
 extern const executor::TPSClassInfo kCheckBoxClass;
 extern const executor::TPSClassInfo kRadioButtonClass;
+extern const executor::TPSClassInfo kCustomMemoClass;
+extern const executor::TPSClassInfo kMemoClass;
+extern const executor::TPSClassInfo kCustomComboBoxClass;
+extern const executor::TPSClassInfo kComboBoxClass;
+extern const executor::TPSClassInfo kCustomListBoxClass;
+extern const executor::TPSClassInfo kListBoxClass;
+
+// The lines of a memo and the items of a combo box or list box: a string list that tells its
+// control of every change (once for a BeginUpdate .. EndUpdate batch). Sorted keeps it in
+// order.
+class TControlStrings final : public TStrings {
+ public:
+  explicit TControlStrings(TControl& owner) : fOwner(owner) {}
+  int32_t Count() const override { return static_cast<int32_t>(fItems.size()); }
+  std::string Get(int32_t index) const override;
+  void Put(int32_t index, std::string_view s) override;
+  TObject* Objects(int32_t index) const override;
+  void PutObject(int32_t index, TObject* object) override;
+  void Insert(int32_t index, std::string_view s) override;
+  int32_t Add(std::string_view s) override;
+  void Delete(int32_t index) override;
+  void Clear() override;
+  bool Sorted() const { return fSorted; }
+  void SetSorted(bool value);
+  // The lines as the control's peer takes them, and a quiet load from the peer.
+  std::string Joined() const;
+  void Take(std::string_view text, char separator);
+
+ protected:
+  void SetUpdateState(bool updating) override;
+
+ private:
+  void Check(int32_t index) const;
+  void Changed();
+
+  TControl& fOwner;
+  std::vector<std::string> fItems;
+  std::vector<TObject*> fObjects;
+  bool fSorted = false;
+  bool fQuiet = false;
+};
 
 class TCustomGroupBox : public TCustomControl {
  public:
@@ -246,6 +288,176 @@ class TRadioButton final : public TButtonControl {
  private:
   bool fChecked = false;
   TAlignment fAlignment = taRightJustify;
+};
+
+// A memo: its text is its Lines.
+class TCustomMemo : public TCustomEdit {
+ public:
+  explicit TCustomMemo(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kCustomMemoClass; }
+  TStrings* Lines() { return &fLines; }
+  void SetText(std::string_view value) override;
+  void ItemsChanged() override;
+
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment value) { fAlignment = value; }
+  uint8_t ScrollBars() const { return fScrollBars; }
+  void SetScrollBars(uint8_t value);
+  bool WantReturns() const { return fWantReturns; }
+  void SetWantReturns(bool value) { fWantReturns = value; }
+  bool WantTabs() const { return fWantTabs; }
+  void SetWantTabs(bool value);
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool value);
+
+  void PeerEvent(TarvoEvent& event) override;
+
+ protected:
+  TarvoPeerKind PeerKind() const override { return tpMemo; }
+  void ApplyToPeer() override;
+
+ private:
+  TControlStrings fLines{*this};
+  TAlignment fAlignment = taLeftJustify;
+  uint8_t fScrollBars = 0;
+  bool fWantReturns = true;
+  bool fWantTabs = false;
+  bool fWordWrap = true;
+};
+
+class TMemo final : public TCustomMemo {
+ public:
+  using TCustomMemo::TCustomMemo;
+  const executor::TPSClassInfo& ClassInfo() const override { return kMemoClass; }
+};
+
+// Combo boxes: Items, the chosen ItemIndex and the text of the edit part.
+class TCustomComboBox : public TWinControl {
+ public:
+  explicit TCustomComboBox(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kCustomComboBoxClass; }
+  TStrings* Items() { return &fItems; }
+  int32_t ItemIndex() const { return fItemIndex; }
+  void SetItemIndex(int32_t value);
+  bool DroppedDown();
+  void SetDroppedDown(bool value);
+  TCanvas* Canvas() const { return fCanvas.get(); }
+  int32_t SelStart();
+  void SetSelStart(int32_t value);
+  int32_t SelLength();
+  void SetSelLength(int32_t value);
+  std::string SelText();
+  void SetSelText(std::string_view value);
+  void Clear();
+  void SelectAll();
+  // A csDropDownList box shows only its items' texts.
+  void SetText(std::string_view value) override;
+  void ItemsChanged() override;
+
+  uint8_t Style() const { return fStyle; }
+  void SetStyle(uint8_t value);
+  int32_t DropDownCount() const { return fDropDownCount; }
+  void SetDropDownCount(int32_t value) { fDropDownCount = value; }
+  int32_t MaxLength() const { return fMaxLength; }
+  void SetMaxLength(int32_t value);
+  bool Sorted() const { return fItems.Sorted(); }
+  void SetSorted(bool value) { fItems.SetSorted(value); }
+  int32_t ItemHeight() const { return fItemHeight; }
+  void SetItemHeight(int32_t value) { fItemHeight = value; }
+  executor::TPSEventHandler OnDropDown, OnDrawItem, OnMeasureItem;
+
+  void PeerEvent(TarvoEvent& event) override;
+
+ protected:
+  TarvoPeerKind PeerKind() const override { return tpComboBox; }
+  void ApplyToPeer() override;
+
+ private:
+  bool Editable() const { return fStyle != 2; }
+
+  TControlStrings fItems{*this};
+  std::unique_ptr<TCanvas> fCanvas;
+  int32_t fItemIndex = -1;
+  uint8_t fStyle = 0;  // csDropDown
+  int32_t fDropDownCount = 8;
+  int32_t fMaxLength = 0;
+  int32_t fItemHeight = 16;
+  int32_t fSelStart = 0;
+  int32_t fSelLength = 0;
+};
+
+class TComboBox final : public TCustomComboBox {
+ public:
+  using TCustomComboBox::TCustomComboBox;
+  const executor::TPSClassInfo& ClassInfo() const override { return kComboBoxClass; }
+};
+
+// List boxes: Items, the current ItemIndex and, with MultiSelect, any number selected.
+class TCustomListBox : public TWinControl {
+ public:
+  explicit TCustomListBox(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kCustomListBoxClass; }
+  TStrings* Items() { return &fItems; }
+  int32_t ItemIndex() const { return fItemIndex; }
+  void SetItemIndex(int32_t value);
+  int32_t SelCount() const;
+  bool Selected(int32_t index) const;
+  void SetSelected(int32_t index, bool value);
+  TCanvas* Canvas() const { return fCanvas.get(); }
+  int32_t TopIndex();
+  void SetTopIndex(int32_t value);
+  void Clear() { fItems.Clear(); }
+  // By the item height, from the top item shown: the item at [pos], or -1 (or Count when
+  // not [existing]) below the last.
+  int32_t ItemAtPos(TPoint pos, bool existing);
+  TRect ItemRect(int32_t index);
+  void ItemsChanged() override;
+
+  uint8_t BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(uint8_t value) { fBorderStyle = value; }
+  bool MultiSelect() const { return fMultiSelect; }
+  void SetMultiSelect(bool value);
+  bool ExtendedSelect() const { return fExtendedSelect; }
+  void SetExtendedSelect(bool value);
+  bool Sorted() const { return fItems.Sorted(); }
+  void SetSorted(bool value) { fItems.SetSorted(value); }
+  uint8_t Style() const { return fStyle; }
+  void SetStyle(uint8_t value) { fStyle = value; }
+  int32_t Columns() const { return fColumns; }
+  void SetColumns(int32_t value) { fColumns = value; }
+  bool IntegralHeight() const { return fIntegralHeight; }
+  void SetIntegralHeight(bool value) { fIntegralHeight = value; }
+  int32_t ItemHeight() const { return fItemHeight; }
+  void SetItemHeight(int32_t value) { fItemHeight = value > 0 ? value : fItemHeight; }
+  executor::TPSEventHandler OnDrawItem, OnMeasureItem;
+
+  void PeerEvent(TarvoEvent& event) override;
+
+ protected:
+  TarvoPeerKind PeerKind() const override { return tpListBox; }
+  void ApplyToPeer() override;
+
+ private:
+  int32_t SelectionMode() const { return fMultiSelect ? (fExtendedSelect ? 2 : 1) : 0; }
+
+  TControlStrings fItems{*this};
+  std::vector<bool> fSelected;
+  std::unique_ptr<TCanvas> fCanvas;
+  int32_t fItemIndex = -1;
+  int32_t fTopIndex = 0;
+  uint8_t fBorderStyle = 1;
+  bool fMultiSelect = false;
+  bool fExtendedSelect = true;
+  uint8_t fStyle = 0;
+  int32_t fColumns = 0;
+  bool fIntegralHeight = false;
+  int32_t fItemHeight = 16;
+};
+
+class TListBox final : public TCustomListBox {
+ public:
+  using TCustomListBox::TCustomListBox;
+  const executor::TPSClassInfo& ClassInfo() const override { return kListBoxClass; }
 };
 
 // The standard controls' types and the classes above, in their registration order.

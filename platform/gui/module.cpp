@@ -354,6 +354,10 @@ int32_t GetProperty(void* peer, int property) {
   return Guarded(0, [&] { return PeerProperty(peer, property); });
 }
 
+void SetItems(void* peer, const char* lines) {
+  Quietly([&] { SetPeerItems(peer, Q(lines)); });
+}
+
 char* GetText(void* peer) {
   try {
     return Copy(PeerText(peer));
@@ -442,6 +446,7 @@ const TarvoGuiTable kTable = {kTarvoGuiVersion,
                               MessageBox,
                               SetProperty,
                               GetProperty,
+                              SetItems,
                               GetText,
                               SetFont};
 

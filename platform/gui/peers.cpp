@@ -6,9 +6,11 @@
 #include "platform/gui/painting.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -16,11 +18,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
@@ -91,7 +97,10 @@ template <class Base>
 class TPeer final : public Base, public TPeerLink {
  public:
   TPeer(QWidget* parent, void* context, bool window)
-      : Base(parent), TPeerLink(context), fClickBySignal(std::is_base_of_v<QAbstractButton, Base>) {
+      : Base(parent),
+        TPeerLink(context),
+        fClickBySignal(std::is_base_of_v<QAbstractButton, Base> ||
+                       std::is_same_v<Base, QListWidget> || std::is_same_v<Base, QComboBox>) {
     if (window) this->setWindowFlags(Qt::Window);
     this->setMouseTracking(true);
     if constexpr (std::is_same_v<Base, QWidget> || std::is_same_v<Base, QGroupBox>)
@@ -263,8 +272,13 @@ Qt::CursorShape CursorShapeOf(int32_t cursor) {
   }
 }
 
+// Scroll areas (memos, list boxes) take the mouse in their viewport.
 void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, int32_t lparam) {
-  const QPointF at(static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>(lparam >> 16));
+  QPointF at(static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>(lparam >> 16));
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+    at = area->viewport()->mapFrom(w, at.toPoint());
+    w = area->viewport();
+  }
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
                                     ? Qt::MouseButtons()
                                     : Qt::MouseButtons(button);
@@ -330,6 +344,37 @@ void* CreatePeerWidget(int kind, void* parent, void* context) {
     case tpGroupBox:
       link = Make<QGroupBox>(owner, context);
       break;
+    case tpMemo: {
+      // Changes the script makes are set with the signals blocked: only the person's come.
+      auto* memo = Make<QPlainTextEdit>(owner, context);
+      QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
+                       [memo] { memo->Post(Changed(0)); });
+      link = memo;
+      break;
+    }
+    case tpComboBox: {
+      auto* combo = Make<QComboBox>(owner, context);
+      combo->setEditable(true);
+      QObject::connect(combo, &QComboBox::activated, combo, [combo](int index) {
+        if (combo->Post(Changed(index))) combo->Post(TPeerLink::Event(teClick));
+      });
+      QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] {
+        if (combo->lineEdit() && combo->lineEdit()->isModified()) combo->Post(Changed(-2));
+      });
+      link = combo;
+      break;
+    }
+    case tpListBox: {
+      auto* list = Make<QListWidget>(owner, context);
+      QObject::connect(list, &QListWidget::itemSelectionChanged, list,
+                       [list] { list->Post(Changed(0)); });
+      QObject::connect(list, &QListWidget::itemClicked, list,
+                       [list] { list->Post(TPeerLink::Event(teClick)); });
+      QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                       [list] { list->Post(TPeerLink::Event(teDblClick)); });
+      link = list;
+      break;
+    }
     default:
       link = Make<QWidget>(owner, context);
       break;
@@ -364,20 +409,129 @@ void SetPeerText(void* peer, const QString& text) {
     button->setText(text);
   } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
     group->setTitle(text);
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+    if (memo->toPlainText() != text) {
+      const QSignalBlocker quiet(memo);
+      memo->setPlainText(text);
+    }
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    const QSignalBlocker quiet(combo);
+    if (combo->isEditable()) {
+      combo->setEditText(text);
+    } else {
+      combo->setCurrentIndex(combo->findText(text));
+    }
   } else {
     w->setWindowTitle(text);
   }
 }
 
 QString PeerText(void* peer) {
-  if (auto* edit = qobject_cast<QLineEdit*>(Peer(peer))) return edit->text();
-  return Peer(peer)->windowTitle();
+  QWidget* w = Peer(peer);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) return memo->toPlainText();
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+  if (auto* list = qobject_cast<QListWidget*>(w)) {
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->isSelected()) rows << QString::number(i);
+    return rows.join(',');
+  }
+  return w->windowTitle();
+}
+
+void SetPeerItems(void* peer, const QString& lines) {
+  QStringList items = lines.split('\n');
+  if (lines.isEmpty()) items.clear();
+  QWidget* w = Peer(peer);
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    const QSignalBlocker quiet(combo);
+    const QString text = combo->currentText();
+    const int index = combo->currentIndex();
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(index < combo->count() ? index : -1);
+    if (combo->isEditable()) combo->setEditText(text);
+  } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(items);
+  }
 }
 
 void SetPeerProperty(void* peer, int property, int32_t value) {
   QWidget* w = Peer(peer);
-  auto* edit = qobject_cast<QLineEdit*>(w);
+  auto* combo = qobject_cast<QComboBox*>(w);
+  auto* list = qobject_cast<QListWidget*>(w);
+  auto* memo = qobject_cast<QPlainTextEdit*>(w);
+  auto* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
   auto* label = qobject_cast<QLabel*>(w);
+  switch (property) {
+    case tprItemIndex:
+      if (combo) {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(value);
+      }
+      if (list) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentRow(value);
+        if (value < 0) list->clearSelection();
+      }
+      return;
+    case tprComboStyle:
+      if (combo) combo->setEditable(value != 2);
+      return;
+    case tprMultiSelect:
+      if (list)
+        list->setSelectionMode(value == 2   ? QAbstractItemView::ExtendedSelection
+                               : value == 1 ? QAbstractItemView::MultiSelection
+                                            : QAbstractItemView::SingleSelection);
+      return;
+    case tprTopIndex:
+      if (list && value >= 0 && value < list->count())
+        list->scrollToItem(list->item(value), QAbstractItemView::PositionAtTop);
+      return;
+    case tprSelect:
+      if (list && value / 2 < list->count()) {
+        const QSignalBlocker quiet(list);
+        list->item(value / 2)->setSelected(value % 2 != 0);
+      }
+      return;
+    case tprDroppedDown:
+      if (combo) {
+        if (value) {
+          combo->showPopup();
+        } else {
+          combo->hidePopup();
+        }
+      }
+      return;
+    case tprScrollBars:
+      if (memo) {
+        memo->setHorizontalScrollBarPolicy(value & 1 ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAsNeeded);
+        memo->setVerticalScrollBarPolicy(value & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+      }
+      return;
+    case tprWantTabs:
+      if (memo) memo->setTabChangesFocus(value == 0);
+      return;
+    default:
+      break;
+  }
+  if (memo) {
+    if (property == tprReadOnly) memo->setReadOnly(value != 0);
+    if (property == tprWordWrap)
+      memo->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    if (property == tprCommand) {
+      if (value == 0) memo->copy();
+      if (value == 1) memo->cut();
+      if (value == 2) memo->paste();
+      if (value == 3) memo->selectAll();
+      if (value == 4) memo->textCursor().removeSelectedText();
+    }
+    return;
+  }
   switch (property) {
     case tprMaxLength:
       if (edit) edit->setMaxLength(value > 0 ? value : 32767);
@@ -442,7 +596,26 @@ void SetPeerProperty(void* peer, int property, int32_t value) {
 }
 
 int32_t PeerProperty(void* peer, int property) {
-  auto* edit = qobject_cast<QLineEdit*>(Peer(peer));
+  QWidget* w = Peer(peer);
+  auto* combo = qobject_cast<QComboBox*>(w);
+  auto* list = qobject_cast<QListWidget*>(w);
+  if (property == tprItemIndex) {
+    if (combo) return combo->currentIndex();
+    if (list)
+      return list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : -1;
+  }
+  if (property == tprTopIndex && list) {
+    const QListWidgetItem* top = list->itemAt(0, 0);
+    return top ? list->row(top) : 0;
+  }
+  if (property == tprDroppedDown && combo) return combo->view()->isVisible() ? 1 : 0;
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+    const QTextCursor cursor = memo->textCursor();
+    if (property == tprSelStart) return cursor.selectionStart();
+    if (property == tprSelLength) return cursor.selectionEnd() - cursor.selectionStart();
+    return 0;
+  }
+  auto* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
   if (!edit) return 0;
   if (property == tprSelStart)
     return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();

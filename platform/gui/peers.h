@@ -16,6 +16,7 @@ void DestroyPeerWidget(void* peer);
 void SetPeerGeometry(void* peer, int32_t x, int32_t y, int32_t width, int32_t height);
 void SetPeerText(void* peer, const QString& text);
 QString PeerText(void* peer);
+void SetPeerItems(void* peer, const QString& lines);
 void SetPeerProperty(void* peer, int property, int32_t value);
 int32_t PeerProperty(void* peer, int property);
 void SetPeerFont(void* peer, const TarvoPaint& paint);
