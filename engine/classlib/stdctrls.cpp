@@ -12,6 +12,50 @@
 
 namespace tarvo::classlib {
 
+// ---- selections ----
+
+int32_t TTextSelection::StartOf(platform::TPeer peer) {
+  if (peer) Start = platform::PeerProperty(peer, tprSelStart);
+  return Start;
+}
+
+void TTextSelection::SetStart(platform::TPeer peer, int32_t value, int32_t textLength) {
+  Start = std::clamp(value, 0, textLength);
+  Length = 0;
+  if (peer) platform::SetPeerProperty(peer, tprSelStart, Start);
+}
+
+int32_t TTextSelection::LengthOf(platform::TPeer peer) {
+  if (peer) Length = platform::PeerProperty(peer, tprSelLength);
+  return Length;
+}
+
+void TTextSelection::SetLength(platform::TPeer peer, int32_t value, int32_t room) {
+  Length = std::clamp(value, 0, std::max(room, 0));
+  if (peer) platform::SetPeerProperty(peer, tprSelLength, Length);
+}
+
+namespace {
+
+template <class C>
+std::string SelectedText(C& control) {
+  const int32_t start = control.SelStart();
+  return control.Text().substr(static_cast<size_t>(start),
+                               static_cast<size_t>(control.SelLength()));
+}
+
+// Replaces the selection; the caret ends after the new text.
+template <class C>
+void ReplaceSelection(C& control, std::string_view value) {
+  const int32_t start = control.SelStart();
+  std::string text = control.Text();
+  text.replace(static_cast<size_t>(start), static_cast<size_t>(control.SelLength()), value);
+  control.SetText(text);
+  control.SetSelStart(start + static_cast<int32_t>(value.size()));
+}
+
+}  // namespace
+
 // ---- group boxes ----
 
 TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TCustomControl(owner) {
@@ -101,39 +145,27 @@ void TCustomEdit::SetText(std::string_view value) {
 }
 
 int32_t TCustomEdit::SelStart() {
-  if (fPeer) fSelStart = platform::PeerProperty(fPeer, tprSelStart);
-  return fSelStart;
+  return fSelection.StartOf(fPeer);
 }
 
 void TCustomEdit::SetSelStart(int32_t value) {
-  fSelStart = std::clamp(value, 0, GetTextLen());
-  fSelLength = 0;
-  if (fPeer) platform::SetPeerProperty(fPeer, tprSelStart, fSelStart);
+  fSelection.SetStart(fPeer, value, GetTextLen());
 }
 
 int32_t TCustomEdit::SelLength() {
-  if (fPeer) fSelLength = platform::PeerProperty(fPeer, tprSelLength);
-  return fSelLength;
+  return fSelection.LengthOf(fPeer);
 }
 
 void TCustomEdit::SetSelLength(int32_t value) {
-  fSelLength = std::clamp(value, 0, GetTextLen() - SelStart());
-  if (fPeer) platform::SetPeerProperty(fPeer, tprSelLength, fSelLength);
+  fSelection.SetLength(fPeer, value, GetTextLen() - SelStart());
 }
 
 std::string TCustomEdit::SelText() {
-  const int32_t start = SelStart();
-  return fText.substr(static_cast<size_t>(start), static_cast<size_t>(SelLength()));
+  return SelectedText(*this);
 }
 
-// Replaces the selection; the caret ends after the new text.
 void TCustomEdit::SetSelText(std::string_view value) {
-  const int32_t start = SelStart();
-  const int32_t length = SelLength();
-  std::string text = fText;
-  text.replace(static_cast<size_t>(start), static_cast<size_t>(length), value);
-  SetText(text);
-  SetSelStart(start + static_cast<int32_t>(value.size()));
+  ReplaceSelection(*this, value);
 }
 
 void TCustomEdit::SelectAll() {
@@ -532,37 +564,27 @@ void TCustomComboBox::SetDroppedDown(bool value) {
 }
 
 int32_t TCustomComboBox::SelStart() {
-  if (fPeer) fSelStart = platform::PeerProperty(fPeer, tprSelStart);
-  return fSelStart;
+  return fSelection.StartOf(fPeer);
 }
 
 void TCustomComboBox::SetSelStart(int32_t value) {
-  fSelStart = std::clamp(value, 0, GetTextLen());
-  fSelLength = 0;
-  if (fPeer) platform::SetPeerProperty(fPeer, tprSelStart, fSelStart);
+  fSelection.SetStart(fPeer, value, GetTextLen());
 }
 
 int32_t TCustomComboBox::SelLength() {
-  if (fPeer) fSelLength = platform::PeerProperty(fPeer, tprSelLength);
-  return fSelLength;
+  return fSelection.LengthOf(fPeer);
 }
 
 void TCustomComboBox::SetSelLength(int32_t value) {
-  fSelLength = std::clamp(value, 0, GetTextLen() - SelStart());
-  if (fPeer) platform::SetPeerProperty(fPeer, tprSelLength, fSelLength);
+  fSelection.SetLength(fPeer, value, GetTextLen() - SelStart());
 }
 
 std::string TCustomComboBox::SelText() {
-  const int32_t start = SelStart();
-  return fText.substr(static_cast<size_t>(start), static_cast<size_t>(SelLength()));
+  return SelectedText(*this);
 }
 
 void TCustomComboBox::SetSelText(std::string_view value) {
-  const int32_t start = SelStart();
-  std::string text = fText;
-  text.replace(static_cast<size_t>(start), static_cast<size_t>(SelLength()), value);
-  SetText(text);
-  SetSelStart(start + static_cast<int32_t>(value.size()));
+  ReplaceSelection(*this, value);
 }
 
 void TCustomComboBox::Clear() {

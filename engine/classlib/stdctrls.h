@@ -71,6 +71,18 @@ class TControlStrings final : public TStrings {
   bool fQuiet = false;
 };
 
+// The selection in the text of an edit or a combo box: kept here, and read from and given to
+// the peer while there is one.
+struct TTextSelection {
+  int32_t Start = 0;
+  int32_t Length = 0;
+  int32_t StartOf(platform::TPeer peer);
+  void SetStart(platform::TPeer peer, int32_t value, int32_t textLength);
+  int32_t LengthOf(platform::TPeer peer);
+  // [room]: the characters after the start.
+  void SetLength(platform::TPeer peer, int32_t value, int32_t room);
+};
+
 class TCustomGroupBox : public TCustomControl {
  public:
   explicit TCustomGroupBox(TComponent* owner = nullptr);
@@ -183,8 +195,7 @@ class TCustomEdit : public TWinControl {
   void Command(int32_t command);
 
   bool fModified = false;
-  int32_t fSelStart = 0;
-  int32_t fSelLength = 0;
+  TTextSelection fSelection;
   bool fAutoSelect = true;
   bool fAutoSize = true;
   uint8_t fBorderStyle = 1;  // bsSingle
@@ -382,8 +393,7 @@ class TCustomComboBox : public TWinControl {
   int32_t fDropDownCount = 8;
   int32_t fMaxLength = 0;
   int32_t fItemHeight = 16;
-  int32_t fSelStart = 0;
-  int32_t fSelLength = 0;
+  TTextSelection fSelection;
 };
 
 class TComboBox final : public TCustomComboBox {
