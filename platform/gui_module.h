@@ -62,6 +62,7 @@ enum TarvoPeerKind {
   tpMemo = 8,
   tpComboBox = 9,
   tpListBox = 10,
+  tpScrollBar = 11,
 };
 
 // What SetProperty sets on the peers that have it.
@@ -87,6 +88,12 @@ enum TarvoPeerProperty {
   tprDroppedDown = 17,  // combo box: the list shown (also read)
   tprScrollBars = 18,   // memo: 0 none, 1 horizontal, 2 vertical, 3 both
   tprWantTabs = 19,     // memo: Tab types a tab instead of moving the focus
+  tprMin = 20,          // scroll bar
+  tprMax = 21,          // scroll bar
+  tprPosition = 22,     // scroll bar (also read)
+  tprVertical = 23,     // scroll bar: nonzero for a vertical one
+  tprLargeChange = 24,  // scroll bar
+  tprSmallChange = 25,  // scroll bar
 };
 
 // What a peer tells its control. Mouse coordinates are relative to the control; Shift has the
@@ -113,6 +120,8 @@ enum TarvoEventKind {
   teChange = 17,  // the person changed the value: the text of edits and memos and the selection
                   // of list boxes (read with GetText), the item of a combo box (Key, -2 when
                   // its text was typed), the state of a check box or radio button (Key)
+  teScroll = 18,  // a scroll bar moves: Key the script's TScrollCode, X the new position, which
+                  // the handler may change
 };
 
 struct TarvoEvent {

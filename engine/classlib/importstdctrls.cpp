@@ -1,5 +1,5 @@
 // The standard controls as scripts see them: the library's types, then TCUSTOMGROUPBOX to
-// TLISTBOX in registration order (TSCROLLBAR is not there yet). Most properties are
+// TSCROLLBAR in registration order. Most properties are
 // published: the ones every control shares are on TControl's table.
 #include <array>
 
@@ -598,6 +598,48 @@ constexpr TPropertyDef kListBoxProperties[] = {
     P("ONSTARTDRAG", "TStartDragEvent"),
 };
 
+// ---- TSCROLLBAR ----
+
+constexpr TMethodDef kScrollBarMethods[] = {
+    {"procedure SETPARAMS(APOSITION,AMIN,AMAX:INTEGER)", Static, Call<&TScrollBar::SetParams>},
+};
+
+constexpr std::array kScrollBarPublishedOwn{
+    PublishedValue<&TScrollBar::Kind, &TScrollBar::SetKind>("KIND"),
+    PublishedValue<&TScrollBar::Max, &TScrollBar::SetMax>("MAX"),
+    PublishedValue<&TScrollBar::Min, &TScrollBar::SetMin>("MIN"),
+    PublishedValue<&TScrollBar::Position, &TScrollBar::SetPosition>("POSITION"),
+    PublishedValue<&TScrollBar::LargeChange, &TScrollBar::SetLargeChange>("LARGECHANGE"),
+    PublishedValue<&TScrollBar::SmallChange, &TScrollBar::SetSmallChange>("SMALLCHANGE"),
+    PublishedEvent<TScrollBar, &TScrollBar::OnScroll>("ONSCROLL"),
+};
+
+constexpr TPropertyDef kScrollBarProperties[] = {
+    P("KIND", "TSCROLLBARKIND"),
+    P("MAX", "INTEGER"),
+    P("MIN", "INTEGER"),
+    P("POSITION", "INTEGER"),
+    P("ONCHANGE", "TNOTIFYEVENT"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    Unavailable("CTL3D", "Boolean"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    P("LARGECHANGE", "TSCROLLBARINC"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("SMALLCHANGE", "TSCROLLBARINC"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONKEYDOWN", "TKeyEvent"),
+    P("ONKEYPRESS", "TKeyPressEvent"),
+    P("ONKEYUP", "TKeyEvent"),
+    P("ONSCROLL", "TSCROLLEVENT"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
 // ---- descriptions of the classes and their own members ----
 
 constexpr TDocDef kCustomGroupBoxDocs[] = {{"", "The parent of group boxes."}};
@@ -737,6 +779,20 @@ constexpr TDocDef kListBoxDocs[] = {
     {"TABWIDTH", "Not available: a script using it fails to load."},
     {"ONDRAWITEM", "Kept only: items are drawn by the desktop."},
     {"ONMEASUREITEM", "Kept only: items are drawn by the desktop."},
+};
+
+constexpr TDocDef kScrollBarDocs[] = {
+    {"", "A scroll bar the person moves; Position stays within Min and Max."},
+    {"SETPARAMS", "Sets Position, Min and Max at once; Max below Min is an error."},
+    {"KIND", "sbHorizontal or sbVertical; changing it swaps Width and Height."},
+    {"MAX", "The highest position."},
+    {"MIN", "The lowest position."},
+    {"POSITION", "The position; setting it fires OnChange."},
+    {"LARGECHANGE", "The step of a click beside the thumb."},
+    {"SMALLCHANGE", "The step of a click on an arrow."},
+    {"ONSCROLL",
+     "Called when the person moves the bar, with what moved it and the new "
+     "position, which the handler may change."},
 };
 
 constexpr TClassDef kStdCtrlsClasses[] = {
@@ -893,6 +949,15 @@ constexpr TClassDef kStdCtrlsClasses[] = {
      {},
      coNone,
      kListBoxDocs},
+    {"TSCROLLBAR",
+     "TWINCONTROL",
+     &kScrollBarClass,
+     NewInstance<TScrollBar>,
+     kScrollBarMethods,
+     kScrollBarProperties,
+     {},
+     coNone,
+     kScrollBarDocs},
 };
 
 // The shared descriptions of the properties a class declares and does not describe itself.
@@ -917,6 +982,7 @@ constexpr auto kRadioButtonPublished = Join(kRadioButtonPublishedOwn, kSharedPub
 constexpr auto kMemoPublished = Join(kMemoPublishedOwn, kAllShared);
 constexpr auto kComboBoxPublished = Join(kComboBoxPublishedOwn, kAllShared);
 constexpr auto kListBoxPublished = Join(kListBoxPublishedOwn, kAllShared);
+constexpr auto kScrollBarPublished = Join(kScrollBarPublishedOwn, kAllShared);
 
 }  // namespace
 
@@ -947,6 +1013,9 @@ constinit const executor::TPSClassInfo kComboBoxClass{"TCOMBOBOX", &kCustomCombo
 constinit const executor::TPSClassInfo kCustomListBoxClass{"TCUSTOMLISTBOX", &kWinControlClass, {}};
 constinit const executor::TPSClassInfo kListBoxClass{"TLISTBOX", &kCustomListBoxClass,
                                                      kListBoxPublished};
+
+constinit const executor::TPSClassInfo kScrollBarClass{"TSCROLLBAR", &kWinControlClass,
+                                                       kScrollBarPublished};
 
 void CompileStdCtrlsLibrary(compiler::TPSPascalCompiler& comp) {
   comp.RegistrationGroup = "Standard controls";

@@ -744,4 +744,75 @@ void TCustomListBox::PeerEvent(TarvoEvent& e) {
   TWinControl::PeerEvent(e);
 }
 
+// ---- scroll bars ----
+
+TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
+  fWidth = 121;
+  fHeight = 17;
+  SetTabStop(true);
+}
+
+// A range given upside down is an error, as in the form library; the position is kept in it.
+void TScrollBar::SetParams(int32_t position, int32_t min, int32_t max) {
+  if (max < min) throw EClassesError("Scroll bar property out of range");
+  position = std::clamp(position, min, max);
+  const bool moved = position != fPosition;
+  fMin = min;
+  fMax = max;
+  fPosition = position;
+  if (fPeer) {
+    platform::SetPeerProperty(fPeer, tprMin, min);
+    platform::SetPeerProperty(fPeer, tprMax, max);
+    platform::SetPeerProperty(fPeer, tprPosition, position);
+  }
+  if (moved) FireNotify(OnChange);
+}
+
+void TScrollBar::SetKind(uint8_t value) {
+  if (value == fKind) return;
+  fKind = value;
+  std::swap(fWidth, fHeight);
+  if (fPeer) {
+    platform::SetPeerProperty(fPeer, tprVertical, value);
+    UpdatePeerGeometry();
+  }
+}
+
+void TScrollBar::SetLargeChange(int16_t value) {
+  fLargeChange = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprLargeChange, value);
+}
+
+void TScrollBar::SetSmallChange(int16_t value) {
+  fSmallChange = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprSmallChange, value);
+}
+
+void TScrollBar::ApplyToPeer() {
+  TWinControl::ApplyToPeer();
+  platform::SetPeerProperty(fPeer, tprVertical, fKind);
+  platform::SetPeerProperty(fPeer, tprMin, fMin);
+  platform::SetPeerProperty(fPeer, tprMax, fMax);
+  platform::SetPeerProperty(fPeer, tprPosition, fPosition);
+  platform::SetPeerProperty(fPeer, tprLargeChange, fLargeChange);
+  platform::SetPeerProperty(fPeer, tprSmallChange, fSmallChange);
+}
+
+void TScrollBar::PeerEvent(TarvoEvent& e) {
+  if (e.Kind != teScroll) return TWinControl::PeerEvent(e);
+  int32_t position = e.X;
+  if (OnScroll) {
+    TEventArgs()
+        .Object(this)
+        .Enum(static_cast<uint8_t>(std::max(e.Key, 0)))
+        .VarInt(position)
+        .Fire(OnScroll);
+  }
+  position = std::clamp(position, fMin, fMax);
+  e.X = position;
+  if (position == fPosition) return;
+  fPosition = position;
+  FireNotify(OnChange);
+}
+
 }  // namespace tarvo::classlib

@@ -35,6 +35,7 @@ extern const executor::TPSClassInfo kCustomComboBoxClass;
 extern const executor::TPSClassInfo kComboBoxClass;
 extern const executor::TPSClassInfo kCustomListBoxClass;
 extern const executor::TPSClassInfo kListBoxClass;
+extern const executor::TPSClassInfo kScrollBarClass;
 
 // The lines of a memo and the items of a combo box or list box: a string list that tells its
 // control of every change (once for a BeginUpdate .. EndUpdate batch). Sorted keeps it in
@@ -468,6 +469,43 @@ class TListBox final : public TCustomListBox {
  public:
   using TCustomListBox::TCustomListBox;
   const executor::TPSClassInfo& ClassInfo() const override { return kListBoxClass; }
+};
+
+// A scroll bar: Position within Min .. Max; the person's moves come through OnScroll (which
+// may change where the bar goes), and every change of Position fires OnChange.
+class TScrollBar final : public TWinControl {
+ public:
+  explicit TScrollBar(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kScrollBarClass; }
+
+  void SetParams(int32_t position, int32_t min, int32_t max);
+  uint8_t Kind() const { return fKind; }
+  void SetKind(uint8_t value);
+  int32_t Max() const { return fMax; }
+  void SetMax(int32_t value) { SetParams(fPosition, fMin, value); }
+  int32_t Min() const { return fMin; }
+  void SetMin(int32_t value) { SetParams(fPosition, value, fMax); }
+  int32_t Position() const { return fPosition; }
+  void SetPosition(int32_t value) { SetParams(value, fMin, fMax); }
+  int16_t LargeChange() const { return fLargeChange; }
+  void SetLargeChange(int16_t value);
+  int16_t SmallChange() const { return fSmallChange; }
+  void SetSmallChange(int16_t value);
+  executor::TPSEventHandler OnScroll;
+
+  void PeerEvent(TarvoEvent& event) override;
+
+ protected:
+  TarvoPeerKind PeerKind() const override { return tpScrollBar; }
+  void ApplyToPeer() override;
+
+ private:
+  uint8_t fKind = 0;  // sbHorizontal
+  int32_t fMin = 0;
+  int32_t fMax = 100;
+  int32_t fPosition = 0;
+  int16_t fLargeChange = 1;
+  int16_t fSmallChange = 1;
 };
 
 // The standard controls' types and the classes above, in their registration order.

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTimer>
@@ -364,6 +365,20 @@ void* CreatePeerWidget(int kind, void* parent, void* context) {
       link = combo;
       break;
     }
+    case tpScrollBar: {
+      // The handler may move the new position elsewhere before the bar takes it.
+      auto* bar = Make<QScrollBar>(owner, context);
+      QObject::connect(bar, &QScrollBar::actionTriggered, bar, [bar](int action) {
+        static constexpr int32_t kCodes[] = {-1, 1, 0, 3, 2, 6, 7, 5};
+        if (action <= 0 || action > 7) return;
+        TarvoEvent scroll = TPeerLink::Event(teScroll);
+        scroll.Key = kCodes[action];
+        scroll.X = bar->sliderPosition();
+        if (bar->Send(scroll)) bar->setSliderPosition(scroll.X);
+      });
+      link = bar;
+      break;
+    }
     case tpListBox: {
       auto* list = Make<QListWidget>(owner, context);
       QObject::connect(list, &QListWidget::itemSelectionChanged, list,
@@ -476,6 +491,22 @@ void SetPeerProperty(void* peer, int property, int32_t value) {
         const QSignalBlocker quiet(list);
         list->setCurrentRow(value);
         if (value < 0) list->clearSelection();
+      }
+      return;
+    case tprMin:
+    case tprMax:
+    case tprPosition:
+    case tprVertical:
+    case tprLargeChange:
+    case tprSmallChange:
+      if (auto* bar = qobject_cast<QScrollBar*>(w)) {
+        const QSignalBlocker quiet(bar);
+        if (property == tprMin) bar->setMinimum(value);
+        if (property == tprMax) bar->setMaximum(value);
+        if (property == tprPosition) bar->setValue(value);
+        if (property == tprVertical) bar->setOrientation(value ? Qt::Vertical : Qt::Horizontal);
+        if (property == tprLargeChange) bar->setPageStep(value);
+        if (property == tprSmallChange) bar->setSingleStep(value);
       }
       return;
     case tprComboStyle:
@@ -609,6 +640,7 @@ int32_t PeerProperty(void* peer, int property) {
     return top ? list->row(top) : 0;
   }
   if (property == tprDroppedDown && combo) return combo->view()->isVisible() ? 1 : 0;
+  if (auto* bar = qobject_cast<QScrollBar*>(w); bar && property == tprPosition) return bar->value();
   if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
     const QTextCursor cursor = memo->textCursor();
     if (property == tprSelStart) return cursor.selectionStart();
