@@ -1,8 +1,6 @@
 // Chooses between the GUI module and the terminal for every dialog.
 #include "platform/dialogs.h"
 
-#include <cstdlib>
-
 #include "platform/console_dialogs.h"
 #include "platform/dialog_results.h"
 #include "platform/gui_session.h"
@@ -37,11 +35,6 @@ TDialogMode ChooseDialogMode(const char* ui, const char* display, const char* wa
   if (ui && std::string_view(ui) == "console") return TDialogMode::Console;
   if (!IsSet(display) && !IsSet(waylandDisplay)) return TDialogMode::Console;
   return TDialogMode::Window;
-}
-
-TDialogMode DialogModeFromEnvironment() {
-  return ChooseDialogMode(std::getenv("TARVO_UI"), std::getenv("DISPLAY"),
-                          std::getenv("WAYLAND_DISPLAY"));
 }
 
 void MessageDialog(std::string_view text) {

@@ -13,7 +13,8 @@ enum class TDialogMode { Console, Window };
 // display (null and empty alike); Window otherwise.
 TDialogMode ChooseDialogMode(const char* ui, const char* display, const char* waylandDisplay);
 
-// ChooseDialogMode over $TARVO_UI, $DISPLAY and $WAYLAND_DISPLAY.
+// ChooseDialogMode over $TARVO_UI, $DISPLAY and $WAYLAND_DISPLAY. On Windows, whose desktop
+// needs no variable, only TARVO_UI=console chooses the console.
 TDialogMode DialogModeFromEnvironment();
 
 // The mode is the process's one display decision (gui_session.h). In window mode the GUI

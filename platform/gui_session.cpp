@@ -61,7 +61,14 @@ const TarvoGuiTable* GuiForDialogs() {
 
 bool WindowsRun() {
   TSession& s = Session();
-  return s.Person || (OffscreenWindows() && s.Module);
+  const bool run = s.Person || (OffscreenWindows() && s.Module);
+  // Without the module (a build that has none) the reason is told once, as for dialogs.
+  static bool told = false;
+  if (!run && !s.Module && !told && DialogModeFromEnvironment() != TDialogMode::Console) {
+    told = true;
+    std::fprintf(stderr, "Windows cannot be shown: %s\n", s.Error.c_str());
+  }
+  return run;
 }
 
 const TarvoGuiTable* GuiForWindows() {
