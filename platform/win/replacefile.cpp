@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cwchar>
+#include <functional>
 #include <utility>
 
 #include "platform/win/wide.h"
@@ -135,42 +136,77 @@ void TFileReplacement::Commit() {
   fTempName.clear();
 }
 
-TFileLock::TFileLock(const std::string& path) : fPath(path) {
-  HANDLE file = CreateFileW(win::SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+// Windows' locks are mandatory and a file that a handle holds open cannot be replaced, so the
+// lock is a named mutex of the file's full name rather than a lock on the file itself: the
+// reads and the replacement under it go on as usual, and it follows the file by name.
+namespace {
+
+std::wstring LockName(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n >= full.size()) {
+    full.resize(n);
+    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+  }
+  full.resize(n > 0 && n < full.size() ? n : 0);
+  if (full.empty()) full = path;
+  CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
+  return L"Local\\tarvo-file-lock-" + std::to_wstring(std::hash<std::wstring>{}(full));
+}
+
+// [path] opened for one read or append, shared with everyone.
+HANDLE OpenShared(const std::string& path, DWORD access) {
+  HANDLE file = CreateFileW(win::SystemPath(path).c_str(), access,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) Raise(GetLastError(), path);
-  fFd = reinterpret_cast<intptr_t>(file);
-  if (GetFileType(file) != FILE_TYPE_DISK) Raise(ERROR_INVALID_PARAMETER, path);
-  OVERLAPPED whole{};
-  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
-    Raise(GetLastError(), path);
+  return file;
+}
+
+}  // namespace
+
+TFileLock::TFileLock(const std::string& path) : fPath(path) {
+  {
+    win::THandle file(OpenShared(path, GENERIC_READ));
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK) Raise(ERROR_INVALID_PARAMETER, path);
+  }
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(win::SystemPath(path)).c_str());
+  if (mutex == nullptr) Raise(GetLastError(), path);
+  // An abandoned mutex (its holder died) is ours all the same.
+  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    const DWORD error = GetLastError();
+    CloseHandle(mutex);
+    Raise(error, path);
+  }
+  fFd = reinterpret_cast<intptr_t>(mutex);
 }
 
 TFileLock::~TFileLock() {
-  if (fFd != -1) CloseHandle(AsHandle(fFd));
+  ReleaseMutex(AsHandle(fFd));
+  CloseHandle(AsHandle(fFd));
 }
 
 int TFileLock::LastByte() const {
+  win::THandle file(OpenShared(fPath, GENERIC_READ));
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(AsHandle(fFd), &size) || size.QuadPart == 0) return -1;
+  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart == 0) return -1;
   LARGE_INTEGER at{};
   at.QuadPart = size.QuadPart - 1;
   unsigned char last = 0;
   DWORD read = 0;
-  if (!SetFilePointerEx(AsHandle(fFd), at, nullptr, FILE_BEGIN) ||
-      !ReadFile(AsHandle(fFd), &last, 1, &read, nullptr) || read != 1)
+  if (!SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN) ||
+      !ReadFile(file.Get(), &last, 1, &read, nullptr) || read != 1)
     return -1;
   return last;
 }
 
 void TFileLock::Append(std::string_view text) {
-  LARGE_INTEGER end{};
-  if (!SetFilePointerEx(AsHandle(fFd), end, nullptr, FILE_END)) Raise(GetLastError(), fPath);
+  win::THandle file(OpenShared(fPath, FILE_APPEND_DATA));
   while (!text.empty()) {
     DWORD written = 0;
     const DWORD chunk = text.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(text.size());
-    if (!WriteFile(AsHandle(fFd), text.data(), chunk, &written, nullptr) || written == 0)
+    if (!WriteFile(file.Get(), text.data(), chunk, &written, nullptr) || written == 0)
       Raise(GetLastError(), fPath);
     text.remove_prefix(written);
   }
