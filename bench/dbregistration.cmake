@@ -1,0 +1,3 @@
+tarvo_add_bench(dbregistration_bench
+  SOURCES dbregistration_bench.cpp
+  LIBS tarvo_classlib)
