@@ -556,8 +556,10 @@ bool TField::IsValidChar(char) const {
 
 void TStringField::CheckValue(const TPSVariant& value) const {
   if (Size > 0 && !value.IsNull() && value.ToString().size() > static_cast<size_t>(Size))
-    throw EDatabaseError("Value is too long for field '" + FieldName() + "' (at most " +
-                         executor::IntToStr(Size) + " characters)");
+    throw EDatabaseError(
+        "Value is too long" +
+        (FieldName().empty() ? std::string() : " for field '" + FieldName() + "'") + " (at most " +
+        executor::IntToStr(Size) + " characters)");
 }
 
 bool TNumericField::IsValidChar(char c) const {

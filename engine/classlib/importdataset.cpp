@@ -35,8 +35,7 @@ bool Translate(TPSExec&, void*, TPSParams params, TPSValueRef result) {
 }
 
 // A stream over the blob's content, for reading; the script frees it.
-bool CreateBlobStream(TPSExec&, void* self, TPSParams params, TPSValueRef result) {
-  Self<TDataSet>(self);
+bool CreateBlobStream(TPSExec&, void*, TPSParams params, TPSValueRef result) {
   const TField* field = TArg<TField*>::Get(params[0]);
   if (field == nullptr) throw EDatabaseError("CreateBlobStream needs a field");
   if (TArg<uint32_t>::Get(params[1]) != 0)
