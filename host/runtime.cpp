@@ -378,7 +378,7 @@ void TfrmRuntime::ExecuteAndReport() {
   builtins::ClearHaltStatus();
   classlib::Application().Reset();
   const bool ok = sysScript.Execute();
-  classlib::Application().FreeReleased();
+  classlib::Application().EndRun(this);
   MessageText.clear();
   if (!ok && sysScript.MessageCount() > 0) MessageText = MessagesAsText();
   HasRun = true;

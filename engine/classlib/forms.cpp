@@ -271,6 +271,19 @@ void TApplication::FreeReleased() {
   }
 }
 
+void TApplication::EndRun(const TForm* keep) {
+  FreeReleased();
+  OnIdle = {};
+  OnHint = {};
+  OnHelp = {};
+  while (true) {
+    const auto other =
+        std::find_if(fForms.begin(), fForms.end(), [keep](const TForm* f) { return f != keep; });
+    if (other == fForms.end()) break;
+    delete *other;
+  }
+}
+
 bool TApplication::AnyFormShown() const {
   return std::any_of(fForms.begin(), fForms.end(), [](const TForm* f) { return f->Visible(); });
 }

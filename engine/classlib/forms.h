@@ -225,7 +225,11 @@ class TApplication final : public TComponent {
   void FreeReleased();
   // A new run starts: not terminated.
   void Reset() { fTerminated = false; }
+  // A run ended: every form but [keep] goes (with its controls and windows), and the
+  // application's handlers are cleared, since they point into the finished run.
+  void EndRun(const TForm* keep);
   bool AnyFormShown() const;
+  size_t FormCount() const { return fForms.size(); }
 
  private:
   void Idle();

@@ -11,6 +11,7 @@
 #include "engine/classlib/controls.h"
 #include "engine/classlib/forms.h"
 #include "engine/executor/accessors.h"
+#include "host/runtime.h"
 #include "platform/widget_peers.h"
 
 namespace tarvo::classlib {
@@ -192,6 +193,24 @@ TEST(FormPeers, TheCloseButtonAsksTheForm) {
   EXPECT_FALSE(form.Visible());
   ASSERT_EQ(close.Calls.size(), 1u);
   EXPECT_EQ(close.Calls[0][0], caHide);
+}
+
+// The forms a script shows outlive nothing of its run: they go at its end with their windows,
+// and the application's handlers, which point into the run, are cleared.
+TEST(FormPeers, ARunLeavesNoFormsOrHandlersBehind) {
+  {
+    host::TfrmRuntime host;
+    host.RunSource({"var F: TForm;", "procedure Clicked(Sender: TObject);",
+                    "begin WriteLn('late'); end;",
+                    "procedure Idle(Sender: TObject; var Done: Boolean);", "begin end;", "begin",
+                    "  F := TForm.CreateNew(nil);", "  F.OnClick := @Clicked;", "  F.Show;",
+                    "  Application.OnIdle := @Idle;", "end."});
+    ASSERT_TRUE(host.HasRun) << host.MessageText;
+    EXPECT_EQ(Application().FormCount(), 1u);  // the host
+    EXPECT_FALSE(Application().OnIdle);
+  }
+  EXPECT_EQ(Application().FormCount(), 0u);
+  Application().ProcessMessages();
 }
 
 }  // namespace
