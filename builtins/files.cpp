@@ -20,9 +20,6 @@ namespace {
 using executor::TPSExec;
 using executor::TPSValueRef;
 
-// The replacement log file's write buffer.
-constexpr size_t kLogBuffer = 65536;
-
 bool FileExistsCall(TPSExec&, void*, std::span<const TPSValueRef> params, TPSValueRef result) {
   WriteResultBool(result, FileExistsText(TextParam(params, 0)));
   return true;
