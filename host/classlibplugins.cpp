@@ -2,6 +2,7 @@
 #include "host/classlibplugins.h"
 
 #include "engine/classlib/controls.h"
+#include "engine/classlib/extctrls.h"
 #include "engine/classlib/forms.h"
 #include "engine/classlib/graphics.h"
 #include "engine/classlib/imports.h"
@@ -55,12 +56,14 @@ void TPSImport_Controls::ExecImport1(TPSScript&, executor::TPSRuntimeClassImport
 
 // The standard controls build on the controls library: without it they are left out.
 void TPSImport_StdCtrls::CompileImport1(TPSScript& compExec) {
-  if (compExec.Comp().LookupClass("TWinControl") != nullptr)
-    classlib::CompileStdCtrlsLibrary(compExec.Comp());
+  if (compExec.Comp().LookupClass("TWinControl") == nullptr) return;
+  classlib::CompileStdCtrlsLibrary(compExec.Comp());
+  if (EnableExtCtrls) classlib::CompileExtCtrlsLibrary(compExec.Comp());
 }
 
 void TPSImport_StdCtrls::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
   classlib::ExecStdCtrlsLibrary(ri);
+  if (EnableExtCtrls) classlib::ExecExtCtrlsLibrary(ri);
 }
 
 }  // namespace tarvo::host

@@ -59,8 +59,8 @@ class TPSImport_Controls final : public TPSPlugin {
   bool EnableControls = true;
 };
 
-// The standard controls (group boxes, labels, edits, buttons, check boxes and radio buttons
-// for now); the extra controls and the buttons are not there yet.
+// The standard controls; with EnableExtCtrls the extra controls (for now their types and the
+// timer). The buttons library is not there yet.
 class TPSImport_StdCtrls final : public TPSPlugin {
  public:
   TPSImport_StdCtrls() { Name = "PSImport_StdCtrls1"; }

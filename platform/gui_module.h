@@ -122,6 +122,7 @@ enum TarvoEventKind {
                   // its text was typed), the state of a check box or radio button (Key)
   teScroll = 18,  // a scroll bar moves: Key the script's TScrollCode, X the new position, which
                   // the handler may change
+  teTimer = 19,   // a timer's interval passed
 };
 
 struct TarvoEvent {
@@ -236,6 +237,10 @@ struct TarvoGuiTable {
   char* (*GetText)(void* peer);
   // The font of the peer's text: the font fields of [paint].
   void (*SetFont)(void* peer, const TarvoPaint* paint);
+  // A timer that sends teTimer to the sink with [context] every [intervalMs] while events are
+  // handled; StopTimer ends and frees it.
+  void* (*StartTimer)(int intervalMs, void* context);
+  void (*StopTimer)(void* timer);
 };
 
 typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);

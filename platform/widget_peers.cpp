@@ -158,6 +158,19 @@ int32_t PerformOnPeer(TPeer peer, uint32_t msg, int32_t wparam, int32_t lparam) 
   return Call([&](const TarvoGuiTable& gui) { return gui.Perform(peer, msg, wparam, lparam); });
 }
 
+void* StartPeerTimer(int intervalMs, void* context) {
+  if (!CanShowWindows()) return nullptr;
+  return Call([&](const TarvoGuiTable& gui) {
+    if (!gPeersMade) gui.SetEventSink(Sink);
+    gPeersMade = true;
+    return gui.StartTimer(intervalMs, context);
+  });
+}
+
+void StopPeerTimer(void* timer) {
+  Call([&](const TarvoGuiTable& gui) { gui.StopTimer(timer); });
+}
+
 void ProcessPeerEvents(int waitMs) {
   if (!gPeersMade) return;
   Call([&](const TarvoGuiTable& gui) { gui.ProcessEvents(waitMs); });

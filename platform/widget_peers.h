@@ -48,6 +48,10 @@ void FocusPeer(TPeer peer);
 bool PeerHasFocus(TPeer peer);
 void MapPeerToScreen(TPeer peer, int32_t& x, int32_t& y);
 int32_t PerformOnPeer(TPeer peer, uint32_t msg, int32_t wparam, int32_t lparam);
+// Timers that send teTimer with [context] while events are handled; null when windows cannot
+// run.
+void* StartPeerTimer(int intervalMs, void* context);
+void StopPeerTimer(void* timer);
 // One pass of the event loop; with [waitMs] > 0 it first waits up to that long for an event.
 // Does nothing before the first peer was made.
 void ProcessPeerEvents(int waitMs);

@@ -12,9 +12,9 @@ namespace tarvo::classlib {
 
 namespace {
 
-// Events of peers reach the control they were made for.
+// Events of peers and timers reach the object they were made for.
 void DispatchPeerEvent(void* context, TarvoEvent& event) {
-  static_cast<TControl*>(context)->PeerEvent(event);
+  TPeerClient::Of(context).PeerEvent(event);
 }
 
 void FireMouse(const executor::TPSEventHandler& handler, TControl* sender, const TarvoEvent& e,
@@ -28,6 +28,14 @@ void FireMouse(const executor::TPSEventHandler& handler, TControl* sender, const
 }
 
 }  // namespace
+
+void TPeerClient::RouteEvents() {
+  static const bool routed = [] {
+    platform::SetPeerEventHandler(DispatchPeerEvent);
+    return true;
+  }();
+  (void)routed;
+}
 
 constinit const executor::TPSClassInfo kDragObjectClass{"TDragObject", &kObjectClass, {}};
 
@@ -195,12 +203,8 @@ bool TControl::PeerNeeded() {
   if (PeerKind() != tpWindow && fParent == nullptr) return false;
   if (!platform::CanShowWindows()) return false;
   if (fParent && !fParent->PeerNeeded()) return false;
-  static const bool registered = [] {
-    platform::SetPeerEventHandler(DispatchPeerEvent);
-    return true;
-  }();
-  (void)registered;
-  fPeer = platform::CreatePeer(PeerKind(), fParent ? fParent->fPeer : nullptr, this);
+  RouteEvents();
+  fPeer = platform::CreatePeer(PeerKind(), fParent ? fParent->fPeer : nullptr, Context());
   if (!fPeer) return false;
   ApplyToPeer();
   return true;

@@ -60,7 +60,19 @@ class TDragObject final : public TObject {
 
 class TWinControl;
 
-class TControl : public TComponent {
+// What the module's events reach: the context every peer and timer is made with.
+class TPeerClient {
+ public:
+  virtual ~TPeerClient() = default;
+  virtual void PeerEvent(TarvoEvent& event) = 0;
+  // The context to hand the module, and the client it stands for.
+  void* Context() { return this; }
+  static TPeerClient& Of(void* context) { return *static_cast<TPeerClient*>(context); }
+  // Sets, once, where the module's events go.
+  static void RouteEvents();
+};
+
+class TControl : public TComponent, public TPeerClient {
  public:
   explicit TControl(TComponent* owner = nullptr);
   ~TControl() override;
@@ -151,7 +163,7 @@ class TControl : public TComponent {
   // Makes the peers of this control and everything in it.
   virtual void MakePeers();
   // An event from the peer.
-  virtual void PeerEvent(TarvoEvent& event);
+  void PeerEvent(TarvoEvent& event) override;
   // Enter (13) and Escape (27) that no control took reach the form, which asks its controls
   // in order: a default or cancel button clicks itself and says so.
   virtual bool AnswersKey(int32_t /*key*/) { return false; }

@@ -6,6 +6,7 @@
 
 #include "engine/classlib/errors.h"
 #include "engine/classlib/eventargs.h"
+#include "engine/classlib/extctrls.h"
 #include "platform/console_dialogs.h"
 #include "platform/dialog_results.h"
 #include "platform/machine.h"
@@ -282,6 +283,7 @@ void TApplication::EndRun(const TForm* keep) {
     if (other == fForms.end()) break;
     delete *other;
   }
+  TTimer::FreeAll();
 }
 
 bool TApplication::AnyFormShown() const {
@@ -289,6 +291,7 @@ bool TApplication::AnyFormShown() const {
 }
 
 void TApplication::ProcessMessages() {
+  TTimer::StartDueTimers();
   platform::ProcessPeerEvents(0);
   FreeReleased();
 }
@@ -303,6 +306,7 @@ void TApplication::HandleMessage() {
     NoteNoWindows("HandleMessage returns at once");
     return;
   }
+  TTimer::StartDueTimers();
   platform::ProcessPeerEvents(kLoopWaitMs);
   FreeReleased();
   Idle();

@@ -10,14 +10,8 @@ namespace {
 
 using enum TBinding;
 
-struct TTypeText {
-  std::string_view Name;
-  std::string_view Text;
-  std::string_view Doc;
-};
-
 // TStartDragEvent names TDragObject, declared before these types for it.
-constexpr TTypeText kControlsTypes[] = {
+constexpr TTypeDef kControlsTypes[] = {
     {"TEShiftState",
      "(ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble,ssMeta, ssSuper, ssHyper, "
      "ssAltGr, ssCaps, ssNum,ssScroll,ssTriple,ssQuad)",
@@ -355,8 +349,7 @@ constinit const executor::TPSClassInfo kCustomControlClass{"TCUSTOMCONTROL", &kW
 void CompileControlsLibrary(compiler::TPSPascalCompiler& comp) {
   comp.RegistrationGroup = "Controls";
   CompileClass(comp, kDragObjectDef);
-  for (const TTypeText& t : kControlsTypes)
-    comp.DeclareTypeText(t.Name, t.Text)->Doc = t.Doc;
+  DeclareTypes(comp, kControlsTypes);
   for (const TNamedInt& c : kControlsConstants) {
     compiler::TPSConstant* constant = comp.DeclareConstant(c.Name, "Integer");
     constant->SetInt(c.Value);

@@ -12,13 +12,7 @@ namespace {
 
 using enum TBinding;
 
-struct TTypeText {
-  std::string_view Name;
-  std::string_view Text;
-  std::string_view Doc;
-};
-
-constexpr TTypeText kFormsTypes[] = {
+constexpr TTypeDef kFormsTypes[] = {
     {"TIdleEvent", "procedure (Sender: TObject; var Done: Boolean)",
      "Called when a loop has no event to handle; Done says whether to wait for the next."},
     {"TScrollBarKind", "(sbHorizontal, sbVertical)", "A horizontal or a vertical scroll bar."},
@@ -492,8 +486,7 @@ constinit const executor::TPSClassInfo kApplicationClass{"TAPPLICATION", &kCompo
 
 void CompileFormsLibrary(compiler::TPSPascalCompiler& comp) {
   comp.RegistrationGroup = "Forms";
-  for (const TTypeText& t : kFormsTypes)
-    comp.DeclareTypeText(t.Name, t.Text)->Doc = t.Doc;
+  DeclareTypes(comp, kFormsTypes);
   for (const TClassDef& def : kFormsClasses)
     CompileClass(comp, def);
 }

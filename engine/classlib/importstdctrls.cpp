@@ -13,13 +13,7 @@ namespace {
 
 using enum TBinding;
 
-struct TTypeText {
-  std::string_view Name;
-  std::string_view Text;
-  std::string_view Doc;
-};
-
-constexpr TTypeText kStdCtrlsTypes[] = {
+constexpr TTypeDef kStdCtrlsTypes[] = {
     {"TEditCharCase", "(ecNormal, ecUpperCase, ecLowerCase)",
      "How an edit cases its text: as typed, upper case or lower case."},
     {"TScrollStyle", "(ssNone, ssHorizontal, ssVertical, ssBoth)", "The scroll bars of a memo."},
@@ -1019,8 +1013,7 @@ constinit const executor::TPSClassInfo kScrollBarClass{"TSCROLLBAR", &kWinContro
 
 void CompileStdCtrlsLibrary(compiler::TPSPascalCompiler& comp) {
   comp.RegistrationGroup = "Standard controls";
-  for (const TTypeText& t : kStdCtrlsTypes)
-    comp.DeclareTypeText(t.Name, t.Text)->Doc = t.Doc;
+  DeclareTypes(comp, kStdCtrlsTypes);
   for (const TClassDef& def : kStdCtrlsClasses) {
     CompileClass(comp, def);
     DescribeShared(comp, def);

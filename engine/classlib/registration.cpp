@@ -86,6 +86,11 @@ void ExecClass(executor::TPSRuntimeClassImporter& ri, const TClassDef& def) {
     RegisterProperty(cls, p);
 }
 
+void DeclareTypes(compiler::TPSPascalCompiler& comp, std::span<const TTypeDef> types) {
+  for (const TTypeDef& t : types)
+    comp.DeclareTypeText(t.Name, t.Text)->Doc = t.Doc;
+}
+
 void DeclareClassName(compiler::TPSPascalCompiler& comp, std::string_view name) {
   comp.DeclareClass(nullptr, name);
 }

@@ -75,6 +75,16 @@ struct TClassDef {
   std::span<const TDocDef> Docs = {};
 };
 
+// A type a library declares: its name, its declaration and its description.
+struct TTypeDef {
+  std::string_view Name;
+  std::string_view Text;
+  std::string_view Doc;
+};
+
+// Declares [types] in order, each with its description.
+void DeclareTypes(compiler::TPSPascalCompiler& comp, std::span<const TTypeDef> types);
+
 // The name a method declaration declares: the word after "function", "procedure" or
 // "constructor".
 std::string_view DeclaredName(std::string_view decl);

@@ -370,6 +370,19 @@ void SetFont(void* peer, const TarvoPaint* paint) {
   Quietly([&] { SetPeerFont(peer, *paint); });
 }
 
+void* StartTimer(int intervalMs, void* context) {
+  try {
+    Start(0);
+    return StartPeerTimer(intervalMs, context);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void StopTimer(void* timer) {
+  Quietly([&] { StopPeerTimer(timer); });
+}
+
 // The buttons of the MB_ button codes 0 to 5, with the ID each gives.
 struct TBoxButton {
   QMessageBox::StandardButton Button;
@@ -448,7 +461,9 @@ const TarvoGuiTable kTable = {kTarvoGuiVersion,
                               GetProperty,
                               SetItems,
                               GetText,
-                              SetFont};
+                              SetFont,
+                              StartTimer,
+                              StopTimer};
 
 }  // namespace
 }  // namespace tarvo::platform

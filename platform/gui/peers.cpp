@@ -810,6 +810,37 @@ void ProcessPeerEvents(int waitMs) {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// A timer stopped from its own handler goes only once the handler has returned.
+class TPeerTimer final : public QTimer {
+ public:
+  explicit TPeerTimer(void* context) : fContext(context) {
+    QObject::connect(this, &QTimer::timeout, this, [this] {
+      if (!fContext || !gSink) return;
+      TarvoEvent e = TPeerLink::Event(teTimer);
+      ++gDispatching;
+      gSink(fContext, &e);
+      --gDispatching;
+    });
+  }
+  void Detach() { fContext = nullptr; }
+
+ private:
+  void* fContext;
+};
+
+void* StartPeerTimer(int intervalMs, void* context) {
+  auto* timer = new TPeerTimer(context);
+  timer->start(intervalMs);
+  return timer;
+}
+
+void StopPeerTimer(void* timer) {
+  auto* t = static_cast<TPeerTimer*>(timer);
+  t->Detach();
+  t->stop();
+  t->deleteLater();
+}
+
 QImage GrabPeer(void* peer) {
   return Peer(peer)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -33,6 +33,8 @@ void MapPeerToScreen(void* peer, int32_t& x, int32_t& y);
 int32_t PerformOnPeer(void* peer, uint32_t msg, int32_t wparam, int32_t lparam);
 void ProcessPeerEvents(int waitMs);
 QImage GrabPeer(void* peer);
+void* StartPeerTimer(int intervalMs, void* context);
+void StopPeerTimer(void* timer);
 
 // Qt's key codes and the Windows virtual-key numbers scripts use; 0 for a key without one.
 int32_t VirtualKeyOf(int qtKey);

@@ -112,6 +112,9 @@ TEST(ClassImports, EachFlagTurnsItsGroupOff) {
        true},
       {"EnableExtCtrls", [](TfrmRuntime& h) { h.PSImport_StdCtrls1.EnableExtCtrls = false; },
        "B := nil;", true},
+      {"EnableExtCtrls", [](TfrmRuntime& h) { h.PSImport_StdCtrls1.EnableExtCtrls = false; },
+       "TTimer.Create(nil).Free;", false},
+      {"none", [](TfrmRuntime&) {}, "TTimer.Create(nil).Free;", true},
   };
   for (const Case& c : cases) {
     TfrmRuntime host;
