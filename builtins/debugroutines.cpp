@@ -7,6 +7,7 @@
 #include "builtins/datetimetext.h"
 #include "engine/executor/accessors.h"
 #include "host/debugoutput.h"
+#include "platform/files.h"
 #include "support/linefile.h"
 
 namespace tarvo::builtins {
@@ -70,7 +71,7 @@ std::string DebugFileText(std::string_view text) {
   out.reserve(text.size() + text.size() / 8);
   support::TLineCutter cutter(SIZE_MAX, [&](std::string_view line) {
     out += line;
-    out += "\r\n";
+    out += platform::kLineBreak;
   });
   cutter.Feed(text);
   cutter.Finish();

@@ -130,11 +130,11 @@ void FileLog(std::string_view fileName, std::string_view entry) {
   try {
     platform::TFileLock log(path);
     const int last = log.LastByte();
-    std::string line = last >= 0 && last != '\n' && last != '\r' ? "\r\n" : "";
+    std::string line(last >= 0 && last != '\n' && last != '\r' ? platform::kLineBreak : "");
     line += DateTimeToText(NowDateTime());
     line += " - ";
     line += entry;
-    line += "\r\n";
+    line += platform::kLineBreak;
     log.Append(line);
   } catch (const std::system_error& e) {
     throw support::EInOutError(path, e.code());

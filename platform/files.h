@@ -11,6 +11,10 @@ bool IsRegularFile(const std::string& path);
 // True when anything (file, folder, device) exists at [path]; links are followed.
 bool PathExists(const std::string& path);
 
+// The line break of the text files the library writes (string lists, logs, debug output, INI
+// files): LF, so that a generated shell script runs. Reading takes LF, CR LF and CR alike.
+inline constexpr std::string_view kLineBreak = "\n";
+
 // The whole content of [path], byte for byte. Raises std::system_error
 // when the file cannot be opened or read, std::bad_alloc when it holds more
 // than [maxBytes] (a device such as /dev/zero holds no end).

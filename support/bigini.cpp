@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/executor/pshelpers.h"
+#include "platform/files.h"
 
 namespace tarvo::support {
 
@@ -303,7 +304,7 @@ void TBigIniFile::UpdateFile() {
     TReplacingFile file(FFileName, TextBufferSize);
     ForEachOutputLine([&](std::string_view line) {
       file.Write(line);
-      file.Write("\r\n");
+      file.Write(platform::kLineBreak);
     });
     file.Commit();
   }

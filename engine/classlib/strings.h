@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/classlib/objects.h"
+#include "platform/files.h"
 
 namespace tarvo::classlib {
 
@@ -93,7 +94,8 @@ class TStrings : public TPersistent {
   virtual void LoadFromStream(TStream& stream);
   virtual void SaveToStream(TStream& stream) const;
 
-  std::string LineBreak = "\r\n";  // the line end the files this system writes use
+  // The line end of Text and of the files the list writes: the platform's.
+  std::string LineBreak = std::string(platform::kLineBreak);
   char Delimiter = ',';
   char QuoteChar = '"';
   char NameValueSeparator = '=';

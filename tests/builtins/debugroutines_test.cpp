@@ -23,17 +23,17 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-TEST(DebugFileText, EveryLineEndsWithCrLf) {
+TEST(DebugFileText, EveryLineEndsWithTheLinuxLineBreak) {
   struct Case {
     std::string_view buffer;
     std::string_view file;
   } cases[] = {
       {"", ""},
-      {"\na\nb", "\r\na\r\nb\r\n"},  // the buffer's leading line feed gives an empty first line
-      {"a\r\nb\rc", "a\r\nb\r\nc\r\n"},
-      {"a\n", "a\r\n"},
-      {"\n\n", "\r\n\r\n"},
-      {"a\r", "a\r\n"},
+      {"\na\nb", "\na\nb\n"},  // the buffer's leading line feed gives an empty first line
+      {"a\r\nb\rc", "a\nb\nc\n"},
+      {"a\n", "a\n"},
+      {"\n\n", "\n\n"},
+      {"a\r", "a\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DebugFileText(c.buffer), c.file) << c.buffer;
@@ -44,7 +44,7 @@ TEST(SaveDebugText, ReplacesTheFileThroughBackslashPaths) {
   fs::create_directories(dir / "sub");
   std::ofstream(dir / "sub" / "out.txt") << "old content that is longer";
   SaveDebugText((dir.string() + "\\sub\\out.txt"), "\na\nb");
-  EXPECT_EQ(ReadFile(dir / "sub" / "out.txt"), "\r\na\r\nb\r\n");
+  EXPECT_EQ(ReadFile(dir / "sub" / "out.txt"), "\na\nb\n");
   // A folder that does not exist is a file error for the script; nothing is left behind.
   EXPECT_THROW(SaveDebugText((dir / "none" / "x.txt").string(), "\nx"), support::EInOutError);
   EXPECT_FALSE(fs::exists(dir / "none"));

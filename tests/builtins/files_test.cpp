@@ -100,15 +100,15 @@ TEST_F(FileRoutines, LogAppendsOneLineAndLeavesTheOthers) {
   FileLog(At("new.log"), "first");
   const std::string created = Read("new.log");
   ASSERT_GE(created.size(), 10u);
-  EXPECT_EQ(created.substr(created.size() - 10), " - first\r\n");
+  EXPECT_EQ(created.substr(created.size() - 9), " - first\n");
   EXPECT_EQ(created.find('\n'), created.size() - 1);
 
   Write("old.log", "a\nb\rc");
   FileLog(At("old.log"), "entry");
   const std::string appended = Read("old.log");
   // The old lines stay as they were; the last one gets its line end.
-  EXPECT_EQ(appended.substr(0, 7), "a\nb\rc\r\n");
-  EXPECT_EQ(appended.substr(appended.size() - 10), " - entry\r\n");
+  EXPECT_EQ(appended.substr(0, 6), "a\nb\rc\n");
+  EXPECT_EQ(appended.substr(appended.size() - 9), " - entry\n");
 }
 
 // Two processes logging into one file at once: every line of both arrives, each whole.
@@ -131,7 +131,7 @@ TEST_F(FileRoutines, LogLinesOfTwoProcessesAllArrive) {
   std::istringstream lines(Read("both.log"));
   int parent = 0, other = 0;
   for (std::string line; std::getline(lines, line);) {
-    EXPECT_TRUE(line.ends_with("\r")) << line;
+    EXPECT_FALSE(line.ends_with("\r")) << line;
     if (line.find(" - parent ") != std::string::npos) ++parent;
     if (line.find(" - child ") != std::string::npos) ++other;
   }

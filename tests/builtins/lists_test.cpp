@@ -73,12 +73,12 @@ TEST(ListReverse, ReversesAndDropsObjectsAndSettings) {
   TStringList owner;
   list.PutObject(0, &owner);
   list.Delimiter = ';';
-  list.LineBreak = "\n";
+  list.LineBreak = "\r\n";
   ListReverse(list);
   EXPECT_EQ(LinesOf(list), (Lines{"3", "2", "1"}));
   EXPECT_EQ(list.Objects(2), nullptr);
   EXPECT_EQ(list.Delimiter, ',');
-  EXPECT_EQ(list.LineBreak, "\r\n");
+  EXPECT_EQ(list.LineBreak, "\n");
 
   TStringList empty;
   ListReverse(empty);

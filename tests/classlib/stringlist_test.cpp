@@ -211,9 +211,9 @@ TEST(StringList, TextSplitsAtEveryLineEnd) {
   }
   TStringList list;
   Fill(list, {"x", "", "y"});
-  EXPECT_EQ(list.GetText(), "x\r\n\r\ny\r\n");
-  list.LineBreak = "\n";
   EXPECT_EQ(list.GetText(), "x\n\ny\n");
+  list.LineBreak = "\r\n";
+  EXPECT_EQ(list.GetText(), "x\r\n\r\ny\r\n");
 }
 
 TEST(StringList, CommaTextQuotesWhatWouldNotReadBack) {
@@ -289,13 +289,13 @@ class StringListFiles : public ::testing::Test {
   std::filesystem::path folder;
 };
 
-TEST_F(StringListFiles, SaveWritesCrLfAndLoadReadsAnyLineEnd) {
+TEST_F(StringListFiles, SaveWritesLinuxLineEndsAndLoadReadsAnyLineEnd) {
   TStringList list;
   Fill(list, {"first", "", "last"});
   list.SaveToFile(Path("out.txt"));
   std::ifstream in(Path("out.txt"), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, "first\r\n\r\nlast\r\n");
+  EXPECT_EQ(bytes, "first\n\nlast\n");
 
   std::ofstream(Path("mixed.txt"), std::ios::binary) << "a\nb\r\nc\rd";
   TStringList loaded;
@@ -316,7 +316,7 @@ TEST(StringList, StreamsCarryTheText) {
   TBytesStream stream("head:");
   stream.Seek(0, TSeekOrigin::soEnd);
   list.SaveToStream(stream);
-  EXPECT_EQ(stream.Bytes, "head:one\r\ntwo\r\n");
+  EXPECT_EQ(stream.Bytes, "head:one\ntwo\n");
   stream.SetPosition(5);
   TStringList back;
   back.LoadFromStream(stream);

@@ -178,7 +178,7 @@ TEST_F(RuntimeTest, DebugRoutinesFillTheBufferAndSaveIt) {
   EXPECT_TRUE(text.ends_with(" : x")) << text;
   std::ifstream in(dir / "logs" / "debug.txt", std::ios::binary);
   std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(saved, "\r\na\r\nb\r\n" + text.substr(5) + "\r\n");
+  EXPECT_EQ(saved, "\na\nb\n" + text.substr(5) + "\n");
 }
 
 TEST_F(RuntimeTest, DebugSaveIntoAMissingFolderIsARunTimeError) {

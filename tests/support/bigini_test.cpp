@@ -53,37 +53,36 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IniEdit,
     testing::Values(
         EditCase{"NewFileCreated", "", true, [](TBigIniFile& i) { i.WriteString("S", "K", "V"); },
-                 "[S]\r\nK=V\r\n\r\n"},
+                 "[S]\nK=V\n\n"},
         EditCase{"LaterDuplicateSectionDropped", "[A]\nx=1\n[a]\ny=2\n", false,
                  [](TBigIniFile& i) {
                    EXPECT_EQ(i.ReadString("A", "y", "def"), "def");
                    EXPECT_EQ(i.ReadString("a", "X", "def"), "1");
                    i.WriteString("A", "z", "3");
                  },
-                 "[A]\r\nx=1\r\nz=3\r\n\r\n"},
+                 "[A]\nx=1\nz=3\n\n"},
         EditCase{"KeyInOtherCaseReplaced", "[Sec]\r\nKEY=v\r\nb=2\r\n", false,
                  [](TBigIniFile& i) {
                    EXPECT_EQ(i.ReadString("SEC", "key", ""), "v");
                    i.WriteString("sec", "key", "w");
                  },
-                 "[Sec]\r\nkey=w\r\nb=2\r\n\r\n"},
+                 "[Sec]\nkey=w\nb=2\n\n"},
         EditCase{"SameValueDoesNotRewrite", "[S]\nk=v\n", false,
                  [](TBigIniFile& i) { i.WriteString("S", "k", "v"); }, "[S]\nk=v\n"},
         EditCase{"OtherCaseIsAChange", "[S]\nk=v\n", false,
-                 [](TBigIniFile& i) { i.WriteString("S", "k", "V"); }, "[S]\r\nk=V\r\n\r\n"},
+                 [](TBigIniFile& i) { i.WriteString("S", "k", "V"); }, "[S]\nk=V\n\n"},
         EditCase{"CommentsInSectionKeptBeforeFirstLost", ";top\n[S]\n; note\nk=v\n", false,
-                 [](TBigIniFile& i) { i.WriteString("S", "k", "w"); },
-                 "[S]\r\n; note\r\nk=w\r\n\r\n"},
+                 [](TBigIniFile& i) { i.WriteString("S", "k", "w"); }, "[S]\n; note\nk=w\n\n"},
         EditCase{"NewSectionAppendedAtEnd", "[A]\na=1\n[B]\nb=2\n", false,
                  [](TBigIniFile& i) { i.WriteString("C", "c", "3"); },
-                 "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n\r\n[C]\r\nc=3\r\n\r\n"},
+                 "[A]\na=1\n\n[B]\nb=2\n\n[C]\nc=3\n\n"},
         EditCase{"BlanksAroundEqualsAreKeyAndValue", "[S]\nx = 1\n", false,
                  [](TBigIniFile& i) {
                    EXPECT_EQ(i.ReadString("S", "x", "none"), "none");
                    EXPECT_EQ(i.ReadString("S", "x ", "none"), " 1");
                    i.WriteString("S", "x", "2");
                  },
-                 "[S]\r\nx = 1\r\nx=2\r\n\r\n"},
+                 "[S]\nx = 1\nx=2\n\n"},
         EditCase{"DeleteMissingKeyKeepsFile", "[S]\nk=v\n", false,
                  [](TBigIniFile& i) {
                    i.DeleteKey("S", "other");
@@ -91,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "[S]\nk=v\n"},
         EditCase{"DeleteKeyLastLineDropsSection", "[S]\nk=v\n[T]\nt=1\n", false,
-                 [](TBigIniFile& i) { i.DeleteKey("s", "K"); }, "[T]\r\nt=1\r\n\r\n"},
+                 [](TBigIniFile& i) { i.DeleteKey("s", "K"); }, "[T]\nt=1\n\n"},
         EditCase{"EmptyKeyErasesSection", "[S]\nk=v\n[T]\nt=1\n", false,
-                 [](TBigIniFile& i) { i.WriteString("s", "", "x"); }, "[T]\r\nt=1\r\n\r\n"},
+                 [](TBigIniFile& i) { i.WriteString("s", "", "x"); }, "[T]\nt=1\n\n"},
         EditCase{"AllEmptyOnlyFlushes", "[S]\nk=v\n", false,
                  [](TBigIniFile& i) { i.WriteString("", "", ""); }, "[S]\nk=v\n"},
         EditCase{"LongLineCutTo255", "", true,
@@ -101,43 +100,42 @@ INSTANTIATE_TEST_SUITE_P(
                    i.WriteString("S", "key", k300);
                    EXPECT_EQ(i.ReadString("S", "key", ""), std::string(251, 'v'));
                  },
-                 "[S]\r\nkey=" + std::string(251, 'v') + "\r\n\r\n"},
+                 "[S]\nkey=" + std::string(251, 'v') + "\n\n"},
         EditCase{"SectionWithoutLinesNotWritten", "", true,
                  [](TBigIniFile& i) {
                    i.DeleteKey("Empty", "k");
                    i.WriteInteger("N", "n", -7);
                    i.WriteBool("N", "b", true);
                  },
-                 "[N]\r\nn=-7\r\nb=1\r\n\r\n"},
+                 "[N]\nn=-7\nb=1\n\n"},
         EditCase{"ListRewrittenSameKeepsFile", "[L]\nCount=2\n1=a\n2=b\n", false,
                  [](TBigIniFile& i) {
                    i.WriteNumberedList("L", {"a", "b"});
                  },
                  "[L]\nCount=2\n1=a\n2=b\n"},
         EditCase{"ListShrinks", "[L]\nCount=3\n1=a\n2=b\n3=c\n", false,
-                 [](TBigIniFile& i) { i.WriteNumberedList("L", {"x"}); },
-                 "[L]\r\nCount=1\r\n1=x\r\n\r\n"},
+                 [](TBigIniFile& i) { i.WriteNumberedList("L", {"x"}); }, "[L]\nCount=1\n1=x\n\n"},
         EditCase{"ListKeysMoveBehindOtherKeys", "[L]\nCount=1\n1=a\nother=o\n", false,
                  [](TBigIniFile& i) { i.WriteNumberedList("L", {"a"}); },
-                 "[L]\r\nCount=1\r\nother=o\r\n1=a\r\n\r\n"},
+                 "[L]\nCount=1\nother=o\n1=a\n\n"},
         EditCase{"EmptyListLeavesCount", "[L]\nCount=2\n1=a\n2=b\n", false,
-                 [](TBigIniFile& i) { i.WriteNumberedList("L", {}); }, "[L]\r\nCount=0\r\n\r\n"},
+                 [](TBigIniFile& i) { i.WriteNumberedList("L", {}); }, "[L]\nCount=0\n\n"},
         EditCase{"ListIntoNewFile", "", true,
                  [](TBigIniFile& i) {
                    i.WriteNumberedList("Files", {"a.exe", "b.dll", "readme.txt"});
                  },
-                 "[Files]\r\nCount=3\r\n1=a.exe\r\n2=b.dll\r\n3=readme.txt\r\n\r\n"},
+                 "[Files]\nCount=3\n1=a.exe\n2=b.dll\n3=readme.txt\n\n"},
         EditCase{"ListWithDamagedCountStaysLinear", "[L]\nCount=2147483647\n1=a\n", false,
                  [](TBigIniFile& i) {
                    i.WriteNumberedList("L", {"a", "b"});
                  },
-                 "[L]\r\nCount=2\r\n1=a\r\n2=b\r\n\r\n"},
+                 "[L]\nCount=2\n1=a\n2=b\n\n"},
         EditCase{"ListChangedAfterOtherChangeStillWritten", "[L]\nCount=1\n1=a\n", false,
                  [](TBigIniFile& i) {
                    i.WriteString("M", "m", "1");
                    i.WriteNumberedList("L", {"a"});
                  },
-                 "[L]\r\nCount=1\r\n1=a\r\n\r\n[M]\r\nm=1\r\n\r\n"}),
+                 "[L]\nCount=1\n1=a\n\n[M]\nm=1\n\n"}),
     [](const testing::TestParamInfo<EditCase>& p) { return p.param.Name; });
 
 struct ReadCase {
@@ -300,7 +298,7 @@ TEST(IniFile, SetFileNameSavesOldAndLoadsNew) {
   TBigIniFile ini(dir.File("one.ini"));
   ini.WriteString("O", "o", "1");
   ini.SetFileName(dir.File("two.ini"));
-  EXPECT_EQ(ReadBytes(dir.File("one.ini")), "[O]\r\no=1\r\n\r\n");
+  EXPECT_EQ(ReadBytes(dir.File("one.ini")), "[O]\no=1\n\n");
   EXPECT_EQ(ini.ReadString("O", "o", "gone"), "gone");
   EXPECT_EQ(ini.ReadString("T", "t", ""), "2");
 
@@ -420,7 +418,7 @@ TEST(IniFile, ReplacementKeepsPermissionsAndLinks) {
     ini.WriteString("S", "k", "w");
   }
   EXPECT_TRUE(fs::is_symlink(dir.File("link.ini")));
-  EXPECT_EQ(ReadBytes(file), "[S]\r\nk=w\r\n\r\n");
+  EXPECT_EQ(ReadBytes(file), "[S]\nk=w\n\n");
   EXPECT_EQ(fs::status(file).permissions(), perms);
   EXPECT_EQ(dir.Listing(), "link.ini;real.ini;");
 }

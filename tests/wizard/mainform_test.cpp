@@ -87,8 +87,8 @@ TEST_F(WizardForm, FirstStartWithoutDefaultsFile) {
   EXPECT_FALSE(form->findChild<QAction*>("actOptionEdit")->isChecked());
   form->close();
   EXPECT_EQ(ReadBytes(Defaults()),
-            "[Defaults]\r\nLazEXE=\r\nLazBuild=Release\r\nUPXEXE=\r\nInnoEXE=\r\n"
-            "RemoteInstallDir=\r\n\r\n[Options]\r\nEdit=0\r\nCompile=0\r\n\r\n");
+            "[Defaults]\nLazEXE=\nLazBuild=Release\nUPXEXE=\nInnoEXE=\n"
+            "RemoteInstallDir=\n\n[Options]\nEdit=0\nCompile=0\n\n");
 }
 
 TEST_F(WizardForm, DefaultsFileFillsTheMachineFieldsAndOptions) {

@@ -104,9 +104,9 @@ TEST(DefaultsFile, WritesItsSevenValuesAndCreatesTheFolder) {
   d.CompileOnGenerate = true;
   WriteDefaults(path, d);
   EXPECT_EQ(ReadBytes(path),
-            "[Defaults]\r\nLazEXE=C:\\lazarus\r\nLazBuild=\r\nUPXEXE=\r\n"
-            "InnoEXE=C:\\Inno\\ISCC.exe\r\nRemoteInstallDir=\r\n\r\n"
-            "[Options]\r\nEdit=0\r\nCompile=1\r\n\r\n");
+            "[Defaults]\nLazEXE=C:\\lazarus\nLazBuild=\nUPXEXE=\n"
+            "InnoEXE=C:\\Inno\\ISCC.exe\nRemoteInstallDir=\n\n"
+            "[Options]\nEdit=0\nCompile=1\n\n");
   const TMachineDefaults back = ReadDefaults(path);
   EXPECT_EQ(back.BuildMode, "");  // an empty mode stays empty, it is not the missing-key default
   EXPECT_TRUE(back.CompileOnGenerate);

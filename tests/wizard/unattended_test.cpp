@@ -78,7 +78,7 @@ TEST(UnattendedRun, WritesSettingsAndScriptAndShowsNothing) {
   EXPECT_TRUE(script.ends_with("end.\r\n\r\n{EOF}\r\n"));
   EXPECT_FALSE(fs::exists(dir.File("started")));
   // Closing wrote the defaults back, options included.
-  EXPECT_NE(ReadBytes(dir.File("tvWizard.ini")).find("[Options]\r\nEdit=1\r\nCompile=1\r\n"),
+  EXPECT_NE(ReadBytes(dir.File("tvWizard.ini")).find("[Options]\nEdit=1\nCompile=1\n"),
             std::string::npos);
 }
 
