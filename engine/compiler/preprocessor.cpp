@@ -177,6 +177,23 @@ void TPSPreProcessor::ProcessFile(int level, const std::string& callingFileName,
                      callingFileName));
   std::string storage;
   std::string_view text = FetchText(callingFileName, fileName, storage);
+  // A NUL byte ends the text; one before anything but blanks would silently make a file of
+  // something into an empty one (a script saved in UTF-16, a damaged file).
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first != std::string_view::npos && text[first] == '\0' && first + 1 < text.size()) {
+    uint32_t row = 1, col = 1;
+    for (size_t k = 0; k < first; ++k) {
+      // CR LF is one line break, a lone CR or LF one each.
+      if (text[k] == '\n' || (text[k] == '\r' && text[k + 1] != '\n')) {
+        ++row;
+        col = 1;
+      } else if (text[k] != '\r') {
+        ++col;
+      }
+    }
+    throw EPSPreProcessor(fmt::sprintf("NUL byte before the text at %d:%d", row, col), fileName,
+                          row, col);
+  }
 
   size_t record = fLineInfos.size();
   fLineInfos.push_back({fileName, fOutput.size(), 0, {}});
