@@ -1,6 +1,7 @@
 // The standard library plug-ins: each hands its half of the registration to the class library.
 #include "host/classlibplugins.h"
 
+#include "engine/classlib/buttons.h"
 #include "engine/classlib/controls.h"
 #include "engine/classlib/extctrls.h"
 #include "engine/classlib/forms.h"
@@ -59,11 +60,13 @@ void TPSImport_StdCtrls::CompileImport1(TPSScript& compExec) {
   if (compExec.Comp().LookupClass("TWinControl") == nullptr) return;
   classlib::CompileStdCtrlsLibrary(compExec.Comp());
   if (EnableExtCtrls) classlib::CompileExtCtrlsLibrary(compExec.Comp());
+  if (EnableButtons) classlib::CompileButtonsLibrary(compExec.Comp());
 }
 
 void TPSImport_StdCtrls::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
   classlib::ExecStdCtrlsLibrary(ri);
   if (EnableExtCtrls) classlib::ExecExtCtrlsLibrary(ri);
+  if (EnableButtons) classlib::ExecButtonsLibrary(ri);
 }
 
 }  // namespace tarvo::host

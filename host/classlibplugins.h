@@ -60,7 +60,7 @@ class TPSImport_Controls final : public TPSPlugin {
 };
 
 // The standard controls; with EnableExtCtrls the extra controls (for now their types and the
-// timer). The buttons library is not there yet.
+// timer), with EnableButtons the speed and bit buttons.
 class TPSImport_StdCtrls final : public TPSPlugin {
  public:
   TPSImport_StdCtrls() { Name = "PSImport_StdCtrls1"; }

@@ -63,6 +63,7 @@ enum TarvoPeerKind {
   tpComboBox = 9,
   tpListBox = 10,
   tpScrollBar = 11,
+  tpSpeedButton = 12,  // a flat tool button
 };
 
 // What SetProperty sets on the peers that have it.
@@ -94,6 +95,9 @@ enum TarvoPeerProperty {
   tprVertical = 23,     // scroll bar: nonzero for a vertical one
   tprLargeChange = 24,  // scroll bar
   tprSmallChange = 25,  // scroll bar
+  tprStockIcon = 26,    // button: 0 none, else the icon of a bit button's kind (bkOK 1 ..)
+  tprDown = 27,         // speed button: shown pressed
+  tprGlyphAbove = 28,   // button, speed button: the icon above the text instead of before it
 };
 
 // What a peer tells its control. Mouse coordinates are relative to the control; Shift has the
@@ -239,6 +243,8 @@ struct TarvoGuiTable {
   void (*SetFont)(void* peer, const TarvoPaint* paint);
   // A timer that sends teTimer to the sink with [context] every [intervalMs] while events are
   // handled; StopTimer ends and frees it.
+  // A button's own icon; null or an empty image takes it away.
+  void (*SetIcon)(void* peer, const TarvoImage* image);
   void* (*StartTimer)(int intervalMs, void* context);
   void (*StopTimer)(void* timer);
 };

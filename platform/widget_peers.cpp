@@ -158,6 +158,10 @@ int32_t PerformOnPeer(TPeer peer, uint32_t msg, int32_t wparam, int32_t lparam) 
   return Call([&](const TarvoGuiTable& gui) { return gui.Perform(peer, msg, wparam, lparam); });
 }
 
+void SetPeerIcon(TPeer peer, const TarvoImage& image) {
+  Call([&](const TarvoGuiTable& gui) { gui.SetIcon(peer, &image); });
+}
+
 void* StartPeerTimer(int intervalMs, void* context) {
   if (!CanShowWindows()) return nullptr;
   return Call([&](const TarvoGuiTable& gui) {

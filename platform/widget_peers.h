@@ -48,6 +48,8 @@ void FocusPeer(TPeer peer);
 bool PeerHasFocus(TPeer peer);
 void MapPeerToScreen(TPeer peer, int32_t& x, int32_t& y);
 int32_t PerformOnPeer(TPeer peer, uint32_t msg, int32_t wparam, int32_t lparam);
+// A button's own icon from [image]; an empty image takes it away.
+void SetPeerIcon(TPeer peer, const TarvoImage& image);
 // Timers that send teTimer with [context] while events are handled; null when windows cannot
 // run.
 void* StartPeerTimer(int intervalMs, void* context);

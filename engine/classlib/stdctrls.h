@@ -219,13 +219,13 @@ class TButtonControl : public TWinControl {
   const executor::TPSClassInfo& ClassInfo() const override { return kButtonControlClass; }
 };
 
-class TButton final : public TButtonControl {
+class TButton : public TButtonControl {
  public:
   explicit TButton(TComponent* owner = nullptr);
   const executor::TPSClassInfo& ClassInfo() const override { return kButtonClass; }
 
   // OnClick, then the modal result (if any) goes to the form the button is on.
-  void Click();
+  virtual void Click();
   bool Cancel() const { return fCancel; }
   void SetCancel(bool value) { fCancel = value; }
   bool Default() const { return fDefault; }

@@ -370,6 +370,10 @@ void SetFont(void* peer, const TarvoPaint* paint) {
   Quietly([&] { SetPeerFont(peer, *paint); });
 }
 
+void SetIcon(void* peer, const TarvoImage* image) {
+  Quietly([&] { SetPeerIcon(peer, image); });
+}
+
 void* StartTimer(int intervalMs, void* context) {
   try {
     Start(0);
@@ -462,6 +466,7 @@ const TarvoGuiTable kTable = {kTarvoGuiVersion,
                               SetItems,
                               GetText,
                               SetFont,
+                              SetIcon,
                               StartTimer,
                               StopTimer};
 

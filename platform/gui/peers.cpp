@@ -28,7 +28,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWidget>
 #include <type_traits>
@@ -365,6 +367,15 @@ void* CreatePeerWidget(int kind, void* parent, void* context) {
       link = combo;
       break;
     }
+    case tpSpeedButton: {
+      auto* button = Make<QToolButton>(owner, context);
+      button->setAutoRaise(true);
+      button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+      QObject::connect(button, &QToolButton::clicked, button,
+                       [button] { button->Post(TPeerLink::Event(teClick)); });
+      link = button;
+      break;
+    }
     case tpScrollBar: {
       // The handler may move the new position elsewhere before the bar takes it.
       auto* bar = Make<QScrollBar>(owner, context);
@@ -508,6 +519,32 @@ void SetPeerProperty(void* peer, int property, int32_t value) {
         if (property == tprLargeChange) bar->setPageStep(value);
         if (property == tprSmallChange) bar->setSingleStep(value);
       }
+      return;
+    case tprStockIcon:
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        static constexpr QStyle::StandardPixmap kIcons[] = {
+            QStyle::SP_CustomBase,           QStyle::SP_DialogOkButton,
+            QStyle::SP_DialogCancelButton,   QStyle::SP_DialogHelpButton,
+            QStyle::SP_DialogYesButton,      QStyle::SP_DialogNoButton,
+            QStyle::SP_DialogCloseButton,    QStyle::SP_DialogAbortButton,
+            QStyle::SP_DialogRetryButton,    QStyle::SP_DialogIgnoreButton,
+            QStyle::SP_DialogYesToAllButton,
+        };
+        button->setIcon(value > 0 && value <= 10 ? w->style()->standardIcon(kIcons[value])
+                                                 : QIcon());
+      }
+      return;
+    case tprDown:
+      if (auto* tool = qobject_cast<QToolButton*>(w)) {
+        tool->setCheckable(true);
+        const QSignalBlocker quiet(tool);
+        tool->setChecked(value != 0);
+      }
+      return;
+    case tprGlyphAbove:
+      if (auto* tool = qobject_cast<QToolButton*>(w))
+        tool->setToolButtonStyle(value ? Qt::ToolButtonTextUnderIcon
+                                       : Qt::ToolButtonTextBesideIcon);
       return;
     case tprComboStyle:
       if (combo) combo->setEditable(value != 2);
@@ -808,6 +845,19 @@ void ProcessPeerEvents(int waitMs) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void SetPeerIcon(void* peer, const TarvoImage* image) {
+  auto* button = qobject_cast<QAbstractButton*>(Peer(peer));
+  if (!button) return;
+  if (!image || !image->Pixels || image->Width <= 0 || image->Height <= 0) {
+    button->setIcon(QIcon());
+    return;
+  }
+  const QImage picture(reinterpret_cast<const uchar*>(image->Pixels), image->Width, image->Height,
+                       image->Width * 4, QImage::Format_RGB32);
+  button->setIcon(QIcon(QPixmap::fromImage(picture.copy())));
+  button->setIconSize(picture.size());
 }
 
 // A timer stopped from its own handler goes only once the handler has returned.

@@ -33,6 +33,7 @@ void MapPeerToScreen(void* peer, int32_t& x, int32_t& y);
 int32_t PerformOnPeer(void* peer, uint32_t msg, int32_t wparam, int32_t lparam);
 void ProcessPeerEvents(int waitMs);
 QImage GrabPeer(void* peer);
+void SetPeerIcon(void* peer, const TarvoImage* image);
 void* StartPeerTimer(int intervalMs, void* context);
 void StopPeerTimer(void* timer);
 

@@ -1,0 +1,114 @@
+// The buttons library's host classes: bit buttons (a button whose Kind gives its caption,
+// icon and modal result) and speed buttons (flat buttons that may stay down, alone or as one of
+// a group of their parent).
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/classlib/graphics.h"
+#include "engine/classlib/stdctrls.h"
+
+namespace tarvo::classlib {
+
+enum TBitBtnKind : uint8_t {
+  bkCustom,
+  bkOK,
+  bkCancel,
+  bkHelp,
+  bkYes,
+  bkNo,
+  bkClose,
+  bkAbort,
+  bkRetry,
+  bkIgnore,
+  bkAll
+};
+enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
+extern const executor::TPSClassInfo kSpeedButtonClass;
+extern const executor::TPSClassInfo kBitBtnClass;
+
+// What glyph buttons share: the glyph (a bitmap, shown as the icon once it has pixels), its
+// layout, spacing, margin and number of images. The glyph's own OnChange is the script's.
+class TGlyph {
+ public:
+  TGlyph();
+  TBitmap* Bitmap() const { return fBitmap.get(); }
+  void Apply(platform::TPeer peer);
+  TButtonLayout Layout = blGlyphLeft;
+  int32_t Margin = -1;
+  uint8_t NumGlyphs = 1;
+  int32_t Spacing = 4;
+
+ private:
+  std::unique_ptr<TBitmap> fBitmap;
+};
+
+class TSpeedButton final : public TGraphicControl {
+ public:
+  explicit TSpeedButton(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kSpeedButtonClass; }
+
+  bool AllowAllUp() const { return fAllowAllUp; }
+  void SetAllowAllUp(bool value);
+  int32_t GroupIndex() const { return fGroupIndex; }
+  void SetGroupIndex(int32_t value);
+  bool Down() const { return fDown; }
+  // In a group, a button going down takes the others of the group up; the last one down
+  // stays down unless AllowAllUp.
+  void SetDown(bool value);
+  TBitmap* Glyph() const { return fGlyph.Bitmap(); }
+  TButtonLayout Layout() const { return fGlyph.Layout; }
+  void SetLayout(TButtonLayout value);
+  int32_t Margin() const { return fGlyph.Margin; }
+  void SetMargin(int32_t value) { fGlyph.Margin = value; }
+  uint8_t NumGlyphs() const { return fGlyph.NumGlyphs; }
+  void SetNumGlyphs(uint8_t value) { fGlyph.NumGlyphs = value; }
+  int32_t Spacing() const { return fGlyph.Spacing; }
+  void SetSpacing(int32_t value) { fGlyph.Spacing = value; }
+
+  void PeerEvent(TarvoEvent& event) override;
+
+ protected:
+  TarvoPeerKind PeerKind() const override { return tpSpeedButton; }
+  void ApplyToPeer() override;
+
+ private:
+  TGlyph fGlyph;
+  bool fAllowAllUp = false;
+  int32_t fGroupIndex = 0;
+  bool fDown = false;
+};
+
+class TBitBtn final : public TButton {
+ public:
+  explicit TBitBtn(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kBitBtnClass; }
+
+  TBitBtnKind Kind() const { return fKind; }
+  // Gives the kind's caption, modal result, icon and Default or Cancel.
+  void SetKind(TBitBtnKind value);
+  TBitmap* Glyph() const { return fGlyph.Bitmap(); }
+  TButtonLayout Layout() const { return fGlyph.Layout; }
+  void SetLayout(TButtonLayout value);
+  int32_t Margin() const { return fGlyph.Margin; }
+  void SetMargin(int32_t value) { fGlyph.Margin = value; }
+  uint8_t NumGlyphs() const { return fGlyph.NumGlyphs; }
+  void SetNumGlyphs(uint8_t value) { fGlyph.NumGlyphs = value; }
+  int32_t Spacing() const { return fGlyph.Spacing; }
+  void SetSpacing(int32_t value) { fGlyph.Spacing = value; }
+  // A bkClose button closes its form.
+  void Click() override;
+
+ protected:
+  void ApplyToPeer() override;
+
+ private:
+  TGlyph fGlyph;
+  TBitBtnKind fKind = bkCustom;
+};
+
+void CompileButtonsLibrary(compiler::TPSPascalCompiler& comp);
+void ExecButtonsLibrary(executor::TPSRuntimeClassImporter& ri);
+
+}  // namespace tarvo::classlib
