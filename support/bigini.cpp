@@ -74,16 +74,22 @@ class SectionReader {
     if (++FHeld > TBigIniFile::kMaxLoadedLines) throw TooManyLines();
     if (line.front() == '[' && line.back() == ']') {
       std::string_view name = line.substr(1, line.size() - 2);
-      FCurrent = FSeen.insert(FastUppercase(name)).second ? FSections.Add(std::string(name)) : -1;
-    } else if (FCurrent >= 0) {
-      FSections[FCurrent].Lines.emplace_back(line);
+      FKept = !FSeen.insert(FastUppercase(name)).second;
+      if (!FKept) FCurrent = FSections.Add(std::string(name));
     }
+    // A later section of an earlier name is kept, header and all, after the last section read.
+    TStrings& to = FCurrent < 0 ? FSections.Preamble
+                   : FKept      ? FSections[FCurrent].Kept
+                                : FSections[FCurrent].Lines;
+    if (FKept || FCurrent < 0 || line.front() != '[' || line.back() != ']') to.emplace_back(line);
   }
 
  private:
   TSectionList& FSections;
   std::unordered_set<std::string> FSeen;
-  int FCurrent = -1;  // lines before the first header have no section and are dropped
+  // The section lines go to; -1 before the first header (the preamble).
+  int FCurrent = -1;
+  bool FKept = false;  // within a later section of an earlier name
   size_t FHeld = 0;
 };
 
@@ -103,16 +109,21 @@ int TSectionList::IndexOf(std::string_view name) {
 }
 
 int TSectionList::Add(std::string name) {
-  FItems.push_back(Item{std::move(name), {}});
+  FItems.push_back(Item{std::move(name), {}, {}});
   return Count() - 1;
 }
 
 void TSectionList::Delete(int index) {
+  // What was kept after the section stays where it was in the file.
+  TStrings& kept = FItems[static_cast<size_t>(index)].Kept;
+  TStrings& to = index > 0 ? FItems[static_cast<size_t>(index) - 1].Kept : Preamble;
+  to.insert(to.end(), kept.begin(), kept.end());
   FItems.erase(FItems.begin() + index);
 }
 
 void TSectionList::Clear() {
   FItems.clear();
+  Preamble.clear();
   PrevIndex = 0;
 }
 
@@ -284,13 +295,22 @@ void TBigIniFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 void TBigIniFile::ForEachOutputLine(const std::function<void(std::string_view)>& emit) {
+  // Blank lines are not kept: one follows each section and each block of kept lines.
+  auto emitKept = [&](const TStrings& lines) {
+    for (const std::string& line : lines)
+      emit(line);
+    if (!lines.empty()) emit("");
+  };
+  emitKept(Sections.Preamble);
   for (int i = 0; i < Sections.Count(); ++i) {
     const TSectionList::Item& item = Sections[i];
-    if (item.Lines.empty()) continue;
-    emit("[" + item.Name + "]");
-    for (const std::string& line : item.Lines)
-      emit(line);
-    emit("");
+    if (!item.Lines.empty()) {
+      emit("[" + item.Name + "]");
+      for (const std::string& line : item.Lines)
+        emit(line);
+      emit("");
+    }
+    emitKept(item.Kept);
   }
 }
 

@@ -23,7 +23,13 @@ class TSectionList {
   struct Item {
     std::string Name;
     TStrings Lines;
+    // What the file held after this section that reading passes over: later sections of an
+    // earlier name, each header with its lines. Written back after this section as it was.
+    TStrings Kept;
   };
+
+  // The lines before the first section header (comments), written back first as they were.
+  TStrings Preamble;
 
   // The name search starts here, so asking for the same section again costs one comparison.
   int PrevIndex = 0;

@@ -54,13 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EditCase{"NewFileCreated", "", true, [](TBigIniFile& i) { i.WriteString("S", "K", "V"); },
                  "[S]\nK=V\n\n"},
-        EditCase{"LaterDuplicateSectionDropped", "[A]\nx=1\n[a]\ny=2\n", false,
+        EditCase{"LaterDuplicateSectionKeptButNotRead", "[A]\nx=1\n[a]\ny=2\n", false,
                  [](TBigIniFile& i) {
                    EXPECT_EQ(i.ReadString("A", "y", "def"), "def");
                    EXPECT_EQ(i.ReadString("a", "X", "def"), "1");
                    i.WriteString("A", "z", "3");
                  },
-                 "[A]\nx=1\nz=3\n\n"},
+                 "[A]\nx=1\nz=3\n\n[a]\ny=2\n\n"},
         EditCase{"KeyInOtherCaseReplaced", "[Sec]\r\nKEY=v\r\nb=2\r\n", false,
                  [](TBigIniFile& i) {
                    EXPECT_EQ(i.ReadString("SEC", "key", ""), "v");
@@ -71,8 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TBigIniFile& i) { i.WriteString("S", "k", "v"); }, "[S]\nk=v\n"},
         EditCase{"OtherCaseIsAChange", "[S]\nk=v\n", false,
                  [](TBigIniFile& i) { i.WriteString("S", "k", "V"); }, "[S]\nk=V\n\n"},
-        EditCase{"CommentsInSectionKeptBeforeFirstLost", ";top\n[S]\n; note\nk=v\n", false,
-                 [](TBigIniFile& i) { i.WriteString("S", "k", "w"); }, "[S]\n; note\nk=w\n\n"},
+        EditCase{"CommentsKeptBeforeAndInSections", ";top\n[S]\n; note\nk=v\n", false,
+                 [](TBigIniFile& i) { i.WriteString("S", "k", "w"); },
+                 ";top\n\n[S]\n; note\nk=w\n\n"},
+        EditCase{"KeptLinesMoveUpWithAnErasedSection", ";top\n[A]\na=1\n[B]\nb=1\n[a]\nx=1\n",
+                 false, [](TBigIniFile& i) { i.EraseSection("B"); },
+                 ";top\n\n[A]\na=1\n\n[a]\nx=1\n\n"},
         EditCase{"NewSectionAppendedAtEnd", "[A]\na=1\n[B]\nb=2\n", false,
                  [](TBigIniFile& i) { i.WriteString("C", "c", "3"); },
                  "[A]\na=1\n\n[B]\nb=2\n\n[C]\nc=3\n\n"},
@@ -166,13 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LongLineCut",
                  "[S]\n" + std::string(300, 'k') + "\nb=2\n",
                  {"[S]", std::string(255, 'k'), "b=2", ""}},
-        ReadCase{"HeaderJudgedAfterCut", "[" + std::string(260, 'n') + "]\nx=1\n", {}},
+        ReadCase{"HeaderJudgedAfterCut",
+                 "[" + std::string(260, 'n') + "]\nx=1\n",
+                 {"[" + std::string(254, 'n'), "x=1", ""}},
         ReadCase{"HeaderNotTrimmed", "[ S ]\nx=1\n [T]\n", {"[ S ]", "x=1", " [T]", ""}},
         ReadCase{"EmptySectionName", "[]\nx=1\n[", {"[]", "x=1", "[", ""}},
-        ReadCase{"LinesBeforeFirstSectionDropped", "x=1\n;c\n[S]\ny=2\n", {"[S]", "y=2", ""}},
-        ReadCase{"DuplicateWithoutLinesStillDropsLater",
+        ReadCase{"LinesBeforeFirstSectionKept",
+                 "x=1\n;c\n[S]\ny=2\n",
+                 {"x=1", ";c", "", "[S]", "y=2", ""}},
+        ReadCase{"DuplicateWithoutLinesStillHidesLater",
                  "[A]\n[B]\nb=1\n[a]\nx=1\n",
-                 {"[B]", "b=1", ""}},
+                 {"[B]", "b=1", "", "[a]", "x=1", ""}},
         ReadCase{"BinaryBytesKept",
                  std::string("[S]\n\0\xff=\x80\n", 9),
                  {"[S]", std::string("\0\xff=\x80", 4), ""}}),
