@@ -36,7 +36,7 @@ void TGlyph::Apply(platform::TPeer peer) {
 
 // ---- speed buttons ----
 
-TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) {
+TSpeedButton::TSpeedButton(TComponent* owner) : TWithGlyph<TGraphicControl>(owner) {
   fWidth = 23;
   fHeight = 22;
 }
@@ -70,11 +70,6 @@ void TSpeedButton::SetDown(bool value) {
     }
 }
 
-void TSpeedButton::SetLayout(TButtonLayout value) {
-  fGlyph.Layout = value;
-  fGlyph.Apply(fPeer);
-}
-
 void TSpeedButton::ApplyToPeer() {
   TGraphicControl::ApplyToPeer();
   platform::SetPeerProperty(fPeer, tprDown, fDown);
@@ -95,7 +90,7 @@ void TSpeedButton::PeerEvent(TarvoEvent& e) {
 
 // ---- bit buttons ----
 
-TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
+TBitBtn::TBitBtn(TComponent* owner) : TWithGlyph<TButton>(owner) {}
 
 void TBitBtn::SetKind(TBitBtnKind value) {
   fKind = value;
@@ -109,10 +104,6 @@ void TBitBtn::SetKind(TBitBtnKind value) {
   if (value == bkOK || value == bkYes) SetDefault(true);
   if (value == bkCancel || value == bkNo) SetCancel(true);
   if (fPeer && Glyph()->Empty()) platform::SetPeerProperty(fPeer, tprStockIcon, value);
-}
-
-void TBitBtn::SetLayout(TButtonLayout value) {
-  fGlyph.Layout = value;
 }
 
 void TBitBtn::Click() {

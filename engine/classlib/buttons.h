@@ -44,7 +44,29 @@ class TGlyph {
   std::unique_ptr<TBitmap> fBitmap;
 };
 
-class TSpeedButton final : public TGraphicControl {
+// A control of class [Base] with a glyph.
+template <class Base>
+class TWithGlyph : public Base {
+ public:
+  using Base::Base;
+  TBitmap* Glyph() const { return fGlyph.Bitmap(); }
+  TButtonLayout Layout() const { return fGlyph.Layout; }
+  void SetLayout(TButtonLayout value) {
+    fGlyph.Layout = value;
+    fGlyph.Apply(this->fPeer);
+  }
+  int32_t Margin() const { return fGlyph.Margin; }
+  void SetMargin(int32_t value) { fGlyph.Margin = value; }
+  uint8_t NumGlyphs() const { return fGlyph.NumGlyphs; }
+  void SetNumGlyphs(uint8_t value) { fGlyph.NumGlyphs = value; }
+  int32_t Spacing() const { return fGlyph.Spacing; }
+  void SetSpacing(int32_t value) { fGlyph.Spacing = value; }
+
+ protected:
+  TGlyph fGlyph;
+};
+
+class TSpeedButton final : public TWithGlyph<TGraphicControl> {
  public:
   explicit TSpeedButton(TComponent* owner = nullptr);
   const executor::TPSClassInfo& ClassInfo() const override { return kSpeedButtonClass; }
@@ -57,15 +79,6 @@ class TSpeedButton final : public TGraphicControl {
   // In a group, a button going down takes the others of the group up; the last one down
   // stays down unless AllowAllUp.
   void SetDown(bool value);
-  TBitmap* Glyph() const { return fGlyph.Bitmap(); }
-  TButtonLayout Layout() const { return fGlyph.Layout; }
-  void SetLayout(TButtonLayout value);
-  int32_t Margin() const { return fGlyph.Margin; }
-  void SetMargin(int32_t value) { fGlyph.Margin = value; }
-  uint8_t NumGlyphs() const { return fGlyph.NumGlyphs; }
-  void SetNumGlyphs(uint8_t value) { fGlyph.NumGlyphs = value; }
-  int32_t Spacing() const { return fGlyph.Spacing; }
-  void SetSpacing(int32_t value) { fGlyph.Spacing = value; }
 
   void PeerEvent(TarvoEvent& event) override;
 
@@ -74,13 +87,12 @@ class TSpeedButton final : public TGraphicControl {
   void ApplyToPeer() override;
 
  private:
-  TGlyph fGlyph;
   bool fAllowAllUp = false;
   int32_t fGroupIndex = 0;
   bool fDown = false;
 };
 
-class TBitBtn final : public TButton {
+class TBitBtn final : public TWithGlyph<TButton> {
  public:
   explicit TBitBtn(TComponent* owner = nullptr);
   const executor::TPSClassInfo& ClassInfo() const override { return kBitBtnClass; }
@@ -88,15 +100,6 @@ class TBitBtn final : public TButton {
   TBitBtnKind Kind() const { return fKind; }
   // Gives the kind's caption, modal result, icon and Default or Cancel.
   void SetKind(TBitBtnKind value);
-  TBitmap* Glyph() const { return fGlyph.Bitmap(); }
-  TButtonLayout Layout() const { return fGlyph.Layout; }
-  void SetLayout(TButtonLayout value);
-  int32_t Margin() const { return fGlyph.Margin; }
-  void SetMargin(int32_t value) { fGlyph.Margin = value; }
-  uint8_t NumGlyphs() const { return fGlyph.NumGlyphs; }
-  void SetNumGlyphs(uint8_t value) { fGlyph.NumGlyphs = value; }
-  int32_t Spacing() const { return fGlyph.Spacing; }
-  void SetSpacing(int32_t value) { fGlyph.Spacing = value; }
   // A bkClose button closes its form.
   void Click() override;
 
@@ -104,7 +107,6 @@ class TBitBtn final : public TButton {
   void ApplyToPeer() override;
 
  private:
-  TGlyph fGlyph;
   TBitBtnKind fKind = bkCustom;
 };
 
