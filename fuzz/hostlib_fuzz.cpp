@@ -243,6 +243,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       ("tarvo-hostlib-fuzz-" + std::to_string(std::random_device()()));
   if (!std::filesystem::create_directory(folder)) std::abort();
   scratch = folder.string();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+  });
   tarvo::executor::SetScriptMemoryLimit(kScriptMemoryLimit);
   return 0;
 }
