@@ -64,6 +64,7 @@ enum TarvoPeerKind {
   tpListBox = 10,
   tpScrollBar = 11,
   tpSpeedButton = 12,  // a flat tool button
+  tpPanel = 13,        // a framed area with a caption in its middle
 };
 
 // What SetProperty sets on the peers that have it.
@@ -98,6 +99,8 @@ enum TarvoPeerProperty {
   tprStockIcon = 26,    // button: 0 none, else the icon of a bit button's kind (bkOK 1 ..)
   tprDown = 27,         // speed button: shown pressed
   tprGlyphAbove = 28,   // button, speed button: the icon above the text instead of before it
+  tprBevel = 29,        // panel: outer bevel 0 none, 1 lowered, 2 raised; + 4 * inner bevel
+  tprBevelWidth = 30,   // panel
 };
 
 // What a peer tells its control. Mouse coordinates are relative to the control; Shift has the

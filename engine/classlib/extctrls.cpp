@@ -81,4 +81,45 @@ void TTimer::PeerEvent(TarvoEvent& event) {
   if (event.Kind == teTimer && fEnabled) TEventArgs().Object(this).Fire(OnTimer);
 }
 
+// ---- panels ----
+
+TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
+  fWidth = 185;
+  fHeight = 41;
+}
+
+void TCustomPanel::SetAlignment(uint8_t value) {
+  fAlignment = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprAlignment, value);
+}
+
+void TCustomPanel::SetBevelInner(TPanelBevel value) {
+  fBevelInner = value;
+  ApplyBevels();
+}
+
+void TCustomPanel::SetBevelOuter(TPanelBevel value) {
+  fBevelOuter = value;
+  ApplyBevels();
+}
+
+void TCustomPanel::SetBevelWidth(int32_t value) {
+  fBevelWidth = std::max(value, 1);
+  ApplyBevels();
+}
+
+// bvSpace draws no line.
+void TCustomPanel::ApplyBevels() {
+  if (!fPeer) return;
+  const auto line = [](TPanelBevel b) { return b == bvLowered ? 1 : b == bvRaised ? 2 : 0; };
+  platform::SetPeerProperty(fPeer, tprBevel, line(fBevelOuter) + 4 * line(fBevelInner));
+  platform::SetPeerProperty(fPeer, tprBevelWidth, fBevelWidth);
+}
+
+void TCustomPanel::ApplyToPeer() {
+  TCustomControl::ApplyToPeer();
+  platform::SetPeerProperty(fPeer, tprAlignment, fAlignment);
+  ApplyBevels();
+}
+
 }  // namespace tarvo::classlib

@@ -1,6 +1,6 @@
-// The extra controls' host classes; for now the timer. A timer fires while an event loop runs
-// (a modal form, Application.ProcessMessages, HandleMessage, Run, a dialog); without a
-// display it never fires, as no loop waits.
+// The extra controls' host classes; for now the timer and panels. A timer fires while an event loop
+// runs (a modal form, Application.ProcessMessages, HandleMessage, Run, a dialog); without a display
+// it never fires, as no loop waits.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +9,51 @@
 namespace tarvo::classlib {
 
 extern const executor::TPSClassInfo kTimerClass;
+extern const executor::TPSClassInfo kCustomPanelClass;
+extern const executor::TPSClassInfo kPanelClass;
+
+enum TPanelBevel : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+
+// A framed area that holds controls, with its caption in the middle; the bevels are the
+// desktop's frame of a panel, sunk or raised.
+class TCustomPanel : public TCustomControl {
+ public:
+  explicit TCustomPanel(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kCustomPanelClass; }
+
+  uint8_t Alignment() const { return fAlignment; }
+  void SetAlignment(uint8_t value);
+  TPanelBevel BevelInner() const { return fBevelInner; }
+  void SetBevelInner(TPanelBevel value);
+  TPanelBevel BevelOuter() const { return fBevelOuter; }
+  void SetBevelOuter(TPanelBevel value);
+  int32_t BevelWidth() const { return fBevelWidth; }
+  void SetBevelWidth(int32_t value);
+  int32_t BorderWidth() const { return fBorderWidth; }
+  void SetBorderWidth(int32_t value) { fBorderWidth = value; }
+  uint8_t BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(uint8_t value) { fBorderStyle = value; }
+
+ protected:
+  TarvoPeerKind PeerKind() const override { return tpPanel; }
+  void ApplyToPeer() override;
+
+ private:
+  void ApplyBevels();
+
+  uint8_t fAlignment = 2;  // taCenter
+  TPanelBevel fBevelInner = bvNone;
+  TPanelBevel fBevelOuter = bvRaised;
+  int32_t fBevelWidth = 1;
+  int32_t fBorderWidth = 0;
+  uint8_t fBorderStyle = 0;  // bsNone
+};
+
+class TPanel final : public TCustomPanel {
+ public:
+  using TCustomPanel::TCustomPanel;
+  const executor::TPSClassInfo& ClassInfo() const override { return kPanelClass; }
+};
 
 class TTimer final : public TComponent, public TPeerClient {
  public:

@@ -4,6 +4,7 @@
 #include "engine/classlib/buttons.h"
 #include "engine/classlib/memberargs.h"
 #include "engine/classlib/registration.h"
+#include "engine/classlib/sharedpublished.h"
 
 namespace tarvo::classlib {
 
@@ -21,10 +22,6 @@ constexpr TTypeDef kButtonsTypes[] = {
      "bkAll)",
      "The kind of a bit button, which gives its caption, icon and modal result."},
 };
-
-constexpr TPropertyDef P(std::string_view name, std::string_view type) {
-  return {name, type, paReadWrite, Published};
-}
 
 // The glyph members both classes publish, on each class's own table.
 template <class C>
@@ -82,9 +79,8 @@ constexpr std::array kBitBtnPublished{
 };
 
 constexpr TPropertyDef kBitBtnProperties[] = {
-    P("GLYPH", "TBITMAP"),        P("KIND", "TBITBTNKIND"),
-    P("LAYOUT", "TBUTTONLAYOUT"), P("MARGIN", "INTEGER"),
-    P("NUMGLYPHS", "BYTE"),       {"STYLE", "TBUTTONSTYLE", paReadWrite, Unbound},
+    P("GLYPH", "TBITMAP"),   P("KIND", "TBITBTNKIND"), P("LAYOUT", "TBUTTONLAYOUT"),
+    P("MARGIN", "INTEGER"),  P("NUMGLYPHS", "BYTE"),   Unavailable("STYLE", "TBUTTONSTYLE"),
     P("SPACING", "INTEGER"),
 };
 

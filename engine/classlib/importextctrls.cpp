@@ -4,6 +4,7 @@
 #include "engine/classlib/extctrls.h"
 #include "engine/classlib/memberargs.h"
 #include "engine/classlib/registration.h"
+#include "engine/classlib/sharedpublished.h"
 
 namespace tarvo::classlib {
 
@@ -46,6 +47,64 @@ constexpr TDocDef kTimerDocs[] = {
     {"ONTIMER", "Called when the interval has passed."},
 };
 
+constexpr std::array kPanelPublishedOwn{
+    PublishedValue<&TCustomPanel::Alignment, &TCustomPanel::SetAlignment>("ALIGNMENT"),
+    PublishedValue<&TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner>("BEVELINNER"),
+    PublishedValue<&TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter>("BEVELOUTER"),
+    PublishedValue<&TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth>("BEVELWIDTH"),
+    PublishedValue<&TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth>("BORDERWIDTH"),
+    PublishedValue<&TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle>("BORDERSTYLE"),
+    PublishedEvent<TControl, &TControl::OnResize>("ONRESIZE"),
+};
+constexpr auto kPanelPublished = Join(kPanelPublishedOwn, kAllShared);
+
+constexpr TPropertyDef kPanelProperties[] = {
+    P("ALIGNMENT", "TAlignment"),
+    P("BEVELINNER", "TPanelBevel"),
+    P("BEVELOUTER", "TPanelBevel"),
+    P("BEVELWIDTH", "TBevelWidth"),
+    P("BORDERWIDTH", "TBorderWidth"),
+    P("BORDERSTYLE", "TBorderStyle"),
+    P("CAPTION", "String"),
+    P("COLOR", "TColor"),
+    P("FONT", "TFont"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONDBLCLICK", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    Unavailable("CTL3D", "Boolean"),
+    Unavailable("LOCKED", "Boolean"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONRESIZE", "TNotifyEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+constexpr TDocDef kCustomPanelDocs[] = {{"", "The parent of panels."}};
+constexpr TDocDef kPanelDocs[] = {
+    {"", "A framed area that holds controls, its caption in the middle."},
+    {"BEVELINNER",
+     "The inner bevel: bvNone, bvLowered, bvRaised or bvSpace; with an outer "
+     "bevel both show as one frame."},
+    {"BEVELOUTER", "The outer bevel: bvNone, bvLowered, bvRaised (the default) or bvSpace."},
+    {"BEVELWIDTH", "The width of the bevel lines."},
+    {"BORDERWIDTH", "The width of the border between the bevels; kept only."},
+    {"BORDERSTYLE", "bsSingle for a line around the panel; kept only."},
+    {"LOCKED", "Not available: a script using it fails to load."},
+    {"ONRESIZE", "Called when the panel's size changes."},
+};
+
 constexpr TClassDef kTimerDef{"TTIMER",         "TComponent", &kTimerClass, NewInstance<TTimer>, {},
                               kTimerProperties, {},           coNone,       kTimerDocs};
 
@@ -53,14 +112,48 @@ constexpr TClassDef kTimerDef{"TTIMER",         "TComponent", &kTimerClass, NewI
 
 constinit const executor::TPSClassInfo kTimerClass{"TTIMER", &kComponentClass, kTimerPublished};
 
+constinit const executor::TPSClassInfo kCustomPanelClass{"TCUSTOMPANEL", &kCustomControlClass, {}};
+constinit const executor::TPSClassInfo kPanelClass{"TPANEL", &kCustomPanelClass, kPanelPublished};
+
+namespace {
+
+// TTIMER, then TCUSTOMPANEL and TPANEL, in their order.
+const TClassDef kExtCtrlsClasses[] = {
+    kTimerDef,
+    {"TCUSTOMPANEL",
+     "TCUSTOMCONTROL",
+     &kCustomPanelClass,
+     NewInstance<TCustomPanel>,
+     {},
+     {},
+     {},
+     coNone,
+     kCustomPanelDocs},
+    {"TPANEL",
+     "TCUSTOMPANEL",
+     &kPanelClass,
+     NewInstance<TPanel>,
+     {},
+     kPanelProperties,
+     {},
+     coNone,
+     kPanelDocs},
+};
+
+}  // namespace
+
 void CompileExtCtrlsLibrary(compiler::TPSPascalCompiler& comp) {
   comp.RegistrationGroup = "Extra controls";
   DeclareTypes(comp, kExtCtrlsTypes);
-  CompileClass(comp, kTimerDef);
+  for (const TClassDef& def : kExtCtrlsClasses) {
+    CompileClass(comp, def);
+    DescribeShared(comp, def);
+  }
 }
 
 void ExecExtCtrlsLibrary(executor::TPSRuntimeClassImporter& ri) {
-  ExecClass(ri, kTimerDef);
+  for (const TClassDef& def : kExtCtrlsClasses)
+    ExecClass(ri, def);
 }
 
 }  // namespace tarvo::classlib

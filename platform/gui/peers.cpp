@@ -376,6 +376,14 @@ void* CreatePeerWidget(int kind, void* parent, void* context) {
       link = button;
       break;
     }
+    case tpPanel: {
+      auto* panel = Make<QLabel>(owner, context);
+      panel->setAlignment(Qt::AlignCenter);
+      panel->setFrameShape(QFrame::Panel);
+      panel->setFrameShadow(QFrame::Raised);
+      link = panel;
+      break;
+    }
     case tpScrollBar: {
       // The handler may move the new position elsewhere before the bar takes it.
       auto* bar = Make<QScrollBar>(owner, context);
@@ -545,6 +553,20 @@ void SetPeerProperty(void* peer, int property, int32_t value) {
       if (auto* tool = qobject_cast<QToolButton*>(w))
         tool->setToolButtonStyle(value ? Qt::ToolButtonTextUnderIcon
                                        : Qt::ToolButtonTextBesideIcon);
+      return;
+    case tprBevel:
+    case tprBevelWidth:
+      if (auto* frame = qobject_cast<QFrame*>(w)) {
+        if (property == tprBevelWidth) {
+          frame->setLineWidth(value);
+        } else {
+          const int outer = value & 3, inner = (value >> 2) & 3;
+          const int shown = outer != 0 ? outer : inner;
+          frame->setFrameShape(shown == 0 ? QFrame::NoFrame : QFrame::Panel);
+          frame->setFrameShadow(shown == 1 ? QFrame::Sunken : QFrame::Raised);
+          frame->setMidLineWidth(outer != 0 && inner != 0 ? 1 : 0);
+        }
+      }
       return;
     case tprComboStyle:
       if (combo) combo->setEditable(value != 2);

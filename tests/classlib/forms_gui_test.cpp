@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/classlib/controls.h"
+#include "engine/classlib/extctrls.h"
 #include "engine/classlib/forms.h"
 #include "engine/executor/accessors.h"
 #include "host/runtime.h"
@@ -193,6 +194,29 @@ TEST(FormPeers, TheCloseButtonAsksTheForm) {
   EXPECT_FALSE(form.Visible());
   ASSERT_EQ(close.Calls.size(), 1u);
   EXPECT_EQ(close.Calls[0][0], caHide);
+}
+
+// A panel paints its colour inside its bevel, which the desktop draws as the panel's frame;
+// without a bevel the colour reaches the edge.
+TEST(FormPeers, PanelsPaintTheirBevels) {
+  TForm form;
+  form.SetBounds(0, 0, 100, 60);
+  auto* panel = new TPanel();
+  panel->SetBounds(10, 10, 60, 30);
+  panel->SetColor(0x0000FF);  // red
+  panel->SetBevelWidth(2);
+  panel->SetParent(&form);
+  form.Show();
+  Settle();
+  platform::TDecodedImage shot = platform::GrabPeer(form.Peer());
+  EXPECT_EQ(PixelAt(shot, 14, 14), 0xFF0000u);
+  EXPECT_NE(PixelAt(shot, 10, 10), 0xFF0000u);
+  EXPECT_NE(PixelAt(shot, 69, 39), 0xFF0000u);
+  panel->SetBevelOuter(bvNone);
+  Settle();
+  shot = platform::GrabPeer(form.Peer());
+  EXPECT_EQ(PixelAt(shot, 10, 10), 0xFF0000u);
+  EXPECT_EQ(PixelAt(shot, 69, 39), 0xFF0000u);
 }
 
 // The forms a script shows outlive nothing of its run: they go at its end with their windows,
