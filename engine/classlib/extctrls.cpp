@@ -122,4 +122,76 @@ void TCustomPanel::ApplyToPeer() {
   ApplyBevels();
 }
 
+// ---- radio groups ----
+
+TCustomRadioGroup::TCustomRadioGroup(TComponent* owner) : TCustomGroupBox(owner) {}
+
+void TCustomRadioGroup::ItemsChanged() {
+  for (TRadioButton* b : fButtons)
+    delete b;
+  fButtons.clear();
+  for (int32_t i = 0; i < fItems.Count(); ++i) {
+    auto* button = new TRadioButton();
+    button->SetText(fItems.Get(i));
+    button->SetParent(this);
+    button->OnClick = {ButtonClicked, button};
+    fButtons.push_back(button);
+  }
+  if (fItemIndex >= fItems.Count()) fItemIndex = -1;
+  if (fItemIndex >= 0) {
+    fChoosing = true;
+    fButtons[static_cast<size_t>(fItemIndex)]->SetChecked(true);
+    fChoosing = false;
+  }
+  Arrange();
+}
+
+void TCustomRadioGroup::SetItemIndex(int32_t value) {
+  if (value < -1 || value >= fItems.Count()) value = -1;
+  if (value == fItemIndex) return;
+  fItemIndex = value;
+  if (value < 0) {
+    for (TRadioButton* b : fButtons)
+      b->SetChecked(false);
+  } else {
+    fChoosing = true;
+    fButtons[static_cast<size_t>(value)]->SetChecked(true);
+    fChoosing = false;
+  }
+  FireNotify(OnClick);
+}
+
+// A button checked by a click or by SetItemIndex.
+void TCustomRadioGroup::ButtonClicked(void* data, std::span<const executor::TPSValueRef>,
+                                      executor::TPSValueRef) {
+  auto* button = static_cast<TRadioButton*>(data);
+  auto* group = dynamic_cast<TCustomRadioGroup*>(button->Parent());
+  if (group == nullptr || group->fChoosing || !button->Checked()) return;
+  const auto at = std::find(group->fButtons.begin(), group->fButtons.end(), button);
+  if (at == group->fButtons.end()) return;
+  group->SetItemIndex(static_cast<int32_t>(at - group->fButtons.begin()));
+}
+
+void TCustomRadioGroup::SetColumns(int32_t value) {
+  fColumns = std::clamp(value, 1, 16);
+  Arrange();
+}
+
+void TCustomRadioGroup::Resized() {
+  TCustomGroupBox::Resized();
+  Arrange();
+}
+
+// Column by column, top to bottom, below the caption.
+void TCustomRadioGroup::Arrange() {
+  const int32_t n = static_cast<int32_t>(fButtons.size());
+  if (n == 0) return;
+  const int32_t rows = (n + fColumns - 1) / fColumns;
+  const int32_t cellWidth = std::max((fWidth - 16) / fColumns, 0);
+  const int32_t cellHeight = std::max((fHeight - 24) / rows, 0);
+  for (int32_t i = 0; i < n; ++i)
+    fButtons[static_cast<size_t>(i)]->SetBounds(
+        8 + (i / rows) * cellWidth, 20 + (i % rows) * cellHeight, cellWidth, cellHeight);
+}
+
 }  // namespace tarvo::classlib

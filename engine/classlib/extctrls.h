@@ -4,13 +4,18 @@
 #pragma once
 #include <cstdint>
 
+#include <vector>
+
 #include "engine/classlib/controls.h"
+#include "engine/classlib/stdctrls.h"
 
 namespace tarvo::classlib {
 
 extern const executor::TPSClassInfo kTimerClass;
 extern const executor::TPSClassInfo kCustomPanelClass;
 extern const executor::TPSClassInfo kPanelClass;
+extern const executor::TPSClassInfo kCustomRadioGroupClass;
+extern const executor::TPSClassInfo kRadioGroupClass;
 
 enum TPanelBevel : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 
@@ -84,6 +89,41 @@ class TTimer final : public TComponent, public TPeerClient {
   bool fEnabled = true;
   uint32_t fInterval = 1000;
   void* fTimer = nullptr;
+};
+
+// A group box of radio buttons, one for each of its Items, laid out in Columns; ItemIndex is
+// the checked one. A change of ItemIndex, by a click or by the script, fires OnClick.
+class TCustomRadioGroup : public TCustomGroupBox {
+ public:
+  explicit TCustomRadioGroup(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kCustomRadioGroupClass; }
+
+  TStrings* Items() { return &fItems; }
+  int32_t ItemIndex() const { return fItemIndex; }
+  void SetItemIndex(int32_t value);
+  int32_t Columns() const { return fColumns; }
+  void SetColumns(int32_t value);
+  void ItemsChanged() override;
+
+ protected:
+  void Resized() override;
+
+ private:
+  static void ButtonClicked(void* data, std::span<const executor::TPSValueRef> args,
+                            executor::TPSValueRef result);
+  void Arrange();
+
+  TControlStrings fItems{*this};
+  std::vector<TRadioButton*> fButtons;
+  int32_t fItemIndex = -1;
+  int32_t fColumns = 1;
+  bool fChoosing = false;
+};
+
+class TRadioGroup final : public TCustomRadioGroup {
+ public:
+  using TCustomRadioGroup::TCustomRadioGroup;
+  const executor::TPSClassInfo& ClassInfo() const override { return kRadioGroupClass; }
 };
 
 // The extra controls' types and classes in their registration order.

@@ -105,6 +105,48 @@ constexpr TDocDef kPanelDocs[] = {
     {"ONRESIZE", "Called when the panel's size changes."},
 };
 
+constexpr std::array kRadioGroupPublishedOwn{
+    PublishedValue<&TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns>("COLUMNS"),
+    PublishedValue<&TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex>("ITEMINDEX"),
+    PublishedObject<&TCustomRadioGroup::Items>("ITEMS"),
+};
+constexpr auto kRadioGroupPublished = Join(kRadioGroupPublishedOwn, kAllShared);
+
+constexpr TPropertyDef kRadioGroupProperties[] = {
+    P("CAPTION", "String"),
+    P("COLOR", "TColor"),
+    P("COLUMNS", "Integer"),
+    P("FONT", "TFont"),
+    P("ITEMINDEX", "Integer"),
+    P("ITEMS", "TStrings"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    Unavailable("CTL3D", "Boolean"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+constexpr TDocDef kCustomRadioGroupDocs[] = {{"", "The parent of radio groups."}};
+constexpr TDocDef kRadioGroupDocs[] = {
+    {"",
+     "A group box with a radio button for each of its Items; ItemIndex is the checked "
+     "one."},
+    {"COLUMNS", "The number of columns the buttons are laid out in, 1 to 16."},
+    {"ITEMINDEX", "The checked item, counting from 0; -1 for none. A change fires OnClick."},
+    {"ITEMS", "The captions of the buttons, a string list: changing it changes the buttons."},
+    {"ONCLICK", "Called when the checked item changes, by a click or by the script."},
+};
+
 constexpr TClassDef kTimerDef{"TTIMER",         "TComponent", &kTimerClass, NewInstance<TTimer>, {},
                               kTimerProperties, {},           coNone,       kTimerDocs};
 
@@ -114,10 +156,14 @@ constinit const executor::TPSClassInfo kTimerClass{"TTIMER", &kComponentClass, k
 
 constinit const executor::TPSClassInfo kCustomPanelClass{"TCUSTOMPANEL", &kCustomControlClass, {}};
 constinit const executor::TPSClassInfo kPanelClass{"TPANEL", &kCustomPanelClass, kPanelPublished};
+constinit const executor::TPSClassInfo kCustomRadioGroupClass{
+    "TCUSTOMRADIOGROUP", &kCustomGroupBoxClass, {}};
+constinit const executor::TPSClassInfo kRadioGroupClass{"TRADIOGROUP", &kCustomRadioGroupClass,
+                                                        kRadioGroupPublished};
 
 namespace {
 
-// TTIMER, then TCUSTOMPANEL and TPANEL, in their order.
+// TTIMER, TCUSTOMPANEL, TPANEL, TCUSTOMRADIOGROUP and TRADIOGROUP, in their order.
 const TClassDef kExtCtrlsClasses[] = {
     kTimerDef,
     {"TCUSTOMPANEL",
@@ -138,6 +184,24 @@ const TClassDef kExtCtrlsClasses[] = {
      {},
      coNone,
      kPanelDocs},
+    {"TCUSTOMRADIOGROUP",
+     "TCUSTOMGROUPBOX",
+     &kCustomRadioGroupClass,
+     NewInstance<TCustomRadioGroup>,
+     {},
+     {},
+     {},
+     coNone,
+     kCustomRadioGroupDocs},
+    {"TRADIOGROUP",
+     "TCUSTOMRADIOGROUP",
+     &kRadioGroupClass,
+     NewInstance<TRadioGroup>,
+     {},
+     kRadioGroupProperties,
+     {},
+     coNone,
+     kRadioGroupDocs},
 };
 
 }  // namespace
