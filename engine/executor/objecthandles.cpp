@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,11 +21,14 @@ struct Slot {
 };
 
 // Slots come in chunks that never move, so a lookup needs no lock: the chunk pointers are
-// written once, under the lock, and read with acquire. 2^16 chunks of 2^16 slots cover every
-// 32-bit slot number.
-constexpr uint32_t kChunkBits = 16;
-constexpr uint32_t kChunkSize = 1u << kChunkBits;
-constexpr size_t kChunkCount = size_t{1} << (32 - kChunkBits);
+// written once, under the lock, and read with acquire. Chunk c holds the 2^c slots from
+// 2^c - 1 on, so the 33 chunks cover every 32-bit slot number, and a run that makes a few
+// objects lays out a few slots, not a table of millions.
+constexpr size_t kChunkCount = 33;
+
+uint32_t ChunkOf(uint32_t index) {
+  return static_cast<uint32_t>(std::bit_width(uint64_t{index} + 1)) - 1;
+}
 
 struct Table {
   std::array<std::atomic<Slot*>, kChunkCount> Chunks{};
@@ -42,7 +46,7 @@ Table& TheTable() {
 }
 
 Slot& SlotAt(Slot* chunk, uint32_t index) {
-  return chunk[index & (kChunkSize - 1)];
+  return chunk[uint64_t{index} + 1 - (uint64_t{1} << ChunkOf(index))];
 }
 
 // What a live object counts against the script memory limit besides what it holds itself (a
@@ -80,11 +84,11 @@ uint64_t TakeObjectHandle(TPSObject* object) {
     // Room for every slot to come back, so that retiring a handle (in a destructor) never
     // needs memory.
     if (t.FreeSlots.capacity() < t.NextSlot) t.FreeSlots.reserve(t.NextSlot * 2);
-    std::atomic<Slot*>& chunk = t.Chunks[index >> kChunkBits];
+    std::atomic<Slot*>& chunk = t.Chunks[ChunkOf(index)];
     if (chunk.load(std::memory_order_relaxed) == nullptr)
-      chunk.store(new Slot[kChunkSize], std::memory_order_release);
+      chunk.store(new Slot[size_t{1} << ChunkOf(index)], std::memory_order_release);
   }
-  Slot& slot = SlotAt(t.Chunks[index >> kChunkBits].load(std::memory_order_relaxed), index);
+  Slot& slot = SlotAt(t.Chunks[ChunkOf(index)].load(std::memory_order_relaxed), index);
   uint32_t generation = slot.Generation.load(std::memory_order_relaxed) + 1;
   if (generation == 0) generation = 1;
   slot.Object.store(object, std::memory_order_relaxed);
@@ -97,7 +101,7 @@ void RetireObjectHandle(uint64_t handle) {
   Table& t = TheTable();
   std::lock_guard lock(t.Lock);
   const auto index = static_cast<uint32_t>(handle);
-  Slot* chunk = t.Chunks[index >> kChunkBits].load(std::memory_order_relaxed);
+  Slot* chunk = t.Chunks[ChunkOf(index)].load(std::memory_order_relaxed);
   if (chunk == nullptr) return;
   Slot& slot = SlotAt(chunk, index);
   const uint32_t generation = slot.Generation.load(std::memory_order_relaxed);
@@ -112,7 +116,7 @@ void RetireObjectHandle(uint64_t handle) {
 
 TPSObject* ResolveObjectHandle(uint64_t handle) {
   const auto index = static_cast<uint32_t>(handle);
-  Slot* chunk = TheTable().Chunks[index >> kChunkBits].load(std::memory_order_acquire);
+  Slot* chunk = TheTable().Chunks[ChunkOf(index)].load(std::memory_order_acquire);
   if (chunk == nullptr) return nullptr;
   Slot& slot = SlotAt(chunk, index);
   if (slot.Generation.load(std::memory_order_acquire) != static_cast<uint32_t>(handle >> 32))

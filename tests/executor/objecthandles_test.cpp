@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/executor/classes.h"
 
 namespace tarvo::executor {
@@ -36,6 +38,23 @@ TEST(ObjectHandles, FreedObjectsHandleNeverResolvesAgain) {
   EXPECT_THROW(AsObject(old), EObjectFreed);
   EXPECT_EQ(AsObject(nullptr), nullptr);
   FreeObjectLater(second);
+}
+
+// Slots are laid out in chunks that double in size: objects that fill several chunks each
+// resolve to themselves, and a slot past every object made resolves to nothing.
+TEST(ObjectHandles, ManyObjectsResolveAcrossChunks) {
+  int deleted = 0;
+  std::vector<TProbe*> probes;
+  for (int i = 0; i < 5000; ++i)
+    probes.push_back(new TProbe(&deleted));
+  for (TProbe* p : probes)
+    EXPECT_EQ(AsObject(p->ClassValue()), p);
+  const auto last = reinterpret_cast<uintptr_t>(probes.back()->ClassValue());
+  EXPECT_EQ(ResolveObjectHandle((last & ~uint64_t{0xFFFFFFFF}) | ((last + 1) & 0xFFFFFFFF)),
+            nullptr);
+  for (TProbe* p : probes)
+    FreeObjectLater(p);
+  EXPECT_EQ(deleted, 5000);
 }
 
 TEST(ObjectHandles, ForgedHandlesResolveToNothing) {
