@@ -257,9 +257,24 @@ std::string TPSScript::ScriptText() const {
 
 bool TPSScript::LoadExec() {
   std::string data;
-  if (!fComp.GetOutput(data) || !fExec->LoadContainer(data)) return false;
+  if (!fComp.GetOutput(data)) return false;
+  if (!fExec->LoadContainer(data)) {
+    ReportUnboundImport();
+    return false;
+  }
   if (UseDebugInfo && fComp.GetDebugOutput(data)) fExec->LoadDebugData(data);
   return true;
+}
+
+// A routine the script declared external that cannot be bound (its library or its entry
+// point is missing) becomes an error at its declaration, which names the file and place like
+// every compiler message; the executor's pending error then has nothing more to say.
+void TPSScript::ReportUnboundImport() {
+  if (fExec->PendingError() != executor::TIFException::erCannotImport) return;
+  const std::string param(fExec->PendingParam());
+  if (!fComp.ReportUnboundImport(param, executor::ErrorText(fExec->PendingError(), param))) return;
+  fExec->SetException(executor::kNoProc, executor::kNoPosition, executor::TIFException::ErNoError,
+                      {}, nullptr);
 }
 
 bool TPSScript::UsesHandler(const std::string& name) {

@@ -210,6 +210,7 @@ class TPSScript {
   bool UsesHandler(const std::string& name);
   bool ImportSystem();
   bool LoadExec();
+  void ReportUnboundImport();
   void HookTranslation();
   bool CompileUnitPreprocessed(const std::string& text, const std::string& fileName);
   static compiler::TPSPascalCompiler::TranslatePositionHook TranslationThrough(

@@ -58,6 +58,20 @@ TPSPascalCompilerMessage& TPSPascalCompiler::MakeError(std::string_view module,
   return m;
 }
 
+bool TPSPascalCompiler::ReportUnboundImport(std::string_view importDecl, std::string text) {
+  for (const auto& p : fProcs) {
+    if (!p->External) continue;
+    const TPSRegProc& rp = *static_cast<const TPSExternalProcedure&>(*p).RegProc;
+    if (!rp.DeclaredAt || rp.ImportDecl != importDecl) continue;
+    fHasError = true;
+    auto& m = fMessages.Add(
+        std::make_unique<TPSPascalCompilerError>(ecCustomError, std::string(), std::move(text)));
+    m.SetCustomPos(rp.DeclaredAt->Pos, rp.DeclaredAt->Row, rp.DeclaredAt->Col);
+    return true;
+  }
+  return false;
+}
+
 TPSPascalCompilerMessage& TPSPascalCompiler::MakeWarning(std::string_view module,
                                                          TPSPascalCompilerWarningType kind,
                                                          std::string param) {

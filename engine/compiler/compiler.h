@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -75,8 +76,9 @@ struct TPSRegProc {
   bool ExportName = true;
   std::string ImportDecl;
   int32_t ProcNo = -1;
-  std::string Declaration;  // the text the host registered
-  std::string_view Doc;     // the description for the reference
+  std::string Declaration;                 // the text the host registered
+  std::optional<TPSSourcePos> DeclaredAt;  // a routine the script declared external
+  std::string_view Doc;                    // the description for the reference
   std::string_view Group;
 };
 
@@ -180,6 +182,9 @@ class TPSPascalCompiler {
   size_t MsgCount() const { return fMessages.Count(); }
   TPSPascalCompilerMessage& Msg(size_t index) const { return fMessages.At(index); }
   TPSPascalCompilerMessages& Messages() { return fMessages; }
+  // Records an error at the declaration of the routine the script declared external with
+  // [importDecl], which the loader could not bind; false when the script declared none such.
+  bool ReportUnboundImport(std::string_view importDecl, std::string text);
   TPSPascalCompilerMessage& MakeError(std::string_view module, TPSPascalCompilerErrorType kind,
                                       std::string param);
   TPSPascalCompilerMessage& MakeWarning(std::string_view module, TPSPascalCompilerWarningType kind,

@@ -289,6 +289,7 @@ bool TPSPascalCompiler::ReadProcedure(bool interfacePart) {
     if (!OnExternalProc) return Fail(ecSemicolonExpected);
     TPSRegProc* rp = OnExternalProc(*this, decl, name.Name, text);
     if (!rp) return Fail(ecCustomError, {});
+    rp->DeclaredAt = where;
     Next();
     return Expect(tkSemicolon, ecSemicolonExpected);
   }

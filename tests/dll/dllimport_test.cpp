@@ -194,9 +194,12 @@ TEST_F(DllScript, AMissingLibraryOrRoutineFailsTheLoad) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
     EXPECT_FALSE(Compile(c.Text + "\nbegin P; end."));
-    EXPECT_EQ(script.MessageCount(), 0u);
-    EXPECT_EQ(script.Exec().PendingError(), TIFException::erCannotImport);
-    EXPECT_EQ(ErrorNow(), c.Error);
+    // The failure is an error at the declaration, like any compiler message.
+    ASSERT_EQ(script.MessageCount(), 1u);
+    EXPECT_EQ(script.MessageAt(0).ShortText(), c.Error);
+    EXPECT_EQ(script.MessageAt(0).Row(), 1u);
+    EXPECT_EQ(script.MessageAt(0).Col(), 11u);
+    EXPECT_EQ(script.Exec().PendingError(), TIFException::ErNoError);
     EXPECT_FALSE(script.Execute());
   }
 }
