@@ -65,6 +65,7 @@ enum TarvoPeerKind {
   tpScrollBar = 11,
   tpSpeedButton = 12,  // a flat tool button
   tpPanel = 13,        // a framed area with a caption in its middle
+  tpImage = 14,        // an area showing the image SetIcon gives it at its top left
 };
 
 // What SetProperty sets on the peers that have it.
@@ -246,7 +247,7 @@ struct TarvoGuiTable {
   void (*SetFont)(void* peer, const TarvoPaint* paint);
   // A timer that sends teTimer to the sink with [context] every [intervalMs] while events are
   // handled; StopTimer ends and frees it.
-  // A button's own icon; null or an empty image takes it away.
+  // A button's own icon, an image peer's image; null or an empty image takes it away.
   void (*SetIcon)(void* peer, const TarvoImage* image);
   void* (*StartTimer)(int intervalMs, void* context);
   void (*StopTimer)(void* timer);
@@ -257,7 +258,7 @@ typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
 
 namespace tarvo::platform {
 
-constexpr int kTarvoGuiVersion = 5;
+constexpr int kTarvoGuiVersion = 6;
 // The one symbol the module exports, a TarvoGuiEntry.
 constexpr const char* kTarvoGuiEntryName = "tarvo_gui_table";
 constexpr const char* kTarvoGuiFileName = "libtarvo_gui.so";

@@ -1,4 +1,5 @@
-// The timer: a QTimer in the GUI module once a loop runs, restarted on every change.
+// The painted controls, drawn with a canvas on an image the peer shows; the timer, a QTimer in
+// the GUI module once a loop runs, restarted on every change; panels and radio groups.
 #include "engine/classlib/extctrls.h"
 
 #include <algorithm>
@@ -18,7 +19,252 @@ std::vector<TTimer*>& Timers() {
 
 bool gLoopsRan = false;
 
+// The desktop's colours of a bevel's two sides.
+constexpr TColor kBtnShadow = static_cast<TColor>(0x80000010);
+constexpr TColor kBtnHighlight = static_cast<TColor>(0x80000014);
+
 }  // namespace
+
+// ---- painted controls ----
+
+TPaintedControl::TPaintedControl(TComponent* owner)
+    : TGraphicControl(owner), fSurface(MakePart<TBitmap>()) {}
+
+void TPaintedControl::Clear() {
+  fSurface->SetSize(std::max(fWidth, 0), std::max(fHeight, 0));
+  TCanvas& canvas = *fSurface->Canvas();
+  TColor behind = fParent ? fParent->Brush()->Color() : static_cast<TColor>(0x8000000F);
+  if (fColor != clDefault && fColor != clNone) behind = fColor;
+  canvas.Brush()->SetColor(behind);
+  canvas.Brush()->SetStyle(bsSolid);
+  canvas.FillRect({0, 0, fWidth, fHeight});
+}
+
+void TPaintedControl::Invalidate() {
+  if (!fPeer) return;
+  Paint();
+  ShowSurface();
+}
+
+void TPaintedControl::ShowSurface() {
+  if (fPeer) platform::SetPeerIcon(fPeer, fSurface->Image());
+}
+
+void TPaintedControl::ApplyToPeer() {
+  TGraphicControl::ApplyToPeer();
+  Invalidate();
+}
+
+void TPaintedControl::Resized() {
+  Invalidate();
+  TGraphicControl::Resized();
+}
+
+// ---- shapes ----
+
+TShape::TShape(TComponent* owner)
+    : TPaintedControl(owner), fBrush(MakePart<TBrush>()), fPen(MakePart<TPen>()) {
+  fWidth = 65;
+  fHeight = 65;
+  fBrush->SetChangeHook(Repaint, this);
+  fPen->SetChangeHook(Repaint, this);
+}
+
+void TShape::SetShape(TShapeType value) {
+  fShape = value;
+  Invalidate();
+}
+
+// The canvas draws a wide pen inside the figure's bounds, so the outline stays within the
+// control; the square kinds are the largest square centred in it.
+void TShape::Paint() {
+  Clear();
+  TCanvas& canvas = *Surface().Canvas();
+  canvas.Pen()->Assign(fPen.get());
+  canvas.Brush()->Assign(fBrush.get());
+  int32_t x = 0, y = 0, w = fWidth, h = fHeight;
+  if (fShape == stSquare || fShape == stRoundSquare || fShape == stCircle) {
+    const int32_t side = std::min(w, h);
+    x = (w - side) / 2;
+    y = (h - side) / 2;
+    w = h = side;
+  }
+  switch (fShape) {
+    case stRectangle:
+    case stSquare:
+      canvas.Rectangle(x, y, x + w, y + h);
+      break;
+    case stRoundRect:
+    case stRoundSquare:
+      canvas.RoundRect(x, y, x + w, y + h, w / 4, h / 4);
+      break;
+    case stEllipse:
+    case stCircle:
+      canvas.Ellipse(x, y, x + w, y + h);
+      break;
+  }
+}
+
+// ---- bevels ----
+
+TBevel::TBevel(TComponent* owner) : TPaintedControl(owner) {
+  fWidth = 50;
+  fHeight = 50;
+}
+
+void TBevel::SetShape(TBevelShape value) {
+  fShape = value;
+  Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle value) {
+  fStyle = value;
+  Invalidate();
+}
+
+// A lowered bevel has its shadow at the top and left, its highlight at the bottom and right; a
+// raised one the other way round. A frame is two boxes, the inner one offset by a pixel.
+void TBevel::Paint() {
+  Clear();
+  TCanvas& canvas = *Surface().Canvas();
+  const auto line = [&canvas](TColor color, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    canvas.Brush()->SetColor(color);
+    canvas.FillRect({x1, y1, x2 + 1, y2 + 1});
+  };
+  // The sides of the rectangle from (l, t) to (r, b), both corners included.
+  const auto box = [&line](TColor first, TColor second, int32_t l, int32_t t, int32_t r,
+                           int32_t b) {
+    line(first, l, t, r, t);
+    line(first, l, t, l, b);
+    line(second, l, b, r, b);
+    line(second, r, t, r, b);
+  };
+  const TColor first = fStyle == bsLowered ? kBtnShadow : kBtnHighlight;
+  const TColor second = fStyle == bsLowered ? kBtnHighlight : kBtnShadow;
+  const int32_t r = fWidth - 1, b = fHeight - 1;
+  switch (fShape) {
+    case bsBox:
+      box(first, second, 0, 0, r, b);
+      break;
+    case bsFrame:
+      box(second, second, 1, 1, r, b);
+      box(first, first, 0, 0, r - 1, b - 1);
+      break;
+    case bsTopLine:
+      line(first, 0, 0, r, 0);
+      line(second, 0, 1, r, 1);
+      break;
+    case bsBottomLine:
+      line(first, 0, b - 1, r, b - 1);
+      line(second, 0, b, r, b);
+      break;
+    case bsLeftLine:
+      line(first, 0, 0, 0, b);
+      line(second, 1, 0, 1, b);
+      break;
+    case bsRightLine:
+      line(first, r - 1, 0, r - 1, b);
+      line(second, r, 0, r, b);
+      break;
+    case bsSpacer:
+      break;
+  }
+}
+
+// ---- images ----
+
+TImage::TImage(TComponent* owner) : TPaintedControl(owner), fPicture(MakePart<TPicture>()) {
+  fWidth = 105;
+  fHeight = 105;
+  fPicture->Bitmap()->SetChangeHook(PictureChanged, this);
+}
+
+void TImage::PictureChanged(void* data) {
+  auto* self = static_cast<TImage*>(data);
+  const TBitmap& picture = *self->fPicture->Bitmap();
+  if (self->fAutoSize && !picture.Empty() &&
+      (picture.Width() != self->fWidth || picture.Height() != self->fHeight))
+    return self->SetBounds(self->fLeft, self->fTop, picture.Width(), picture.Height());
+  self->Invalidate();
+}
+
+void TImage::SetAutoSize(bool value) {
+  fAutoSize = value;
+  PictureChanged(this);
+}
+
+void TImage::SetCenter(bool value) {
+  fCenter = value;
+  Invalidate();
+}
+
+void TImage::SetStretch(bool value) {
+  fStretch = value;
+  Invalidate();
+}
+
+// Stretched: each pixel of the control takes the picture's pixel at the same proportion.
+void TImage::Paint() {
+  Clear();
+  TBitmap* picture = fPicture->Bitmap();
+  if (picture->Empty()) return;
+  TBitmap& surface = Surface();
+  if (!fStretch) {
+    const int32_t x = fCenter ? (fWidth - picture->Width()) / 2 : 0;
+    const int32_t y = fCenter ? (fHeight - picture->Height()) / 2 : 0;
+    surface.Canvas()->Draw(x, y, picture);
+    return;
+  }
+  const std::vector<uint32_t>& from = picture->Pixels();
+  std::vector<uint32_t>& to = surface.Pixels();
+  for (int32_t row = 0; row < surface.Height(); ++row)
+    for (int32_t col = 0; col < surface.Width(); ++col)
+      to[static_cast<size_t>(row) * surface.Width() + col] =
+          from[static_cast<size_t>(row * picture->Height() / surface.Height()) * picture->Width() +
+               col * picture->Width() / surface.Width()];
+}
+
+// ---- paint boxes ----
+
+TPaintBox::TPaintBox(TComponent* owner) : TPaintedControl(owner) {
+  fWidth = 105;
+  fHeight = 105;
+  Surface().SetChangeHook(
+      [](void* data) {
+        auto* self = static_cast<TPaintBox*>(data);
+        if (!self->fPainting) self->ShowSurface();
+      },
+      this);
+}
+
+// The image at the box's size, what was drawn kept, what is new in the box's colour.
+void TPaintBox::Fit() {
+  TBitmap& surface = Surface();
+  if (surface.Width() == fWidth && surface.Height() == fHeight) return;
+  fPainting = true;
+  TBitmap kept;
+  kept.Assign(&surface);
+  Clear();
+  surface.Canvas()->Draw(0, 0, &kept);
+  fPainting = false;
+}
+
+TCanvas* TPaintBox::Canvas() {
+  Fit();
+  return Surface().Canvas();
+}
+
+// OnPaint draws on what is there; the surface goes to the peer once the handler returns.
+void TPaintBox::Paint() {
+  if (fPainting) return;
+  Fit();
+  fPainting = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{fPainting};
+  FireNotify(OnPaint);
+}
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
   Timers().push_back(this);

@@ -1,8 +1,11 @@
-// The extra controls' host classes; for now the timer and panels. A timer fires while an event loop
+// The extra controls' host classes: shapes, images, paint boxes and bevels, painted through the
+// canvas code on an image of their size that their peer shows; the timer, panels and radio
+// groups. A timer fires while an event loop
 // runs (a modal form, Application.ProcessMessages, HandleMessage, Run, a dialog); without a display
 // it never fires, as no loop waits.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include <vector>
 
@@ -11,6 +14,10 @@
 
 namespace tarvo::classlib {
 
+extern const executor::TPSClassInfo kShapeClass;
+extern const executor::TPSClassInfo kImageClass;
+extern const executor::TPSClassInfo kPaintBoxClass;
+extern const executor::TPSClassInfo kBevelClass;
 extern const executor::TPSClassInfo kTimerClass;
 extern const executor::TPSClassInfo kCustomPanelClass;
 extern const executor::TPSClassInfo kPanelClass;
@@ -18,7 +25,132 @@ extern const executor::TPSClassInfo kCustomRadioGroupClass;
 extern const executor::TPSClassInfo kRadioGroupClass;
 
 enum TPanelBevel : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+enum TShapeType : uint8_t {
+  stRectangle,
+  stSquare,
+  stRoundRect,
+  stRoundSquare,
+  stEllipse,
+  stCircle
+};
+enum TBevelStyle : uint8_t { bsLowered, bsRaised };
+enum TBevelShape : uint8_t {
+  bsBox,
+  bsFrame,
+  bsTopLine,
+  bsBottomLine,
+  bsLeftLine,
+  bsRightLine,
+  bsSpacer
+};
 
+// A graphic control that paints itself with a canvas on an image of its size, which its peer
+// shows; it paints again when it changes, is resized or gets its peer.
+class TPaintedControl : public TGraphicControl {
+ public:
+  explicit TPaintedControl(TComponent* owner = nullptr);
+  // Paints again and shows the result.
+  void Invalidate();
+
+ protected:
+  TarvoPeerKind PeerKind() const override { return tpImage; }
+  void ApplyToPeer() override;
+  void Resized() override;
+  // Draws the control on Surface(), which has the control's size and its parent's colour.
+  virtual void Paint() = 0;
+  TBitmap& Surface() { return *fSurface; }
+  // The surface as it is, to the peer.
+  void ShowSurface();
+  // A hook for the pens, brushes and pictures the control draws with.
+  static void Repaint(void* self) { static_cast<TPaintedControl*>(self)->Invalidate(); }
+  // The surface at the control's size, filled with the parent's colour.
+  void Clear();
+
+ private:
+  std::unique_ptr<TBitmap> fSurface;
+};
+
+// A rectangle, square, rounded one, ellipse or circle, drawn with Pen and filled with Brush.
+class TShape final : public TPaintedControl {
+ public:
+  explicit TShape(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kShapeClass; }
+  TBrush* Brush() const { return fBrush.get(); }
+  TPen* Pen() const { return fPen.get(); }
+  TShapeType Shape() const { return fShape; }
+  void SetShape(TShapeType value);
+  void StyleChanged(TObject* /*sender*/) { Invalidate(); }
+
+ protected:
+  void Paint() override;
+
+ private:
+  std::unique_ptr<TBrush> fBrush;
+  std::unique_ptr<TPen> fPen;
+  TShapeType fShape = stRectangle;
+};
+
+// Lines in the desktop's shadow and highlight colours: a box, a frame or one edge.
+class TBevel final : public TPaintedControl {
+ public:
+  explicit TBevel(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kBevelClass; }
+  TBevelShape Shape() const { return fShape; }
+  void SetShape(TBevelShape value);
+  TBevelStyle Style() const { return fStyle; }
+  void SetStyle(TBevelStyle value);
+
+ protected:
+  void Paint() override;
+
+ private:
+  TBevelShape fShape = bsBox;
+  TBevelStyle fStyle = bsLowered;
+};
+
+// Shows its picture at its top left, centred or stretched to its size; drawing on Canvas draws
+// into the picture and shows at once.
+class TImage final : public TPaintedControl {
+ public:
+  explicit TImage(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kImageClass; }
+  TPicture* Picture() const { return fPicture.get(); }
+  TCanvas* Canvas() const { return fPicture->Bitmap()->Canvas(); }
+  bool AutoSize() const { return fAutoSize; }
+  void SetAutoSize(bool value);
+  bool Center() const { return fCenter; }
+  void SetCenter(bool value);
+  bool Stretch() const { return fStretch; }
+  void SetStretch(bool value);
+
+ protected:
+  void Paint() override;
+
+ private:
+  static void PictureChanged(void* self);
+  std::unique_ptr<TPicture> fPicture;
+  bool fAutoSize = false;
+  bool fCenter = false;
+  bool fStretch = false;
+};
+
+// An area the script paints in OnPaint, called whenever the box is painted afresh (shown,
+// resized, Invalidate); its Canvas draws on the box's own image, which keeps what was drawn,
+// in OnPaint or outside it, and which the peer shows.
+class TPaintBox final : public TPaintedControl {
+ public:
+  explicit TPaintBox(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kPaintBoxClass; }
+  TCanvas* Canvas();
+  executor::TPSEventHandler OnPaint;
+
+ protected:
+  void Paint() override;
+
+ private:
+  void Fit();
+  bool fPainting = false;
+};
 // A framed area that holds controls, with its caption in the middle; the bevels are the
 // desktop's frame of a panel, sunk or raised.
 class TCustomPanel : public TCustomControl {

@@ -372,6 +372,7 @@ void TGraphic::SetModified(bool value) {
 
 void TGraphic::Changed() {
   fModified = true;
+  if (fHook) fHook(fHookData);
   TEventArgs().Object(this).Fire(OnChange);
 }
 

@@ -247,11 +247,18 @@ class TGraphic : public TPersistent {
   executor::TPSEventHandler GetOnChange() const { return OnChange; }
   void SetOnChange(executor::TPSEventHandler handler) { OnChange = handler; }
 
-  // Marks the graphic modified and sends OnChange.
+  // Marks the graphic modified and sends OnChange, after the owner's own notice (a control
+  // showing its picture again).
   void Changed();
+  void SetChangeHook(void (*hook)(void* data), void* data) {
+    fHook = hook;
+    fHookData = data;
+  }
 
  private:
   bool fModified = false;
+  void (*fHook)(void*) = nullptr;
+  void* fHookData = nullptr;
 };
 
 // A bitmap of 24-bit colours, new pixels white. BMP and PNG files and streams.

@@ -1,4 +1,4 @@
-// The extra controls as scripts see them: the library's types, then (for now) TTIMER.
+// The extra controls as scripts see them: the library's types, then its classes.
 #include <array>
 
 #include "engine/classlib/extctrls.h"
@@ -23,6 +23,139 @@ constexpr TTypeDef kExtCtrlsTypes[] = {
     {"TBorderWidth", "Longint", "The width of a border in pixels."},
     {"TSectionEvent", "procedure(Sender: TObject; ASection, AWidth: Integer)",
      "Called when a header section is resized."},
+};
+
+constexpr std::array kShapePublishedOwn{
+    PublishedObject<&TShape::Brush>("BRUSH"),
+    PublishedObject<&TShape::Pen>("PEN"),
+    PublishedValue<&TShape::Shape, &TShape::SetShape>("SHAPE"),
+};
+constexpr auto kShapePublished = Join(kShapePublishedOwn, kAllShared);
+
+constexpr TMethodDef kShapeMethods[] = {
+    {"procedure STYLECHANGED(SENDER:TOBJECT)", Static, Call<&TShape::StyleChanged>},
+};
+
+constexpr TPropertyDef kShapeProperties[] = {
+    P("BRUSH", "TBRUSH"),
+    P("PEN", "TPEN"),
+    P("SHAPE", "TSHAPETYPE"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+constexpr TDocDef kShapeDocs[] = {
+    {"", "A figure drawn with Pen and filled with Brush, inside the control's bounds."},
+    {"STYLECHANGED", "Paints the shape again."},
+    {"BRUSH", "What fills the shape; a change paints it again."},
+    {"PEN", "What draws the shape's outline, inside the bounds; a change paints it again."},
+    {"SHAPE",
+     "The figure: stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse or "
+     "stCircle; the square kinds are centred."},
+};
+
+constexpr std::array kImagePublishedOwn{
+    PublishedValue<&TImage::AutoSize, &TImage::SetAutoSize>("AUTOSIZE"),
+    PublishedValue<&TImage::Center, &TImage::SetCenter>("CENTER"),
+    PublishedObject<&TImage::Picture>("PICTURE"),
+    PublishedValue<&TImage::Stretch, &TImage::SetStretch>("STRETCH"),
+};
+constexpr auto kImagePublished = Join(kImagePublishedOwn, kAllShared);
+
+constexpr TPropertyDef kImageProperties[] = {
+    {"CANVAS", "TCANVAS", paReadOnly, Accessor, Call<&TImage::Canvas>},
+    P("AUTOSIZE", "BOOLEAN"),
+    P("CENTER", "BOOLEAN"),
+    P("PICTURE", "TPICTURE"),
+    P("STRETCH", "BOOLEAN"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONDBLCLICK", "TNotifyEvent"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+constexpr TDocDef kImageDocs[] = {
+    {"", "Shows its picture; drawing on its canvas draws into the picture and shows at once."},
+    {"CANVAS", "The canvas of the picture's bitmap."},
+    {"AUTOSIZE", "Whether the image takes the size of its picture."},
+    {"CENTER", "Whether the picture stands in the middle rather than at the top left."},
+    {"PICTURE", "The picture shown; assigning one copies it."},
+    {"STRETCH", "Whether the picture is stretched to the image's size."},
+};
+
+constexpr std::array kPaintBoxPublishedOwn{
+    PublishedEvent<TPaintBox, &TPaintBox::OnPaint>("ONPAINT"),
+};
+constexpr auto kPaintBoxPublished = Join(kPaintBoxPublishedOwn, kAllShared);
+
+constexpr TPropertyDef kPaintBoxProperties[] = {
+    {"CANVAS", "TCanvas", paReadOnly, Accessor, Call<&TPaintBox::Canvas>},
+    P("COLOR", "TColor"),
+    P("FONT", "TFont"),
+    P("PARENTCOLOR", "Boolean"),
+    P("PARENTFONT", "Boolean"),
+    P("ONCLICK", "TNotifyEvent"),
+    P("ONDBLCLICK", "TNotifyEvent"),
+    P("ONPAINT", "TNOTIFYEVENT"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    P("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+constexpr TDocDef kPaintBoxDocs[] = {
+    {"",
+     "An area the script paints on; its image keeps what was drawn, in OnPaint or "
+     "outside it."},
+    {"CANVAS", "The canvas of the box's image, at the box's size."},
+    {"COLOR",
+     "The colour new parts of the box start in; clDefault for its parent's. Kept "
+     "for the next resize."},
+    {"ONPAINT", "Called when the box is painted afresh: shown or resized."},
+};
+
+constexpr std::array kBevelPublishedOwn{
+    PublishedValue<&TBevel::Shape, &TBevel::SetShape>("SHAPE"),
+    PublishedValue<&TBevel::Style, &TBevel::SetStyle>("STYLE"),
+};
+constexpr auto kBevelPublished = Join(kBevelPublishedOwn, kAllShared);
+
+constexpr TPropertyDef kBevelProperties[] = {
+    P("SHAPE", "TBEVELSHAPE"),
+    P("STYLE", "TBEVELSTYLE"),
+    P("PARENTSHOWHINT", "Boolean"),
+};
+
+constexpr TDocDef kBevelDocs[] = {
+    {"", "Lines in the desktop's shadow and highlight colours."},
+    {"SHAPE",
+     "What is drawn: bsBox, bsFrame, one of the edge lines (bsTopLine, bsBottomLine, "
+     "bsLeftLine, bsRightLine) or nothing (bsSpacer)."},
+    {"STYLE", "bsLowered (shadow at the top and left) or bsRaised."},
 };
 
 constexpr executor::TPSPublishedProperty kTimerPublished[] = {
@@ -152,6 +285,14 @@ constexpr TClassDef kTimerDef{"TTIMER",         "TComponent", &kTimerClass, NewI
 
 }  // namespace
 
+constinit const executor::TPSClassInfo kShapeClass{"TSHAPE", &kGraphicControlClass,
+                                                   kShapePublished};
+constinit const executor::TPSClassInfo kImageClass{"TIMAGE", &kGraphicControlClass,
+                                                   kImagePublished};
+constinit const executor::TPSClassInfo kPaintBoxClass{"TPAINTBOX", &kGraphicControlClass,
+                                                      kPaintBoxPublished};
+constinit const executor::TPSClassInfo kBevelClass{"TBEVEL", &kGraphicControlClass,
+                                                   kBevelPublished};
 constinit const executor::TPSClassInfo kTimerClass{"TTIMER", &kComponentClass, kTimerPublished};
 
 constinit const executor::TPSClassInfo kCustomPanelClass{"TCUSTOMPANEL", &kCustomControlClass, {}};
@@ -163,8 +304,44 @@ constinit const executor::TPSClassInfo kRadioGroupClass{"TRADIOGROUP", &kCustomR
 
 namespace {
 
-// TTIMER, TCUSTOMPANEL, TPANEL, TCUSTOMRADIOGROUP and TRADIOGROUP, in their order.
+// The classes in their order.
 const TClassDef kExtCtrlsClasses[] = {
+    {"TSHAPE",
+     "TGRAPHICCONTROL",
+     &kShapeClass,
+     NewInstance<TShape>,
+     kShapeMethods,
+     kShapeProperties,
+     {},
+     coNone,
+     kShapeDocs},
+    {"TIMAGE",
+     "TGRAPHICCONTROL",
+     &kImageClass,
+     NewInstance<TImage>,
+     {},
+     kImageProperties,
+     {},
+     coNone,
+     kImageDocs},
+    {"TPAINTBOX",
+     "TGRAPHICCONTROL",
+     &kPaintBoxClass,
+     NewInstance<TPaintBox>,
+     {},
+     kPaintBoxProperties,
+     {},
+     coNone,
+     kPaintBoxDocs},
+    {"TBEVEL",
+     "TGRAPHICCONTROL",
+     &kBevelClass,
+     NewInstance<TBevel>,
+     {},
+     kBevelProperties,
+     {},
+     coNone,
+     kBevelDocs},
     kTimerDef,
     {"TCUSTOMPANEL",
      "TCUSTOMCONTROL",

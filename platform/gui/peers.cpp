@@ -384,6 +384,12 @@ void* CreatePeerWidget(int kind, void* parent, void* context) {
       link = panel;
       break;
     }
+    case tpImage: {
+      auto* image = Make<QLabel>(owner, context);
+      image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      link = image;
+      break;
+    }
     case tpScrollBar: {
       // The handler may move the new position elsewhere before the bar takes it.
       auto* bar = Make<QScrollBar>(owner, context);
@@ -871,8 +877,16 @@ void ProcessPeerEvents(int waitMs) {
 
 void SetPeerIcon(void* peer, const TarvoImage* image) {
   auto* button = qobject_cast<QAbstractButton*>(Peer(peer));
-  if (!button) return;
-  if (!image || !image->Pixels || image->Width <= 0 || image->Height <= 0) {
+  auto* label = qobject_cast<QLabel*>(Peer(peer));
+  if (!button && !label) return;
+  const bool empty = !image || !image->Pixels || image->Width <= 0 || image->Height <= 0;
+  if (label) {
+    if (empty) return label->setPixmap(QPixmap());
+    const QImage picture(reinterpret_cast<const uchar*>(image->Pixels), image->Width, image->Height,
+                         image->Width * 4, QImage::Format_RGB32);
+    return label->setPixmap(QPixmap::fromImage(picture));
+  }
+  if (empty) {
     button->setIcon(QIcon());
     return;
   }

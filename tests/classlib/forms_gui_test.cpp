@@ -219,6 +219,88 @@ TEST(FormPeers, PanelsPaintTheirBevels) {
   EXPECT_EQ(PixelAt(shot, 69, 39), 0xFF0000u);
 }
 
+// The painted controls on a white form: a shape's pen inside its bounds and its brush within,
+// the square kinds centred; a bevel's shadow and highlight sides; an image's picture and what
+// is drawn on its canvas later; a paint box's OnPaint and drawing outside it.
+TEST(FormPeers, PaintedControlsShowWhatTheyDraw) {
+  TForm form;
+  form.SetBounds(0, 0, 200, 120);
+  form.Brush()->SetColor(clWhite);
+  auto* shape = new TShape();
+  shape->SetBounds(10, 10, 40, 20);
+  shape->Brush()->SetColor(0x0000FF);  // red
+  shape->Pen()->SetWidth(2);
+  shape->SetParent(&form);
+  auto* bevel = new TBevel();
+  bevel->SetBounds(60, 10, 20, 20);
+  bevel->SetParent(&form);
+  auto* image = new TImage();
+  image->SetBounds(90, 10, 30, 30);
+  image->Picture()->Bitmap()->SetSize(10, 10);
+  image->Canvas()->Brush()->SetColor(0x00FF00);  // lime
+  image->Canvas()->FillRect({0, 0, 10, 10});
+  image->SetParent(&form);
+  auto* box = new TPaintBox();
+  box->SetBounds(130, 10, 40, 40);
+  box->SetParent(&form);
+  struct TPainter {
+    TPaintBox* Box;
+    int Calls = 0;
+  } painter{box};
+  box->OnPaint = {[](void* data, std::span<const executor::TPSValueRef>, executor::TPSValueRef) {
+                    auto& p = *static_cast<TPainter*>(data);
+                    ++p.Calls;
+                    p.Box->Canvas()->Brush()->SetColor(0xFF0000);  // blue
+                    p.Box->Canvas()->FillRect({0, 0, 10, 10});
+                  },
+                  &painter};
+  form.Show();
+  Settle();
+  platform::TDecodedImage shot = platform::GrabPeer(form.Peer());
+  EXPECT_EQ(PixelAt(shot, 10, 10), 0x000000u);  // a pen of 2 within the bounds
+  EXPECT_EQ(PixelAt(shot, 11, 11), 0x000000u);
+  EXPECT_EQ(PixelAt(shot, 12, 12), 0xFF0000u);  // the brush
+  EXPECT_EQ(PixelAt(shot, 30, 20), 0xFF0000u);
+  EXPECT_EQ(PixelAt(shot, 49, 29), 0x000000u);
+  const uint32_t shadow = PixelAt(shot, 60, 10), light = PixelAt(shot, 79, 29);
+  EXPECT_NE(shadow, light);
+  EXPECT_EQ(PixelAt(shot, 60, 20), shadow);
+  EXPECT_EQ(PixelAt(shot, 70, 29), light);
+  EXPECT_EQ(PixelAt(shot, 70, 20), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(shot, 95, 15), 0x00FF00u);
+  EXPECT_EQ(PixelAt(shot, 105, 25), 0xFFFFFFu);
+  EXPECT_EQ(painter.Calls, 1);
+  EXPECT_EQ(PixelAt(shot, 135, 15), 0x0000FFu);
+  EXPECT_EQ(PixelAt(shot, 145, 25), 0xFFFFFFu);
+
+  shape->SetShape(stSquare);  // 20 by 20, centred: x 20 to 39
+  bevel->SetStyle(bsRaised);
+  image->SetStretch(true);
+  image->Canvas()->SetPixel(9, 9, clBlack);
+  box->Canvas()->Brush()->SetColor(0x00FFFF);  // yellow, outside OnPaint
+  box->Canvas()->FillRect({20, 20, 30, 30});
+  Settle();
+  shot = platform::GrabPeer(form.Peer());
+  EXPECT_EQ(PixelAt(shot, 15, 20), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(shot, 20, 20), 0x000000u);
+  EXPECT_EQ(PixelAt(shot, 22, 22), 0xFF0000u);
+  EXPECT_EQ(PixelAt(shot, 39, 29), 0x000000u);
+  EXPECT_EQ(PixelAt(shot, 45, 20), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(shot, 60, 10), light);
+  EXPECT_EQ(PixelAt(shot, 79, 29), shadow);
+  EXPECT_EQ(PixelAt(shot, 105, 25), 0x00FF00u);
+  EXPECT_EQ(PixelAt(shot, 118, 38), 0x000000u);
+  EXPECT_EQ(PixelAt(shot, 155, 35), 0xFFFF00u);
+  EXPECT_EQ(PixelAt(shot, 135, 15), 0x0000FFu);
+
+  box->SetBounds(130, 10, 60, 60);  // painted afresh, what was drawn kept
+  Settle();
+  shot = platform::GrabPeer(form.Peer());
+  EXPECT_EQ(painter.Calls, 2);
+  EXPECT_EQ(PixelAt(shot, 155, 35), 0xFFFF00u);
+  EXPECT_EQ(PixelAt(shot, 180, 60), 0xFFFFFFu);
+}
+
 // The forms a script shows outlive nothing of its run: they go at its end with their windows,
 // and the application's handlers, which point into the run, are cleared.
 TEST(FormPeers, ARunLeavesNoFormsOrHandlersBehind) {
