@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "editor/htmlexport.h"
 #include "editor/messagelist.h"
 #include "editor/prompts.h"
+#include "editor/referencelookup.h"
 #include "editor/scripteditor.h"
 #include "editor/searchdialogs.h"
 #include "editor/synpscript.h"
@@ -364,9 +366,26 @@ void TfrmMain::actFileExitExecute() {
   close();
 }
 
+// On a word the reference describes, its entry; elsewhere the contents.
 void TfrmMain::actHelpContentsExecute() {
   QDir programDir(QCoreApplication::applicationDirPath());
-  prompts_->openDocument(QUrl::fromLocalFile(QDir::cleanPath(programDir.filePath(kHelpPath))));
+  const QString contents = QDir::cleanPath(programDir.filePath(kHelpPath));
+  const QDir reference(QFileInfo(contents).dir().filePath(QStringLiteral("reference")));
+  int line = 0;
+  int index = 0;
+  synEdit->getCursorPosition(&line, &index);
+  QFile indexFile(reference.filePath(QStringLiteral("index.html")));
+  if (indexFile.open(QIODevice::ReadOnly)) {
+    const QString target = referenceTarget(QString::fromUtf8(indexFile.readAll()),
+                                           synEdit->wordAtLineIndex(line, index));
+    if (!target.isEmpty()) {
+      QUrl url = QUrl::fromLocalFile(reference.filePath(target.section(QLatin1Char('#'), 0, 0)));
+      url.setFragment(target.section(QLatin1Char('#'), 1));
+      prompts_->openDocument(url);
+      return;
+    }
+  }
+  prompts_->openDocument(QUrl::fromLocalFile(contents));
 }
 
 void TfrmMain::actHelpAboutExecute() {

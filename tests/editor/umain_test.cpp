@@ -372,5 +372,16 @@ TEST_F(MainWindowTest, HelpContentsOpensTheInstalledManual) {
   EXPECT_TRUE(prompts_->opened.first().toLocalFile().endsWith("/share/tarvo/help/index.html"));
 }
 
+// Beside this test program no reference is installed: a word under the cursor then opens the
+// contents too, never nothing.
+TEST_F(MainWindowTest, HelpOnAWordWithoutAReferenceOpensTheContents) {
+  open();
+  window_->editor()->setText(QStringLiteral("fileCopy('a', 'b', True);"));
+  window_->editor()->setCursorPosition(0, 3);
+  window_->actions().actHelpContents->trigger();
+  ASSERT_EQ(prompts_->opened.size(), 1);
+  EXPECT_TRUE(prompts_->opened.first().toLocalFile().endsWith("/share/tarvo/help/index.html"));
+}
+
 }  // namespace
 }  // namespace tarvo::editor
