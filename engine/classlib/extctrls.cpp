@@ -368,6 +368,74 @@ void TCustomPanel::ApplyToPeer() {
   ApplyBevels();
 }
 
+// ---- notebooks ----
+
+TNotebook::TNotebook(TComponent* owner) : TCustomControl(owner) {
+  fWidth = 150;
+  fHeight = 150;
+  fPages.Add("Default");
+}
+
+// Each string keeps the page it holds; a string without one gets a new page, and a page no
+// string holds any more goes with its controls.
+void TNotebook::ItemsChanged() {
+  if (fSyncing) return;
+  fSyncing = true;
+  Prune();
+  TPage* current = fPageIndex >= 0 && fPageIndex < static_cast<int32_t>(fPageControls.size())
+                       ? fPageControls[static_cast<size_t>(fPageIndex)]
+                       : nullptr;
+  std::vector<TPage*> pages;
+  for (int32_t i = 0; i < fPages.Count(); ++i) {
+    // Only compared: the object may be a page freed since.
+    TObject* held = fPages.Objects(i);
+    const auto at = std::find_if(fPageControls.begin(), fPageControls.end(),
+                                 [held](TPage* p) { return static_cast<TObject*>(p) == held; });
+    TPage* page = at == fPageControls.end() ? nullptr : *at;
+    if (page == nullptr || std::find(pages.begin(), pages.end(), page) != pages.end()) {
+      page = new TPage();
+      page->SetAlign(alClient);
+      page->SetParent(this);
+      fPages.PutObject(i, page);
+    }
+    pages.push_back(page);
+  }
+  for (TPage* page : fPageControls)
+    if (std::find(pages.begin(), pages.end(), page) == pages.end()) delete page;
+  fPageControls = std::move(pages);
+  for (size_t i = 0; i < fPageControls.size(); ++i)
+    fPageControls[i]->SetText(fPages.Get(static_cast<int32_t>(i)));
+  fSyncing = false;
+  // The page shown stays shown wherever it moved; without it the index stays in the pages.
+  const auto at = std::find(fPageControls.begin(), fPageControls.end(), current);
+  if (current != nullptr && at != fPageControls.end())
+    fPageIndex = static_cast<int32_t>(at - fPageControls.begin());
+  const int32_t count = fPages.Count();
+  if (fPageIndex >= count) fPageIndex = count - 1;
+  if (fPageIndex < 0 && count > 0) fPageIndex = 0;
+  ShowCurrent();
+}
+
+void TNotebook::SetPageIndex(int32_t value) {
+  if (value < 0 || value >= fPages.Count()) return;
+  fPageIndex = value;
+  ShowCurrent();
+}
+
+// A page the script freed or moved elsewhere is no page of this notebook any more.
+void TNotebook::Prune() {
+  const std::vector<TControl*>& children = ControlList();
+  std::erase_if(fPageControls, [&children](TPage* page) {
+    return std::find(children.begin(), children.end(), page) == children.end();
+  });
+}
+
+void TNotebook::ShowCurrent() {
+  Prune();
+  for (size_t i = 0; i < fPageControls.size(); ++i)
+    fPageControls[i]->SetVisible(static_cast<int32_t>(i) == fPageIndex);
+}
+
 // ---- radio groups ----
 
 TCustomRadioGroup::TCustomRadioGroup(TComponent* owner) : TCustomGroupBox(owner) {}

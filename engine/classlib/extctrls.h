@@ -21,6 +21,8 @@ extern const executor::TPSClassInfo kBevelClass;
 extern const executor::TPSClassInfo kTimerClass;
 extern const executor::TPSClassInfo kCustomPanelClass;
 extern const executor::TPSClassInfo kPanelClass;
+extern const executor::TPSClassInfo kPageClass;
+extern const executor::TPSClassInfo kNotebookClass;
 extern const executor::TPSClassInfo kCustomRadioGroupClass;
 extern const executor::TPSClassInfo kRadioGroupClass;
 
@@ -190,6 +192,37 @@ class TPanel final : public TCustomPanel {
  public:
   using TCustomPanel::TCustomPanel;
   const executor::TPSClassInfo& ClassInfo() const override { return kPanelClass; }
+};
+
+// One page of a notebook: an area for controls that shows while it is the current page.
+class TPage final : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  const executor::TPSClassInfo& ClassInfo() const override { return kPageClass; }
+};
+
+// Pages on top of each other, one shown at a time: Pages names them (adding a string adds a
+// page, deleting one deletes its page with its controls; Objects holds the pages) and
+// PageIndex is the one shown. A new notebook has one page, "Default".
+class TNotebook final : public TCustomControl {
+ public:
+  explicit TNotebook(TComponent* owner = nullptr);
+  const executor::TPSClassInfo& ClassInfo() const override { return kNotebookClass; }
+
+  TStrings* Pages() { return &fPages; }
+  int32_t PageIndex() const { return fPageIndex; }
+  // A value outside the pages is ignored.
+  void SetPageIndex(int32_t value);
+  void ItemsChanged() override;
+
+ private:
+  void Prune();
+  void ShowCurrent();
+
+  TControlStrings fPages{*this};
+  std::vector<TPage*> fPageControls;
+  int32_t fPageIndex = 0;
+  bool fSyncing = false;
 };
 
 class TTimer final : public TComponent, public TPeerClient {

@@ -238,6 +238,95 @@ constexpr TDocDef kPanelDocs[] = {
     {"ONRESIZE", "Called when the panel's size changes."},
 };
 
+constexpr TPropertyDef kPageProperties[] = {
+    Unavailable("CAPTION", "String"),
+};
+
+constexpr TDocDef kPageDocs[] = {
+    {"", "One page of a notebook: an area for controls shown while it is the current page."},
+    {"CAPTION", "Not available: a script using it fails to load; the page's name is in Pages."},
+};
+
+constexpr std::array kNotebookPublishedOwn{
+    PublishedValue<&TNotebook::PageIndex, &TNotebook::SetPageIndex>("PAGEINDEX"),
+    PublishedObject<&TNotebook::Pages>("PAGES"),
+};
+constexpr auto kNotebookPublished = Join(kNotebookPublishedOwn, kAllShared);
+
+constexpr TPropertyDef kNotebookProperties[] = {
+    Unavailable("ACTIVEPAGE", "String"),
+    P("COLOR", "TColor"),
+    Unavailable("FONT", "TFont"),
+    P("PAGEINDEX", "INTEGER"),
+    P("PAGES", "TSTRINGS"),
+    Unavailable("PARENTCOLOR", "Boolean"),
+    Unavailable("PARENTFONT", "Boolean"),
+    Unavailable("ONCLICK", "TNotifyEvent"),
+    Unavailable("ONDBLCLICK", "TNotifyEvent"),
+    P("ONENTER", "TNotifyEvent"),
+    P("ONEXIT", "TNotifyEvent"),
+    Unavailable("ONPAGECHANGED", "TNOTIFYEVENT"),
+    Unavailable("CTL3D", "Boolean"),
+    P("DRAGCURSOR", "Longint"),
+    P("DRAGMODE", "TDragMode"),
+    Unavailable("PARENTCTL3D", "Boolean"),
+    Unavailable("PARENTSHOWHINT", "Boolean"),
+    P("POPUPMENU", "TPopupMenu"),
+    P("ONDRAGDROP", "TDragDropEvent"),
+    P("ONDRAGOVER", "TDragOverEvent"),
+    P("ONENDDRAG", "TEndDragEvent"),
+    P("ONMOUSEDOWN", "TMouseEvent"),
+    P("ONMOUSEMOVE", "TMouseMoveEvent"),
+    P("ONMOUSEUP", "TMouseEvent"),
+    P("ONSTARTDRAG", "TStartDragEvent"),
+};
+
+constexpr TDocDef kNotebookDocs[] = {
+    {"",
+     "Pages on top of each other, one shown at a time; a new notebook has one page, "
+     "\"Default\"."},
+    {"ACTIVEPAGE", "Not available: a script using it fails to load; use PageIndex."},
+    {"FONT", "Not available: a script using it fails to load."},
+    {"PAGEINDEX", "The page shown, counting from 0; a value outside the pages is ignored."},
+    {"PAGES",
+     "The names of the pages, a string list: adding a string adds a page, deleting one "
+     "deletes its page with its controls. Objects[I] is page I, a TPage to put controls on."},
+    {"PARENTCOLOR", "Not available: a script using it fails to load."},
+    {"PARENTFONT", "Not available: a script using it fails to load."},
+    {"ONCLICK", "Not available: a script using it fails to load."},
+    {"ONDBLCLICK", "Not available: a script using it fails to load."},
+    {"ONPAGECHANGED", "Not available: a script using it fails to load."},
+    {"PARENTSHOWHINT", "Not available: a script using it fails to load."},
+};
+
+constexpr TPropertyDef kHeaderProperties[] = {
+    {"SECTIONWIDTH", "INTEGER INTEGER", paReadWrite, Unbound},
+    Unavailable("ALLOWRESIZE", "BOOLEAN"),
+    Unavailable("BORDERSTYLE", "TBORDERSTYLE"),
+    Unavailable("FONT", "TFont"),
+    Unavailable("PARENTFONT", "Boolean"),
+    Unavailable("SECTIONS", "TSTRINGS"),
+    Unavailable("ONSIZING", "TSECTIONEVENT"),
+    Unavailable("ONSIZED", "TSECTIONEVENT"),
+    Unavailable("PARENTSHOWHINT", "Boolean"),
+    Unavailable("POPUPMENU", "TPopupMenu"),
+};
+
+constexpr TDocDef kHeaderDocs[] = {
+    {"",
+     "Declared for scripts to compile only: there are no headers at run time, and a script "
+     "using one of its members fails to load."},
+    {"SECTIONWIDTH", "Not available: a script using it fails to load."},
+    {"ALLOWRESIZE", "Not available: a script using it fails to load."},
+    {"BORDERSTYLE", "Not available: a script using it fails to load."},
+    {"FONT", "Not available: a script using it fails to load."},
+    {"PARENTFONT", "Not available: a script using it fails to load."},
+    {"SECTIONS", "Not available: a script using it fails to load."},
+    {"ONSIZING", "Not available: a script using it fails to load."},
+    {"ONSIZED", "Not available: a script using it fails to load."},
+    {"PARENTSHOWHINT", "Not available: a script using it fails to load."},
+};
+
 constexpr std::array kRadioGroupPublishedOwn{
     PublishedValue<&TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns>("COLUMNS"),
     PublishedValue<&TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex>("ITEMINDEX"),
@@ -297,6 +386,9 @@ constinit const executor::TPSClassInfo kTimerClass{"TTIMER", &kComponentClass, k
 
 constinit const executor::TPSClassInfo kCustomPanelClass{"TCUSTOMPANEL", &kCustomControlClass, {}};
 constinit const executor::TPSClassInfo kPanelClass{"TPANEL", &kCustomPanelClass, kPanelPublished};
+constinit const executor::TPSClassInfo kPageClass{"TPAGE", &kCustomControlClass, {}};
+constinit const executor::TPSClassInfo kNotebookClass{"TNOTEBOOK", &kCustomControlClass,
+                                                      kNotebookPublished};
 constinit const executor::TPSClassInfo kCustomRadioGroupClass{
     "TCUSTOMRADIOGROUP", &kCustomGroupBoxClass, {}};
 constinit const executor::TPSClassInfo kRadioGroupClass{"TRADIOGROUP", &kCustomRadioGroupClass,
@@ -361,6 +453,25 @@ const TClassDef kExtCtrlsClasses[] = {
      {},
      coNone,
      kPanelDocs},
+    {"TPAGE",
+     "TCUSTOMCONTROL",
+     &kPageClass,
+     NewInstance<TPage>,
+     {},
+     kPageProperties,
+     {},
+     coNone,
+     kPageDocs},
+    {"TNOTEBOOK",
+     "TCUSTOMCONTROL",
+     &kNotebookClass,
+     NewInstance<TNotebook>,
+     {},
+     kNotebookProperties,
+     {},
+     coNone,
+     kNotebookDocs},
+    {"THEADER", "TCUSTOMCONTROL", nullptr, nullptr, {}, kHeaderProperties, {}, coNone, kHeaderDocs},
     {"TCUSTOMRADIOGROUP",
      "TCUSTOMGROUPBOX",
      &kCustomRadioGroupClass,
