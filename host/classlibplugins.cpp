@@ -7,6 +7,7 @@
 #include "engine/classlib/forms.h"
 #include "engine/classlib/graphics.h"
 #include "engine/classlib/imports.h"
+#include "engine/classlib/menus.h"
 #include "engine/classlib/stdctrls.h"
 
 namespace tarvo::host {
@@ -39,10 +40,12 @@ void TPSImport_DB::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri
 
 void TPSImport_Forms::CompileImport1(TPSScript& compExec) {
   if (EnableForms) classlib::CompileFormsLibrary(compExec.Comp());
+  if (EnableMenus) classlib::CompileMenusLibrary(compExec.Comp());
 }
 
-void TPSImport_Forms::ExecImport1(TPSScript&, executor::TPSRuntimeClassImporter& ri) {
+void TPSImport_Forms::ExecImport1(TPSScript& compExec, executor::TPSRuntimeClassImporter& ri) {
   if (EnableForms) classlib::ExecFormsLibrary(ri);
+  if (EnableMenus) classlib::ExecMenusLibrary(ri, compExec.Exec());
 }
 
 void TPSImport_Controls::CompileImport1(TPSScript& compExec) {

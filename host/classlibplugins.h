@@ -35,7 +35,7 @@ class TPSImport_DB final : public TPSPlugin {
   void ExecImport1(TPSScript& compExec, executor::TPSRuntimeClassImporter& ri) override;
 };
 
-// The forms library (the menus library is not there yet).
+// The forms library and the menus library.
 class TPSImport_Forms final : public TPSPlugin {
  public:
   TPSImport_Forms() { Name = "PSImport_Forms1"; }

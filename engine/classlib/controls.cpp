@@ -238,6 +238,17 @@ void TControl::DestroyPeer() {
   platform::DestroyPeer(peer);
 }
 
+void TControl::SetPopupMenu(TComponent* menu) {
+  if (fPopupMenu != nullptr) RemoveFreeNotification(fPopupMenu);
+  fPopupMenu = menu;
+  if (menu != nullptr) FreeNotification(menu);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == fPopupMenu) fPopupMenu = nullptr;
+}
+
 void TControl::FireNotify(const executor::TPSEventHandler& handler) {
   if (handler) TEventArgs().Object(this).Fire(handler);
 }

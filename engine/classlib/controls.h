@@ -149,6 +149,9 @@ class TControl : public TComponent, public TPeerClient {
   void SetDragCursor(int32_t value) { fDragCursor = value; }
   uint8_t DragMode() const { return fDragMode; }
   void SetDragMode(uint8_t value) { fDragMode = value; }
+  // The pop-up menu of the control (a TPopupMenu); nil once that menu is freed.
+  TComponent* PopupMenu() const { return fPopupMenu; }
+  void SetPopupMenu(TComponent* menu);
 
   // Events the standard controls publish.
   executor::TPSEventHandler OnClick, OnDblClick, OnMouseDown, OnMouseUp, OnMouseMove, OnKeyDown,
@@ -183,6 +186,7 @@ class TControl : public TComponent, public TPeerClient {
   // Layout by the parent changes geometry without asking for another layout.
   friend class TWinControl;
   void PlaceBy(int32_t x, int32_t y, int32_t width, int32_t height);
+  void Notification(TComponent* component, TOperation operation) override;
 
   TWinControl* fParent = nullptr;
   int32_t fLeft = 0, fTop = 0, fWidth = 0, fHeight = 0;
@@ -201,6 +205,7 @@ class TControl : public TComponent, public TPeerClient {
   bool fParentShowHint = true;
   int32_t fDragCursor = -12;  // crDrag
   uint8_t fDragMode = 0;
+  TComponent* fPopupMenu = nullptr;
 
  private:
   void ApplyColorAndFont();

@@ -101,13 +101,7 @@ bool StrToDateCall(TPSExec&, void*, TPSParams p, TPSValueRef result) {
   return true;
 }
 
-struct TDateRoutine {
-  std::string_view Decl;
-  executor::TPSNativeCall Call;
-  std::string_view Doc;
-};
-
-constexpr TDateRoutine kRoutines[] = {
+constexpr TRoutineDef kRoutines[] = {
     {"function EncodeDate(Year, Month, Day: Word): TDateTime;", EncodeDateCall,
      "The TDateTime of the date Year-Month-Day. An invalid date stops the script with a run-time "
      "error; TryEncodeDate does not."},
@@ -154,13 +148,11 @@ void CompileDateRoutines(compiler::TPSPascalCompiler& comp) {
   comp.DeclareType("TDateTime", executor::TPSBaseType::Double)->Doc =
       "A date and time as a real number: the whole part counts days since 30 December 1899, the "
       "fraction is the time of day (0.5 is noon). Adding 1 moves a day on.";
-  for (const TDateRoutine& r : kRoutines)
-    comp.DeclareFunction(r.Decl)->Doc = r.Doc;
+  DeclareRoutines(comp, kRoutines);
 }
 
 void ExecDateRoutines(executor::TPSExec& exec) {
-  for (const TDateRoutine& r : kRoutines)
-    exec.AddNativeFunction(executor::FastUppercase(DeclaredName(r.Decl)), r.Call);
+  BindRoutines(exec, kRoutines);
 }
 
 }  // namespace tarvo::classlib

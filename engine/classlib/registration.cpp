@@ -5,6 +5,7 @@
 
 #include "engine/classlib/errors.h"
 #include "engine/compiler/types.h"
+#include "engine/executor/pshelpers.h"
 
 namespace tarvo::classlib {
 
@@ -91,14 +92,26 @@ void DeclareTypes(compiler::TPSPascalCompiler& comp, std::span<const TTypeDef> t
     comp.DeclareTypeText(t.Name, t.Text)->Doc = t.Doc;
 }
 
+void DeclareRoutines(compiler::TPSPascalCompiler& comp, std::span<const TRoutineDef> routines) {
+  for (const TRoutineDef& r : routines)
+    comp.DeclareFunction(r.Decl)->Doc = r.Doc;
+}
+
+void BindRoutines(executor::TPSExec& exec, std::span<const TRoutineDef> routines) {
+  for (const TRoutineDef& r : routines)
+    exec.AddNativeFunction(executor::FastUppercase(DeclaredName(r.Decl)), r.Call);
+}
+
 void DeclareClassName(compiler::TPSPascalCompiler& comp, std::string_view name) {
   comp.DeclareClass(nullptr, name);
 }
 
 void CompileAddedProperty(compiler::TPSPascalCompiler& comp, std::string_view className,
-                          const TPropertyDef& def) {
-  if (compiler::TPSCompileTimeClass* cl = comp.LookupClass(className))
-    cl->DeclareProperty(def.Name, def.Types, def.Access);
+                          const TPropertyDef& def, std::string_view doc) {
+  compiler::TPSCompileTimeClass* cl = comp.LookupClass(className);
+  if (cl == nullptr) return;
+  cl->DeclareProperty(def.Name, def.Types, def.Access);
+  if (!doc.empty()) cl->Describe(def.Name, doc);
 }
 
 void CompileAddedMethod(compiler::TPSPascalCompiler& comp, std::string_view className,

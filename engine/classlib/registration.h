@@ -7,6 +7,7 @@
 
 #include "engine/compiler/compiler.h"
 #include "engine/executor/classes.h"
+#include "engine/executor/exec.h"
 
 namespace tarvo::classlib {
 
@@ -85,6 +86,17 @@ struct TTypeDef {
 // Declares [types] in order, each with its description.
 void DeclareTypes(compiler::TPSPascalCompiler& comp, std::span<const TTypeDef> types);
 
+// A routine a library declares: its declaration, its host call and its description.
+struct TRoutineDef {
+  std::string_view Decl;
+  executor::TPSNativeCall Call;
+  std::string_view Doc;
+};
+
+// Declares [routines] in order, each with its description, and binds them for the executor.
+void DeclareRoutines(compiler::TPSPascalCompiler& comp, std::span<const TRoutineDef> routines);
+void BindRoutines(executor::TPSExec& exec, std::span<const TRoutineDef> routines);
+
 // The name a method declaration declares: the word after "function", "procedure" or
 // "constructor".
 std::string_view DeclaredName(std::string_view decl);
@@ -101,9 +113,9 @@ void DeclareClassName(compiler::TPSPascalCompiler& comp, std::string_view name);
 
 // A property added to a class that an earlier library declared (a later library's member of
 // an earlier library's class). Nothing is added when the class is unknown; at run time the
-// class must have been registered, else the property stays unbound.
+// class must have been registered, else the property stays unbound. [doc] describes it.
 void CompileAddedProperty(compiler::TPSPascalCompiler& comp, std::string_view className,
-                          const TPropertyDef& def);
+                          const TPropertyDef& def, std::string_view doc = {});
 void ExecAddedProperty(executor::TPSRuntimeClassImporter& ri, std::string_view className,
                        const TPropertyDef& def);
 // The same for a method (a later library's member that names a type of its own, as a canvas's

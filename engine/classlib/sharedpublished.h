@@ -22,6 +22,7 @@ inline constexpr std::array kSharedPublished{
     PublishedValue<&TControl::ParentShowHint, &TControl::SetParentShowHint>("PARENTSHOWHINT"),
     PublishedValue<&TControl::DragCursor, &TControl::SetDragCursor>("DRAGCURSOR"),
     PublishedValue<&TControl::DragMode, &TControl::SetDragMode>("DRAGMODE"),
+    PublishedValue<&TControl::PopupMenu, &TControl::SetPopupMenu>("POPUPMENU"),
     PublishedEvent<TControl, &TControl::OnClick>("ONCLICK"),
     PublishedEvent<TControl, &TControl::OnEnter>("ONENTER"),
     PublishedEvent<TControl, &TControl::OnExit>("ONEXIT"),
@@ -75,6 +76,7 @@ inline constexpr TDocDef kSharedDocs[] = {
      "The pointer while the control is dragged; controls are not dragged on "
      "Linux, so it is kept only."},
     {"DRAGMODE", "How dragging starts; controls are not dragged on Linux, so it is kept only."},
+    {"POPUPMENU", "The pop-up menu of the control; nil once that menu is freed."},
     {"ONCLICK", "Called when the control is clicked."},
     {"ONDBLCLICK", "Called when the control is double-clicked."},
     {"ONENTER", "Called when the control gets the keyboard focus."},

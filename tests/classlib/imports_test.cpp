@@ -107,9 +107,12 @@ TEST(ClassImports, EachFlagTurnsItsGroupOff) {
       {"EnableControls", [](TfrmRuntime& h) { h.PSImport_Controls1.EnableControls = false; },
        "TButton.Create(nil).Free;", false},
       {"none", [](TfrmRuntime&) {}, "TButton.Create(nil).Free;", true},
-      // The flags of libraries still to come change nothing yet.
+      // Without the menus library the forms stay.
       {"EnableMenus", [](TfrmRuntime& h) { h.PSImport_Forms1.EnableMenus = false; }, "B := nil;",
        true},
+      {"EnableMenus", [](TfrmRuntime& h) { h.PSImport_Forms1.EnableMenus = false; },
+       "TMainMenu.Create(nil).Free;", false},
+      {"none", [](TfrmRuntime&) {}, "TMainMenu.Create(nil).Free;", true},
       {"EnableExtCtrls", [](TfrmRuntime& h) { h.PSImport_StdCtrls1.EnableExtCtrls = false; },
        "B := nil;", true},
       {"EnableExtCtrls", [](TfrmRuntime& h) { h.PSImport_StdCtrls1.EnableExtCtrls = false; },
