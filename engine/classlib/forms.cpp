@@ -7,6 +7,7 @@
 #include "engine/classlib/errors.h"
 #include "engine/classlib/eventargs.h"
 #include "engine/classlib/extctrls.h"
+#include "engine/classlib/menus.h"
 #include "platform/console_dialogs.h"
 #include "platform/dialog_results.h"
 #include "platform/machine.h"
@@ -222,6 +223,22 @@ bool AnswerKey(TWinControl& parent, int32_t key) {
   return false;
 }
 
+// A key no control took clicks the enabled, visible item of the form's menus that has it as
+// its short cut.
+bool AnswerShortCut(const TComponent& form, int32_t key, int32_t shift) {
+  const TShortCut shortCut = ShortCut(static_cast<uint16_t>(key), static_cast<uint32_t>(shift));
+  if (shortCut == 0) return false;
+  for (int32_t i = 0; i < form.ComponentCount(); ++i) {
+    auto* menu = dynamic_cast<TMenu*>(form.Components(i));
+    if (menu == nullptr) continue;
+    TMenuItem* item = menu->FindItem(shortCut, fkShortCut);
+    if (item == nullptr || !item->Enabled() || !item->Visible()) continue;
+    item->Click();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TForm::PeerEvent(TarvoEvent& e) {
@@ -229,6 +246,7 @@ void TForm::PeerEvent(TarvoEvent& e) {
     case teKeyDown:
       TScrollingWinControl::PeerEvent(e);
       if ((e.Key == 13 || e.Key == 27) && AnswerKey(*this, e.Key)) e.Key = 0;
+      if (e.Key != 0 && AnswerShortCut(*this, e.Key, e.Shift)) e.Key = 0;
       break;
     case teClose:
       Close();
