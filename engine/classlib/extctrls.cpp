@@ -27,8 +27,22 @@ constexpr TColor kBtnHighlight = static_cast<TColor>(0x80000014);
 
 // ---- painted controls ----
 
+namespace {
+
+// The painted controls to paint or show at the next pass of an event loop.
+std::vector<TPaintedControl*>& Pending() {
+  static std::vector<TPaintedControl*> pending;
+  return pending;
+}
+
+}  // namespace
+
 TPaintedControl::TPaintedControl(TComponent* owner)
     : TGraphicControl(owner), fSurface(MakePart<TBitmap>()) {}
+
+TPaintedControl::~TPaintedControl() {
+  std::erase(Pending(), this);
+}
 
 void TPaintedControl::Clear() {
   fSurface->SetSize(std::max(fWidth, 0), std::max(fHeight, 0));
@@ -42,8 +56,26 @@ void TPaintedControl::Clear() {
 
 void TPaintedControl::Invalidate() {
   if (!fPeer) return;
-  Paint();
-  ShowSurface();
+  fNeedsPaint = true;
+  ShowLater();
+}
+
+void TPaintedControl::ShowLater() {
+  if (fPeer && std::find(Pending().begin(), Pending().end(), this) == Pending().end())
+    Pending().push_back(this);
+}
+
+// One at a time, as a handler painting one may free another.
+void TPaintedControl::ShowPending() {
+  while (!Pending().empty()) {
+    TPaintedControl* control = Pending().front();
+    Pending().erase(Pending().begin());
+    if (control->fNeedsPaint) {
+      control->fNeedsPaint = false;
+      control->Paint();
+    }
+    control->ShowSurface();
+  }
 }
 
 void TPaintedControl::ShowSurface() {
@@ -232,7 +264,7 @@ TPaintBox::TPaintBox(TComponent* owner) : TPaintedControl(owner) {
   Surface().SetChangeHook(
       [](void* data) {
         auto* self = static_cast<TPaintBox*>(data);
-        if (!self->fPainting) self->ShowSurface();
+        if (!self->fPainting) self->ShowLater();
       },
       this);
 }
@@ -255,6 +287,7 @@ TCanvas* TPaintBox::Canvas() {
 }
 
 // OnPaint draws on what is there; the surface goes to the peer once the handler returns.
+// Painting is also what shows a paint box's image when a loop comes round.
 void TPaintBox::Paint() {
   if (fPainting) return;
   Fit();

@@ -47,12 +47,16 @@ enum TBevelShape : uint8_t {
 };
 
 // A graphic control that paints itself with a canvas on an image of its size, which its peer
-// shows; it paints again when it changes, is resized or gets its peer.
+// shows; it paints again when it changes, is resized or gets its peer. Painting and showing
+// wait for the next pass of an event loop, so many changes in a row paint once.
 class TPaintedControl : public TGraphicControl {
  public:
   explicit TPaintedControl(TComponent* owner = nullptr);
-  // Paints again and shows the result.
+  ~TPaintedControl() override;
+  // Paints again and shows the result at the next loop pass.
   void Invalidate();
+  // A loop pass: paints and shows what waits for it.
+  static void ShowPending();
 
  protected:
   TarvoPeerKind PeerKind() const override { return tpImage; }
@@ -61,8 +65,9 @@ class TPaintedControl : public TGraphicControl {
   // Draws the control on Surface(), which has the control's size and its parent's colour.
   virtual void Paint() = 0;
   TBitmap& Surface() { return *fSurface; }
-  // The surface as it is, to the peer.
+  // The surface as it is, to the peer: now, or at the next loop pass.
   void ShowSurface();
+  void ShowLater();
   // A hook for the pens, brushes and pictures the control draws with.
   static void Repaint(void* self) { static_cast<TPaintedControl*>(self)->Invalidate(); }
   // The surface at the control's size, filled with the parent's colour.
@@ -70,6 +75,7 @@ class TPaintedControl : public TGraphicControl {
 
  private:
   std::unique_ptr<TBitmap> fSurface;
+  bool fNeedsPaint = false;
 };
 
 // A rectangle, square, rounded one, ellipse or circle, drawn with Pen and filled with Brush.
@@ -111,7 +117,7 @@ class TBevel final : public TPaintedControl {
 };
 
 // Shows its picture at its top left, centred or stretched to its size; drawing on Canvas draws
-// into the picture and shows at once.
+// into the picture and shows too.
 class TImage final : public TPaintedControl {
  public:
   explicit TImage(TComponent* owner = nullptr);

@@ -310,6 +310,7 @@ bool TApplication::AnyFormShown() const {
 
 void TApplication::ProcessMessages() {
   TTimer::StartDueTimers();
+  TPaintedControl::ShowPending();
   platform::ProcessPeerEvents(0);
   FreeReleased();
 }
@@ -325,6 +326,7 @@ void TApplication::HandleMessage() {
     return;
   }
   TTimer::StartDueTimers();
+  TPaintedControl::ShowPending();
   platform::ProcessPeerEvents(kLoopWaitMs);
   FreeReleased();
   Idle();

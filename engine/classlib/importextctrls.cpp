@@ -92,7 +92,9 @@ constexpr TPropertyDef kImageProperties[] = {
 };
 
 constexpr TDocDef kImageDocs[] = {
-    {"", "Shows its picture; drawing on its canvas draws into the picture and shows at once."},
+    {"",
+     "Shows its picture; drawing on its canvas draws into the picture and shows at the next pass "
+     "of an event loop."},
     {"CANVAS", "The canvas of the picture's bitmap."},
     {"AUTOSIZE", "Whether the image takes the size of its picture."},
     {"CENTER", "Whether the picture stands in the middle rather than at the top left."},
@@ -135,7 +137,9 @@ constexpr TDocDef kPaintBoxDocs[] = {
     {"COLOR",
      "The colour new parts of the box start in; clDefault for its parent's. Kept "
      "for the next resize."},
-    {"ONPAINT", "Called when the box is painted afresh: shown or resized."},
+    {"ONPAINT",
+     "Called when the box is painted afresh (shown or resized), at the next pass of an event "
+     "loop."},
 };
 
 constexpr std::array kBevelPublishedOwn{
