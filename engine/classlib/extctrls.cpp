@@ -35,13 +35,22 @@ std::vector<TPaintedControl*>& Pending() {
   return pending;
 }
 
+// The painted controls that exist, as a handler painting one may free it.
+std::vector<TPaintedControl*>& Painted() {
+  static std::vector<TPaintedControl*> all;
+  return all;
+}
+
 }  // namespace
 
 TPaintedControl::TPaintedControl(TComponent* owner)
-    : TGraphicControl(owner), fSurface(MakePart<TBitmap>()) {}
+    : TGraphicControl(owner), fSurface(MakePart<TBitmap>()) {
+  Painted().push_back(this);
+}
 
 TPaintedControl::~TPaintedControl() {
   std::erase(Pending(), this);
+  std::erase(Painted(), this);
 }
 
 void TPaintedControl::Clear() {
@@ -65,7 +74,7 @@ void TPaintedControl::ShowLater() {
     Pending().push_back(this);
 }
 
-// One at a time, as a handler painting one may free another.
+// One at a time, as a handler painting one may free it or another.
 void TPaintedControl::ShowPending() {
   while (!Pending().empty()) {
     TPaintedControl* control = Pending().front();
@@ -73,9 +82,14 @@ void TPaintedControl::ShowPending() {
     if (control->fNeedsPaint) {
       control->fNeedsPaint = false;
       control->Paint();
+      if (!Exists(control)) continue;
     }
     control->ShowSurface();
   }
+}
+
+bool TPaintedControl::Exists(const TPaintedControl* control) {
+  return std::find(Painted().begin(), Painted().end(), control) != Painted().end();
 }
 
 void TPaintedControl::ShowSurface() {
@@ -292,10 +306,13 @@ void TPaintBox::Paint() {
   if (fPainting) return;
   Fit();
   fPainting = true;
+  // The handler may free the box.
   struct TDone {
-    bool& Flag;
-    ~TDone() { Flag = false; }
-  } done{fPainting};
+    TPaintBox* Box;
+    ~TDone() {
+      if (Exists(Box)) Box->fPainting = false;
+    }
+  } done{this};
   FireNotify(OnPaint);
 }
 

@@ -57,6 +57,8 @@ class TPaintedControl : public TGraphicControl {
   void Invalidate();
   // A loop pass: paints and shows what waits for it.
   static void ShowPending();
+  // Whether [control] is still there (compared only).
+  static bool Exists(const TPaintedControl* control);
 
  protected:
   TarvoPeerKind PeerKind() const override { return tpImage; }
