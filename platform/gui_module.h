@@ -99,7 +99,8 @@ enum TarvoPeerProperty {
   tprSmallChange = 25,  // scroll bar
   tprStockIcon = 26,    // button: 0 none, else the icon of a bit button's kind (bkOK 1 ..)
   tprDown = 27,         // speed button: shown pressed
-  tprGlyphAbove = 28,   // button, speed button: the icon above the text instead of before it
+  tprGlyphLayout = 28,  // button, speed button: the icon 0 before the text, 1 after it,
+                        // 2 above it (3, below, shows above)
   tprBevel = 29,        // panel: outer bevel 0 none, 1 lowered, 2 raised; + 4 * inner bevel
   tprBevelWidth = 30,   // panel
 };
@@ -258,7 +259,7 @@ typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
 
 namespace tarvo::platform {
 
-constexpr int kTarvoGuiVersion = 6;
+constexpr int kTarvoGuiVersion = 7;
 // The one symbol the module exports, a TarvoGuiEntry.
 constexpr const char* kTarvoGuiEntryName = "tarvo_gui_table";
 constexpr const char* kTarvoGuiFileName = "libtarvo_gui.so";

@@ -29,8 +29,7 @@ TGlyph::TGlyph() : fBitmap(std::make_unique<TBitmap>()) {}
 
 void TGlyph::Apply(platform::TPeer peer) {
   if (!peer) return;
-  platform::SetPeerProperty(peer, tprGlyphAbove,
-                            Layout == blGlyphTop || Layout == blGlyphBottom ? 1 : 0);
+  platform::SetPeerProperty(peer, tprGlyphLayout, Layout);
   if (!fBitmap->Empty()) platform::SetPeerIcon(peer, fBitmap->Image());
 }
 

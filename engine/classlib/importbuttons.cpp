@@ -89,8 +89,9 @@ constexpr TDocDef kGlyphDocs[] = {
      "The picture shown on the button; a bitmap with pixels replaces a bit button's "
      "kind icon."},
     {"LAYOUT",
-     "Where the glyph stands: blGlyphLeft or blGlyphTop (blGlyphRight and "
-     "blGlyphBottom act as they)."},
+     "Where the glyph stands: blGlyphLeft (before the caption), blGlyphRight (after "
+     "it) or blGlyphTop (above it); blGlyphBottom shows it above too, and a bit button "
+     "shows blGlyphTop as blGlyphLeft."},
     {"MARGIN", "The distance of the glyph from the edge; kept only."},
     {"NUMGLYPHS", "How many images the glyph holds side by side; kept only."},
     {"SPACING", "The distance between glyph and caption; kept only."},

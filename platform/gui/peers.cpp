@@ -555,10 +555,12 @@ void SetPeerProperty(void* peer, int property, int32_t value) {
         tool->setChecked(value != 0);
       }
       return;
-    case tprGlyphAbove:
+    case tprGlyphLayout:
+      // After the text: the button laid out right to left, which puts the icon last.
+      w->setLayoutDirection(value == 1 ? Qt::RightToLeft : Qt::LeftToRight);
       if (auto* tool = qobject_cast<QToolButton*>(w))
-        tool->setToolButtonStyle(value ? Qt::ToolButtonTextUnderIcon
-                                       : Qt::ToolButtonTextBesideIcon);
+        tool->setToolButtonStyle(value >= 2 ? Qt::ToolButtonTextUnderIcon
+                                            : Qt::ToolButtonTextBesideIcon);
       return;
     case tprBevel:
     case tprBevelWidth:

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/classlib/buttons.h"
 #include "engine/classlib/controls.h"
 #include "engine/classlib/extctrls.h"
 #include "engine/classlib/forms.h"
@@ -299,6 +300,41 @@ TEST(FormPeers, PaintedControlsShowWhatTheyDraw) {
   EXPECT_EQ(painter.Calls, 2);
   EXPECT_EQ(PixelAt(shot, 155, 35), 0xFFFF00u);
   EXPECT_EQ(PixelAt(shot, 180, 60), 0xFFFFFFu);
+}
+
+// A bit button's glyph stands before its caption, or after it with blGlyphRight.
+TEST(FormPeers, BitButtonGlyphsFollowTheLayout) {
+  TForm form;
+  form.SetBounds(0, 0, 200, 60);
+  auto* button = new TBitBtn();
+  button->SetBounds(10, 10, 160, 30);
+  button->SetText("Deploy");
+  button->Glyph()->SetSize(8, 8);
+  button->Glyph()->Canvas()->Brush()->SetColor(0x0000FF);  // red
+  button->Glyph()->Canvas()->FillRect({0, 0, 8, 8});
+  button->SetParent(&form);
+  form.Show();
+  Settle();
+  // The columns of the button that have red in them.
+  const auto redColumns = [&form] {
+    platform::TDecodedImage shot = platform::GrabPeer(form.Peer());
+    std::vector<int32_t> columns;
+    for (int32_t x = 10; x < 170; ++x)
+      for (int32_t y = 10; y < 40; ++y)
+        if (PixelAt(shot, x, y) == 0xFF0000u) {
+          columns.push_back(x);
+          break;
+        }
+    return columns;
+  };
+  std::vector<int32_t> red = redColumns();
+  ASSERT_FALSE(red.empty());
+  EXPECT_LT(red.back(), 90);
+  button->SetLayout(blGlyphRight);
+  Settle();
+  red = redColumns();
+  ASSERT_FALSE(red.empty());
+  EXPECT_GT(red.front(), 90);
 }
 
 // The forms a script shows outlive nothing of its run: they go at its end with their windows,
