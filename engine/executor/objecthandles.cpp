@@ -54,19 +54,7 @@ Slot& SlotAt(Slot* chunk, uint32_t index) {
 // objects without end stops with "Out Of Memory".
 constexpr uint64_t kObjectBytes = 128;
 
-thread_local uint32_t tHostCallDepth = 0;
 thread_local std::vector<TPSObject*>* tPendingFrees = nullptr;
-
-void DeletePending() {
-  // Deleting one object may free others (an owner its components); they join the list.
-  while (tPendingFrees != nullptr && !tPendingFrees->empty()) {
-    TPSObject* object = tPendingFrees->back();
-    tPendingFrees->pop_back();
-    delete object;
-  }
-  delete tPendingFrees;
-  tPendingFrees = nullptr;
-}
 
 }  // namespace
 
@@ -130,16 +118,16 @@ uint32_t LiveObjectHandles() {
   return t.Live;
 }
 
-TPSHostCallScope::TPSHostCallScope() {
-  ++tHostCallDepth;
-}
-
-TPSHostCallScope::~TPSHostCallScope() {
-  if (--tHostCallDepth == 0 && tPendingFrees != nullptr) DeletePending();
-}
-
-uint32_t TPSHostCallScope::Depth() {
-  return tHostCallDepth;
+void TPSHostCallScope::DeletePending() {
+  // Deleting one object may free others (an owner its components); they join the list.
+  while (tPendingFrees != nullptr && !tPendingFrees->empty()) {
+    TPSObject* object = tPendingFrees->back();
+    tPendingFrees->pop_back();
+    delete object;
+  }
+  delete tPendingFrees;
+  tPendingFrees = nullptr;
+  freesPending_ = false;
 }
 
 void FreeObjectLater(TPSObject* object) {
@@ -147,12 +135,13 @@ void FreeObjectLater(TPSObject* object) {
   if (object->IsPart()) throw Exception(std::string(kTextObjectIsPart));
   object->BeforeFree();
   object->RetireHandle();
-  if (tHostCallDepth <= 1) {
+  if (TPSHostCallScope::depth_ <= 1) {
     delete object;
     return;
   }
   if (tPendingFrees == nullptr) tPendingFrees = new std::vector<TPSObject*>();
   tPendingFrees->push_back(object);
+  TPSHostCallScope::freesPending_ = true;
 }
 
 }  // namespace tarvo::executor

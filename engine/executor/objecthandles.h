@@ -24,14 +24,24 @@ uint32_t LiveObjectHandles();
 // a member of a host class, a host method reached through a procedure pointer. Host code may
 // hold raw references to objects while it runs, so objects freed while such a call is under
 // way on this thread are deleted only when the outermost one ends.
+// Inline: every call into host code opens one, so it must cost two thread-local updates.
 class TPSHostCallScope {
  public:
-  TPSHostCallScope();
-  ~TPSHostCallScope();
+  TPSHostCallScope() { ++depth_; }
+  ~TPSHostCallScope() {
+    if (--depth_ == 0 && freesPending_) DeletePending();
+  }
   TPSHostCallScope(const TPSHostCallScope&) = delete;
   TPSHostCallScope& operator=(const TPSHostCallScope&) = delete;
   // Calls into host code under way on this thread.
-  static uint32_t Depth();
+  static uint32_t Depth() { return depth_; }
+
+ private:
+  friend void FreeObjectLater(TPSObject* object);
+  // Deletes the objects whose deletion waited for the outermost host call.
+  static void DeletePending();
+  static thread_local constinit inline uint32_t depth_ = 0;
+  static thread_local constinit inline bool freesPending_ = false;
 };
 
 // What a script's Free does: [object]'s handle stops resolving at once; the object itself is
