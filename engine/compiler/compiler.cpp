@@ -61,12 +61,14 @@ TPSPascalCompilerMessage& TPSPascalCompiler::MakeError(std::string_view module,
 bool TPSPascalCompiler::ReportUnboundImport(std::string_view importDecl, std::string text) {
   for (const auto& p : fProcs) {
     if (!p->External) continue;
-    const TPSRegProc& rp = *static_cast<const TPSExternalProcedure&>(*p).RegProc;
-    if (!rp.DeclaredAt || rp.ImportDecl != importDecl) continue;
+    const auto& external = static_cast<const TPSExternalProcedure&>(*p);
+    const TPSRegProc& rp = *external.RegProc;
+    if (rp.ImportDecl != importDecl) continue;
     fHasError = true;
     auto& m = fMessages.Add(
         std::make_unique<TPSPascalCompilerError>(ecCustomError, std::string(), std::move(text)));
-    m.SetCustomPos(rp.DeclaredAt->Pos, rp.DeclaredAt->Row, rp.DeclaredAt->Col);
+    const TPSSourcePos at = rp.DeclaredAt.value_or(external.FirstUse);
+    m.SetCustomPos(at.Pos, at.Row, at.Col);
     return true;
   }
   return false;

@@ -127,8 +127,10 @@ class TPSInternalProcedure final : public TPSProcedure {
 
 class TPSExternalProcedure final : public TPSProcedure {
  public:
-  explicit TPSExternalProcedure(TPSRegProc* reg) : TPSProcedure(true), RegProc(reg) {}
+  TPSExternalProcedure(TPSRegProc* reg, TPSSourcePos firstUse)
+      : TPSProcedure(true), RegProc(reg), FirstUse(firstUse) {}
   TPSRegProc* RegProc;
+  TPSSourcePos FirstUse;  // where the script first calls it
 };
 
 // Ordered entries with a hash index; lookups find the oldest or the newest of a name.
@@ -182,8 +184,8 @@ class TPSPascalCompiler {
   size_t MsgCount() const { return fMessages.Count(); }
   TPSPascalCompilerMessage& Msg(size_t index) const { return fMessages.At(index); }
   TPSPascalCompilerMessages& Messages() { return fMessages; }
-  // Records an error at the declaration of the routine the script declared external with
-  // [importDecl], which the loader could not bind; false when the script declared none such.
+  // Records an error for the routine or member with [importDecl], which the loader could not
+  // bind: at its declaration when the script declared it external, else at its first call.
   bool ReportUnboundImport(std::string_view importDecl, std::string text);
   TPSPascalCompilerMessage& MakeError(std::string_view module, TPSPascalCompilerErrorType kind,
                                       std::string param);

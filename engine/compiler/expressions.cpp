@@ -62,7 +62,7 @@ VP TPSPascalCompiler::MakeVarRef(uint32_t operand, TPSType* type, int varKind, u
 uint32_t TPSPascalCompiler::UseProc(TPSRegProc* rp) {
   if (rp->ProcNo < 0) {
     rp->ProcNo = static_cast<int32_t>(fProcs.size());
-    fProcs.push_back(std::make_unique<TPSExternalProcedure>(rp));
+    fProcs.push_back(std::make_unique<TPSExternalProcedure>(rp, CurrentPos()));
   }
   return static_cast<uint32_t>(rp->ProcNo);
 }

@@ -29,11 +29,12 @@ TEST(ClassImports, UnboundMembersCompileButDoNotLoad) {
   for (const char* call :
        {"C.FreeNotification(C)", "C.Destroying", "C.InsertComponent(C)", "C.RemoveComponent(C)"}) {
     TfrmRuntime host;
-    const std::string text =
-        RunText(host, {"var C: TComponent;", "begin", std::string(call) + ";", "end."});
-    EXPECT_EQ(host.sysScript.MessageCount(), 0u) << call;
-    EXPECT_EQ(host.sysScript.Exec().PendingError(), TIFException::erCannotImport) << call;
-    EXPECT_TRUE(text.starts_with("Cannot Import")) << text;
+    host.RunSource({"var C: TComponent;", "begin", std::string(call) + ";", "end."});
+    // The compiler accepted the call; the loader refused it, reported at the call's line.
+    ASSERT_EQ(host.sysScript.MessageCount(), 1u) << call;
+    const auto& message = host.sysScript.MessageAt(0);
+    EXPECT_EQ(message.Row(), 3u) << call;
+    EXPECT_TRUE(message.ShortText().starts_with("Cannot Import")) << message.ShortText();
   }
 }
 

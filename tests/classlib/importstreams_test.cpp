@@ -33,10 +33,10 @@ class ClassesScript : public ::testing::Test {
 TEST_F(ClassesScript, UnboundMembersCompileButDoNotLoad) {
   ASSERT_FALSE(Compile(
       "var C: TCollection; P: TPersistent; begin C := TCollection.Create; P := C.Owner; end."));
-  EXPECT_EQ(script.MessageCount(), 0u);  // the compiler accepted it; the loader refused it
-  EXPECT_EQ(script.Exec().PendingError(), executor::TIFException::erCannotImport);
-  const std::string text =
-      executor::ErrorText(script.Exec().PendingError(), script.Exec().PendingParam());
+  // The compiler accepted it; the loader refused it, reported at the member's first use.
+  ASSERT_EQ(script.MessageCount(), 1u);
+  EXPECT_EQ(script.MessageAt(0).Row(), 1u);
+  const std::string text = script.MessageAt(0).ShortText();
   EXPECT_EQ(text.rfind("Cannot Import ", 0), 0u) << text;
   EXPECT_NE(text.find("TCOLLECTION|OWNER"), std::string::npos) << text;
 }
