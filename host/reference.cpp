@@ -231,11 +231,11 @@ void ReadTypes(const compiler::TPSPascalCompiler& comp, TReference& ref) {
                                                         : TRefKind::Type;
     TRefEntry e = Entry(kind, t->Name.OrgName, decl, t->Doc, t->Group);
     if (t->Kind == TPSTypeKind::Class) {
-      const compiler::TPSCompileTimeClass& cl = *static_cast<const compiler::TPSClassType*>(t)->Cl;
-      for (const auto& m : cl.Members)
+      compiler::TPSCompileTimeClass& cl = *static_cast<const compiler::TPSClassType*>(t)->Cl;
+      for (const auto& m : cl.Members())
         e.Members.push_back(
             Entry(TRefKind::Member, m->MemberName.OrgName, MemberText(*m), m->Doc, t->Group));
-      for (const std::string& stray : cl.StrayDocs)
+      for (const std::string& stray : cl.StrayDocs())
         ref.StrayDocs.push_back(t->Name.OrgName + "." + stray + " (a member the class lacks)");
     }
     ref.Entries.push_back(std::move(e));
@@ -353,6 +353,7 @@ TReference ReadReference(TfrmRuntime& host) {
   host.sysScript.Script = {"begin", "end."};
   TReference ref;
   if (!host.sysScript.Compile()) return ref;
+  host.sysScript.Comp().DeclareAllClassMembers();
   const compiler::TPSPascalCompiler& comp = host.sysScript.Comp();
   ReadRoutines(comp, ref);
   ReadTypes(comp, ref);

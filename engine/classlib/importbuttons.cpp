@@ -164,8 +164,10 @@ void CompileButtonsLibrary(compiler::TPSPascalCompiler& comp) {
   for (const TClassDef& def : kButtonsClasses) {
     CompileClass(comp, def);
     if (compiler::TPSCompileTimeClass* cl = comp.LookupClass(def.Name))
-      for (const TDocDef& d : kGlyphDocs)
-        cl->Describe(d.Name, d.Doc);
+      cl->DeferMembers([](compiler::TPSCompileTimeClass& c) {
+        for (const TDocDef& d : kGlyphDocs)
+          c.Describe(d.Name, d.Doc);
+      });
   }
 }
 

@@ -103,13 +103,15 @@ inline constexpr TDocDef kSharedDocs[] = {
 inline void DescribeShared(compiler::TPSPascalCompiler& comp, const TClassDef& def) {
   compiler::TPSCompileTimeClass* cl = comp.LookupClass(def.Name);
   if (cl == nullptr) return;
-  for (const TPropertyDef& p : def.Properties) {
-    const bool own = std::any_of(def.Docs.begin(), def.Docs.end(),
-                                 [&](const TDocDef& d) { return d.Name == p.Name; });
-    if (own) continue;
-    for (const TDocDef& d : kSharedDocs)
-      if (d.Name == p.Name) cl->Describe(d.Name, d.Doc);
-  }
+  cl->DeferMembers([def](compiler::TPSCompileTimeClass& c) {
+    for (const TPropertyDef& p : def.Properties) {
+      const bool own = std::any_of(def.Docs.begin(), def.Docs.end(),
+                                   [&](const TDocDef& d) { return d.Name == p.Name; });
+      if (own) continue;
+      for (const TDocDef& d : kSharedDocs)
+        if (d.Name == p.Name) c.Describe(d.Name, d.Doc);
+    }
+  });
 }
 
 }  // namespace tarvo::classlib

@@ -224,6 +224,8 @@ class TPSPascalCompiler {
   TPSRegProc* AddRegProc(std::unique_ptr<TPSRegProc> rp);
   TPSCompileTimeClass* DeclareClass(TPSCompileTimeClass* parent, std::string_view name);
   TPSCompileTimeClass* LookupClass(std::string_view name);
+  // Declares the deferred members of every class, for readers that list them all.
+  void DeclareAllClassMembers();
   TPSInterface* DeclareInterface(TPSInterface* parent, const std::array<uint8_t, 16>& guid,
                                  std::string_view name);
   TPSInterface* LookupInterface(std::string_view name);
@@ -260,6 +262,7 @@ class TPSPascalCompiler {
 
  private:
   friend class TPSTempScope;
+  friend class TPSCompileTimeClass;  // runs deferred member declarations as of their time
 
   // compiler.cpp: driver, messages, tables
   void ResetTables();
@@ -478,6 +481,9 @@ class TPSPascalCompiler {
 
   std::vector<std::unique_ptr<TPSType>> fTypes;
   TPSNameIndex fTypeIndex;
+  // Type lookups see the types below this index: all of them, except while deferred member
+  // declarations run, which see what was declared before them.
+  size_t fVisibleTypes = SIZE_MAX;
   std::vector<TPSType*> fUsedTypes;  // by final type number
   uint32_t fUsedTypeCount = 0;
   std::vector<std::unique_ptr<TPSProcedure>> fProcs;

@@ -855,10 +855,10 @@ VP TPSPascalCompiler::ReadIndexAccess(VP v, bool forAssignment) {
   if (t && t->Kind == TPSTypeKind::Class) {
     TPSCompileTimeClass* cl = static_cast<TPSClassType*>(t)->Cl;
     TPSCompileTimeClass* c = cl;
-    while (c && !c->DefaultProperty)
+    while (c && !c->DefaultProperty())
       c = c->Parent;
     if (!c) return Fail(ecPeriodExpected), nullptr;
-    return PropertyAccess(std::move(v), c->DefaultProperty, forAssignment, true);
+    return PropertyAccess(std::move(v), c->DefaultProperty(), forAssignment, true);
   }
   Next();
   TPSSourcePos at = CurrentPos();

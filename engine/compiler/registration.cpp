@@ -377,6 +377,11 @@ TPSCompileTimeClass* TPSPascalCompiler::LookupClass(std::string_view name) {
   return nullptr;
 }
 
+void TPSPascalCompiler::DeclareAllClassMembers() {
+  for (auto& cl : fClasses)
+    cl->DeclareMembers();
+}
+
 TPSCompileTimeClass* TPSPascalCompiler::DeclareClass(TPSCompileTimeClass* parent,
                                                      std::string_view name) {
   CheckRegistrationAllowed();

@@ -229,14 +229,14 @@ TPSType* TPSPascalCompiler::AddType(std::unique_ptr<TPSType> t, std::string_view
 TPSType* TPSPascalCompiler::FindTypeOldest(uint32_t hash, std::string_view upper) const {
   if (const auto* list = fTypeIndex.Find(hash))
     for (uint32_t i : *list)
-      if (fTypes[i]->Name.Name == upper) return fTypes[i].get();
+      if (i < fVisibleTypes && fTypes[i]->Name.Name == upper) return fTypes[i].get();
   return nullptr;
 }
 
 TPSType* TPSPascalCompiler::FindTypeNewest(uint32_t hash, std::string_view upper) const {
   if (const auto* list = fTypeIndex.Find(hash))
     for (auto it = list->rbegin(); it != list->rend(); ++it)
-      if (fTypes[*it]->Name.Name == upper) return fTypes[*it].get();
+      if (*it < fVisibleTypes && fTypes[*it]->Name.Name == upper) return fTypes[*it].get();
   return nullptr;
 }
 
@@ -644,6 +644,37 @@ TPSCompileTimeClass::TPSCompileTimeClass(TPSPascalCompiler& owner, std::string_v
   ClassName.Set(name);
 }
 
+void TPSCompileTimeClass::DeferMembers(TPSMemberDeclaration declare) {
+  fDeferred.push_back({std::move(declare), fOwner.fTypes.size(), fOwner.RegistrationGroup});
+}
+
+void TPSCompileTimeClass::DeclareMembers() {
+  if (fDeferred.empty() || fDeclaring) return;
+  // What the declarations see is restored however they end; a declaration may look at the
+  // members of another class (a default property among a parent's), which runs that class's.
+  struct Restore {
+    TPSPascalCompiler& Owner;
+    size_t VisibleTypes;
+    std::string_view Group;
+    bool& Declaring;
+    ~Restore() {
+      Owner.fVisibleTypes = VisibleTypes;
+      Owner.RegistrationGroup = Group;
+      Declaring = false;
+    }
+  } restore{fOwner, fOwner.fVisibleTypes, fOwner.RegistrationGroup, fDeclaring};
+  fDeclaring = true;
+  while (!fDeferred.empty()) {
+    std::vector<TDeferred> deferred = std::move(fDeferred);
+    fDeferred.clear();
+    for (TDeferred& d : deferred) {
+      fOwner.fVisibleTypes = d.VisibleTypes;
+      fOwner.RegistrationGroup = d.Group;
+      d.Declare(*this);
+    }
+  }
+}
+
 bool TPSCompileTimeClass::InheritsFrom(const TPSCompileTimeClass* other) const {
   for (const TPSCompileTimeClass* c = this; c; c = c->Parent)
     if (c == other) return true;
@@ -651,13 +682,16 @@ bool TPSCompileTimeClass::InheritsFrom(const TPSCompileTimeClass* other) const {
 }
 
 TPSDelphiClassItem* TPSCompileTimeClass::FindMember(uint32_t hash, std::string_view upper) {
-  for (TPSCompileTimeClass* c = this; c; c = c->Parent)
-    for (auto& m : c->Members)
+  for (TPSCompileTimeClass* c = this; c; c = c->Parent) {
+    c->DeclareMembers();
+    for (auto& m : c->fMembers)
       if (m->MemberName.Is(hash, upper)) return m.get();
+  }
   return nullptr;
 }
 
 bool TPSCompileTimeClass::DeclareMethod(std::string_view declaration) {
+  DeclareMembers();
   auto item = std::make_unique<TPSDelphiClassItem>();
   bool isConstructor = false;
   if (!fOwner.ParseDeclaration(declaration, true, true, item->MemberName, item->Decl,
@@ -669,12 +703,13 @@ bool TPSCompileTimeClass::DeclareMethod(std::string_view declaration) {
     item->ItemKind = TPSClassItemKind::Constructor;
     item->Decl.Result = ClassType;
   }
-  Members.push_back(std::move(item));
+  fMembers.push_back(std::move(item));
   return true;
 }
 
 void TPSCompileTimeClass::DeclareProperty(std::string_view name, std::string_view typeList,
                                           uint8_t access) {
+  DeclareMembers();
   auto item = std::make_unique<TPSDelphiClassItem>();
   item->ItemKind = TPSClassItemKind::Property;
   item->MemberName.Set(name);
@@ -699,27 +734,34 @@ void TPSCompileTimeClass::DeclareProperty(std::string_view name, std::string_vie
     }
   }
   if (first) return;
-  Members.push_back(std::move(item));
+  fMembers.push_back(std::move(item));
 }
 
 void TPSCompileTimeClass::SetDefaultProperty(std::string_view name) {
+  DeclareMembers();
   std::string upper = FastUppercase(name);
   TPSDelphiClassItem* m = FindMember(MakeHash(upper), upper);
   if (!m) throw EPSCompilerRegistration("Unknown Property");
   if (m->ItemKind != TPSClassItemKind::Property) throw EPSCompilerRegistration("Not a property");
   if (m->Decl.Params.empty()) throw EPSCompilerRegistration("Not an array property");
-  DefaultProperty = m;
+  fDefaultProperty = m;
 }
 
 void TPSCompileTimeClass::Describe(std::string_view name, std::string_view doc) {
+  // A description waits for the members kept before it, which it may name.
+  if (!fDeferred.empty() && !fDeclaring) {
+    DeferMembers(
+        [name = std::string(name), doc](TPSCompileTimeClass& c) { c.Describe(name, doc); });
+    return;
+  }
   std::string upper = FastUppercase(name);
   bool found = false;
-  for (auto& m : Members)
+  for (auto& m : fMembers)
     if (m->MemberName.Name == upper) {
       m->Doc = doc;
       found = true;
     }
-  if (!found) StrayDocs.emplace_back(name);
+  if (!found) fStrayDocs.emplace_back(name);
 }
 
 TPSInterface::TPSInterface(TPSPascalCompiler& owner, std::string_view name, TPSInterfaceType* type)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -189,6 +190,17 @@ class TPSCompileTimeClass {
  public:
   TPSCompileTimeClass(TPSPascalCompiler& owner, std::string_view name, TPSClassType* type);
 
+  // Declares members as the methods below do; a host hands it to DeferMembers.
+  using TPSMemberDeclaration = std::function<void(TPSCompileTimeClass&)>;
+  // Keeps [declare] to run when the class's members are first looked at, seeing only the
+  // types known now and belonging to the current reference page, as if it ran now. Kept
+  // declarations run in the order they were given, before any member declared later.
+  void DeferMembers(TPSMemberDeclaration declare);
+  // Runs the kept declarations; every look at the members does this first.
+  void DeclareMembers();
+  // True when no member was declared or kept for later.
+  bool HasNoMembers() const { return fMembers.empty() && fDeferred.empty(); }
+
   // Reads a method or constructor declaration; false when it does not parse.
   bool DeclareMethod(std::string_view declaration);
   // [typeList] is the property type followed by the types of its index parameters.
@@ -203,18 +215,39 @@ class TPSCompileTimeClass {
   // True when this class is [other] or descends from it.
   bool InheritsFrom(const TPSCompileTimeClass* other) const;
 
+  const std::vector<std::unique_ptr<TPSDelphiClassItem>>& Members() {
+    DeclareMembers();
+    return fMembers;
+  }
+  TPSDelphiClassItem* DefaultProperty() {
+    DeclareMembers();
+    return fDefaultProperty;
+  }
+  const std::vector<std::string>& StrayDocs() {
+    DeclareMembers();
+    return fStrayDocs;
+  }
+
   TPSName ClassName;
   TPSClassType* ClassType;
   TPSCompileTimeClass* Parent = nullptr;
   bool Abstract = false;
-  std::vector<std::unique_ptr<TPSDelphiClassItem>> Members;
-  TPSDelphiClassItem* DefaultProperty = nullptr;
   int32_t CastProcNo = -1;
   int32_t NilProcNo = -1;
-  std::vector<std::string> StrayDocs;
 
  private:
+  struct TDeferred {
+    TPSMemberDeclaration Declare;
+    size_t VisibleTypes;  // the types declared before it
+    std::string_view Group;
+  };
+
   TPSPascalCompiler& fOwner;
+  std::vector<std::unique_ptr<TPSDelphiClassItem>> fMembers;
+  TPSDelphiClassItem* fDefaultProperty = nullptr;
+  std::vector<std::string> fStrayDocs;
+  std::vector<TDeferred> fDeferred;
+  bool fDeclaring = false;  // running the kept declarations
 };
 
 struct TPSInterfaceMethod {
