@@ -125,12 +125,14 @@ void CompileClass(compiler::TPSPascalCompiler& comp, const TClassDef& def) {
 
 void ExecClass(executor::TPSRuntimeClassImporter& ri, const TClassDef& def) {
   if (def.Info == nullptr) return;
-  executor::TPSRuntimeClass& cls = ri.Add(*def.Info, def.Name);
-  if (def.NewInstance != nullptr) cls.RegisterConstructor(kNewInstanceMember, def.NewInstance);
-  for (const TMethodDef& m : def.Methods)
-    RegisterMethod(cls, m);
-  for (const TPropertyDef& p : def.Properties)
-    RegisterProperty(cls, p);
+  // The members are bound when a script's member, or a new object, first needs them.
+  ri.Add(*def.Info, def.Name).DeferMembers([def](executor::TPSRuntimeClass& cls) {
+    if (def.NewInstance != nullptr) cls.RegisterConstructor(kNewInstanceMember, def.NewInstance);
+    for (const TMethodDef& m : def.Methods)
+      RegisterMethod(cls, m);
+    for (const TPropertyDef& p : def.Properties)
+      RegisterProperty(cls, p);
+  });
 }
 
 void DeclareTypes(compiler::TPSPascalCompiler& comp, std::span<const TTypeDef> types) {
@@ -170,12 +172,14 @@ void CompileAddedMethod(compiler::TPSPascalCompiler& comp, std::string_view clas
 
 void ExecAddedMethod(executor::TPSRuntimeClassImporter& ri, std::string_view className,
                      const TMethodDef& def) {
-  if (executor::TPSRuntimeClass* cls = ri.FindClass(className)) RegisterMethod(*cls, def);
+  if (executor::TPSRuntimeClass* cls = ri.FindClass(className))
+    cls->DeferMembers([def](executor::TPSRuntimeClass& c) { RegisterMethod(c, def); });
 }
 
 void ExecAddedProperty(executor::TPSRuntimeClassImporter& ri, std::string_view className,
                        const TPropertyDef& def) {
-  if (executor::TPSRuntimeClass* cls = ri.FindClass(className)) RegisterProperty(*cls, def);
+  if (executor::TPSRuntimeClass* cls = ri.FindClass(className))
+    cls->DeferMembers([def](executor::TPSRuntimeClass& c) { RegisterProperty(c, def); });
 }
 
 executor::TPSObject* NewObjectOf(executor::TPSExec& exec, const executor::TPSRuntimeClass& cls) {

@@ -19,7 +19,28 @@ using enum TIFException;
 TPSRuntimeClass::TPSRuntimeClass(const TPSClassInfo& info, std::string_view name)
     : info_(&info), name_(FastUppercase(name.empty() ? info.Name : name)), hash_(MakeHash(name_)) {}
 
+void TPSRuntimeClass::DeferMembers(TPSMemberRegistration add) {
+  deferred_.push_back(std::move(add));
+}
+
+void TPSRuntimeClass::RegisterDeferred() const {
+  if (deferred_.empty() || registering_) return;
+  struct Done {
+    bool& Flag;
+    ~Done() { Flag = false; }
+  } done{registering_};
+  registering_ = true;
+  auto* self = const_cast<TPSRuntimeClass*>(this);
+  while (!deferred_.empty()) {
+    std::vector<TPSMemberRegistration> batch = std::move(deferred_);
+    deferred_.clear();
+    for (TPSMemberRegistration& add : batch)
+      add(*self);
+  }
+}
+
 TPSRuntimeMember& TPSRuntimeClass::Add(std::string_view name, TPSMemberKind kind) {
+  RegisterDeferred();
   auto m = std::make_unique<TPSRuntimeMember>();
   m->Name = FastUppercase(name);
   m->NameHash = MakeHash(m->Name);
@@ -54,6 +75,7 @@ void TPSRuntimeClass::RegisterEventPropertyHelper(TPSEventRead read, TPSEventWri
 }
 
 const TPSRuntimeMember* TPSRuntimeClass::FindMember(std::string_view upperName) const {
+  RegisterDeferred();
   uint32_t hash = MakeHash(upperName);
   for (const auto& m : members_)
     if (m->NameHash == hash && m->Name == upperName) return m.get();
@@ -66,10 +88,10 @@ TPSRuntimeClass& TPSRuntimeClassImporter::Add(const TPSClassInfo& info, std::str
 }
 
 TPSRuntimeClass* TPSRuntimeClassImporter::FindClass(std::string_view name) const {
-  std::string upper = FastUppercase(name);
-  uint32_t hash = MakeHash(upper);
+  const uint32_t hash = MakeUpperHash(name);
   for (size_t i = classes_.size(); i-- > 0;)
-    if (classes_[i]->NameHash() == hash && classes_[i]->Name() == upper) return classes_[i].get();
+    if (classes_[i]->NameHash() == hash && IsUppercaseOf(classes_[i]->Name(), name))
+      return classes_[i].get();
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -167,17 +168,28 @@ class TPSRuntimeClass {
   void RegisterPropertyHelper(TPSNativeCall read, TPSNativeCall write, std::string_view name);
   void RegisterEventPropertyHelper(TPSEventRead read, TPSEventWrite write, std::string_view name);
 
+  // Registers members as the operations above do; a host hands it to DeferMembers.
+  using TPSMemberRegistration = std::function<void(TPSRuntimeClass&)>;
+  // Keeps [add] to run when a member of the class is first looked for. Kept registrations
+  // run in the order they were given, before any member registered later.
+  void DeferMembers(TPSMemberRegistration add);
+
   // The member registered under [upperName], or nullptr.
   const TPSRuntimeMember* FindMember(std::string_view upperName) const;
 
  private:
   TPSRuntimeMember& Add(std::string_view name, TPSMemberKind kind);
+  // Runs the kept registrations; a look at the members does this first.
+  void RegisterDeferred() const;
 
   const TPSClassInfo* info_;
   std::string name_;
   uint32_t hash_;
-  // Members never move once registered: bound procedures keep pointers to them.
-  std::vector<std::unique_ptr<TPSRuntimeMember>> members_;
+  // Members never move once registered: bound procedures keep pointers to them. Registered
+  // on the first look, which may come through a const class.
+  mutable std::vector<std::unique_ptr<TPSRuntimeMember>> members_;
+  mutable std::vector<TPSMemberRegistration> deferred_;
+  mutable bool registering_ = false;
 };
 
 class TPSRuntimeClassImporter {

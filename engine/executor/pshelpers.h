@@ -23,6 +23,16 @@ constexpr uint32_t MakeHash(std::string_view s) {
   return h;
 }
 
+// The hash of FastUppercase([s]), without making the upper-cased text.
+constexpr uint32_t MakeUpperHash(std::string_view s) {
+  uint32_t h = 0;
+  for (unsigned char c : s)
+    h = ((h << 7) | (h >> 25)) + (c >= 'a' && c <= 'z' ? c - 32 : c);
+  return h;
+}
+// True when FastUppercase([s]) is [upper].
+bool IsUppercaseOf(std::string_view upper, std::string_view s);
+
 // Returns the text before the first blank and removes it, with the blank, from [s].
 // Without a blank, returns all of [s] and empties it.
 std::string GRFW(std::string& s);

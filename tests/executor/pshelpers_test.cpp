@@ -21,6 +21,18 @@ TEST(PSHelpers, HashRotatesAndAdds) {
   EXPECT_EQ(MakeHash("ZZZZZZZZZZ"), h);
 }
 
+TEST(PSHelpers, UppercaseHashAndCompareMatchTheUppercasedText) {
+  for (std::string_view s : {"", "tStringList", "TSTRINGLIST", "a_z09\x80\xe9", "zzzzzzzzzzzz"}) {
+    const std::string upper = FastUppercase(s);
+    EXPECT_EQ(MakeUpperHash(s), MakeHash(upper)) << s;
+    EXPECT_TRUE(IsUppercaseOf(upper, s)) << s;
+  }
+  EXPECT_FALSE(IsUppercaseOf("tstrings", "tStrings"));  // the first text is never folded
+  EXPECT_FALSE(IsUppercaseOf("TSTRING", "TStrings"));
+  EXPECT_FALSE(IsUppercaseOf("TSTRINGX", "TStrings"));
+  EXPECT_FALSE(IsUppercaseOf("\xc9", "\xe9"));  // only ASCII letters fold
+}
+
 TEST(PSHelpers, WordSplitting) {
   struct Case {
     std::string in, first, restFirst, last, restLast;
