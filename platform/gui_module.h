@@ -103,6 +103,8 @@ enum TarvoPeerProperty {
                         // 2 above it (3, below, shows above)
   tprBevel = 29,        // panel: outer bevel 0 none, 1 lowered, 2 raised; + 4 * inner bevel
   tprBevelWidth = 30,   // panel
+  tprOwnMenu = 31,      // any peer: nonzero when the control pops up a menu of its own on a
+                        // right click, so the desktop's own menu of the widget is not shown
 };
 
 // What a peer tells its control. Mouse coordinates are relative to the control; Shift has the
@@ -148,6 +150,33 @@ struct TarvoEvent {
 // Called by the module for every event of a peer, with the context the peer was made with.
 // It must not let an exception out; it may call the table again (also to destroy the peer).
 typedef void (*TarvoEventSink)(void* context, TarvoEvent* event);
+
+// The menus the module makes: a window's menu bar, or a menu that pops up at a point.
+enum TarvoMenuKind {
+  tmBar = 0,
+  tmPopup = 1,
+};
+
+// What TarvoMenuItem.Flags holds.
+enum TarvoMenuFlag {
+  tmfChecked = 1,
+  tmfRadio = 2,  // checked as one of the radio items of its parent and GroupIndex
+  tmfEnabled = 4,
+  tmfVisible = 8,
+  tmfDefault = 16,  // shown in bold
+};
+
+// One item of a menu. SetMenuItems takes a menu's items in a row, each followed by its own
+// sub-items (and theirs), depth first.
+struct TarvoMenuItem {
+  const char* Caption;  // & before the accelerator's letter (&& for an &), "-" for a line
+  int32_t Id;           // the Key of the teClick the item sends when it is chosen
+  int32_t ShortCut;     // the virtual key in the low byte, plus 0x2000 Shift, 0x4000 Ctrl and
+                        // 0x8000 Alt; shown beside the caption, 0 for none
+  int32_t Flags;
+  int32_t GroupIndex;
+  int32_t Count;  // the sub-items that follow: an item with any is a sub-menu
+};
 
 // How a window looks: the ordinals of the script types TFormBorderStyle, TPosition,
 // TWindowState, and the bits of TBorderIcons (0 system menu, 1 minimize, 2 maximize, 3 help).
@@ -252,6 +281,21 @@ struct TarvoGuiTable {
   void (*SetIcon)(void* peer, const TarvoImage* image);
   void* (*StartTimer)(int intervalMs, void* context);
   void (*StopTimer)(void* timer);
+
+  // Menus: a menu bar above the client area of the window peer [window] (tmBar), or a menu
+  // that pops up (tmPopup, [window] null). An item chosen sends teClick with the item's Id in
+  // Key to the sink with [context]. A window's client area, which its children's places and
+  // its size and mouse positions count from, lies below its menu bar.
+  void* (*CreateMenu)(int kind, void* window, void* context);
+  // Replaces the menu's items by the [count] rows given: its items, each followed by its
+  // sub-items.
+  void (*SetMenuItems)(void* menu, const TarvoMenuItem* items, int count);
+  // Pops a tmPopup menu up at the screen point [x], [y]: its left edge there ([alignment]
+  // 0), its right edge (1) or its middle (2). It returns at once; the menu stays open while
+  // events are handled, until an item is chosen or the person clicks elsewhere.
+  void (*PopupMenu)(void* menu, int32_t x, int32_t y, int alignment);
+  // The menu goes (a bar leaves its window at once); it sends no event from now on.
+  void (*DestroyMenu)(void* menu);
 };
 
 typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
@@ -259,7 +303,7 @@ typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
 
 namespace tarvo::platform {
 
-constexpr int kTarvoGuiVersion = 7;
+constexpr int kTarvoGuiVersion = 8;
 // The one symbol the module exports, a TarvoGuiEntry.
 constexpr const char* kTarvoGuiEntryName = "tarvo_gui_table";
 constexpr const char* kTarvoGuiFileName = "libtarvo_gui.so";

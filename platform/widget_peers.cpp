@@ -30,6 +30,12 @@ const TarvoGuiTable& Module() {
   return *gui;
 }
 
+// The first peer, timer or menu sets where the module's events go.
+void RouteSink(const TarvoGuiTable& gui) {
+  if (!gPeersMade) gui.SetEventSink(Sink);
+  gPeersMade = true;
+}
+
 void RaisePending() {
   if (!gPending) return;
   std::exception_ptr error = gPending;
@@ -67,8 +73,7 @@ bool PersonAtDisplay() {
 
 TPeer CreatePeer(TarvoPeerKind kind, TPeer parent, void* context) {
   return Call([&](const TarvoGuiTable& gui) {
-    if (!gPeersMade) gui.SetEventSink(Sink);
-    gPeersMade = true;
+    RouteSink(gui);
     return gui.CreatePeer(kind, parent, context);
   });
 }
@@ -165,14 +170,34 @@ void SetPeerIcon(TPeer peer, const TarvoImage& image) {
 void* StartPeerTimer(int intervalMs, void* context) {
   if (!CanShowWindows()) return nullptr;
   return Call([&](const TarvoGuiTable& gui) {
-    if (!gPeersMade) gui.SetEventSink(Sink);
-    gPeersMade = true;
+    RouteSink(gui);
     return gui.StartTimer(intervalMs, context);
   });
 }
 
 void StopPeerTimer(void* timer) {
   Call([&](const TarvoGuiTable& gui) { gui.StopTimer(timer); });
+}
+
+TMenuPeer CreateMenuPeer(TarvoMenuKind kind, TPeer window, void* context) {
+  return Call([&](const TarvoGuiTable& gui) {
+    RouteSink(gui);
+    return gui.CreateMenu(kind, window, context);
+  });
+}
+
+void SetMenuPeerItems(TMenuPeer menu, std::span<const TarvoMenuItem> items) {
+  Call([&](const TarvoGuiTable& gui) {
+    gui.SetMenuItems(menu, items.data(), static_cast<int>(items.size()));
+  });
+}
+
+void PopupMenuPeer(TMenuPeer menu, int32_t x, int32_t y, int alignment) {
+  Call([&](const TarvoGuiTable& gui) { gui.PopupMenu(menu, x, y, alignment); });
+}
+
+void DestroyMenuPeer(TMenuPeer menu) {
+  Call([&](const TarvoGuiTable& gui) { gui.DestroyMenu(menu); });
 }
 
 void ProcessPeerEvents(int waitMs) {

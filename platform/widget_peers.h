@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,15 @@ void SetPeerIcon(TPeer peer, const TarvoImage& image);
 // run.
 void* StartPeerTimer(int intervalMs, void* context);
 void StopPeerTimer(void* timer);
+// Menus: a window's menu bar (tmBar) or a menu that pops up (tmPopup, [window] null); a
+// chosen item sends teClick with its Id as Key, with [context].
+using TMenuPeer = void*;
+TMenuPeer CreateMenuPeer(TarvoMenuKind kind, TPeer window, void* context);
+// Every item followed by its sub-items, depth first.
+void SetMenuPeerItems(TMenuPeer menu, std::span<const TarvoMenuItem> items);
+// At the screen point; [alignment] 0 the menu's left edge there, 1 its right edge, 2 its middle.
+void PopupMenuPeer(TMenuPeer menu, int32_t x, int32_t y, int alignment);
+void DestroyMenuPeer(TMenuPeer menu);
 // One pass of the event loop; with [waitMs] > 0 it first waits up to that long for an event.
 // Does nothing before the first peer was made.
 void ProcessPeerEvents(int waitMs);

@@ -6,6 +6,7 @@
 
 #include "engine/classlib/errors.h"
 #include "engine/classlib/eventargs.h"
+#include "engine/classlib/menus.h"
 #include "platform/drawing.h"
 
 namespace tarvo::classlib {
@@ -221,6 +222,7 @@ void TControl::ApplyToPeer() {
   if (!fHint.empty()) platform::SetPeerHint(fPeer, fHint, fShowHint);
   if (fCursor != 0) platform::SetPeerCursor(fPeer, fCursor);
   ApplyColorAndFont();
+  if (fPopupMenu) platform::SetPeerProperty(fPeer, tprOwnMenu, 1);
   platform::SetPeerVisible(fPeer, PeerShown());
 }
 
@@ -238,15 +240,17 @@ void TControl::DestroyPeer() {
   platform::DestroyPeer(peer);
 }
 
+// A control with a pop-up menu of its own shows that one, not the desktop's.
 void TControl::SetPopupMenu(TComponent* menu) {
   if (fPopupMenu != nullptr) RemoveFreeNotification(fPopupMenu);
   fPopupMenu = menu;
   if (menu != nullptr) FreeNotification(menu);
+  if (fPeer) platform::SetPeerProperty(fPeer, tprOwnMenu, menu != nullptr);
 }
 
 void TControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == fPopupMenu) fPopupMenu = nullptr;
+  if (operation == TOperation::opRemove && component == fPopupMenu) SetPopupMenu(nullptr);
 }
 
 void TControl::FireNotify(const executor::TPSEventHandler& handler) {
@@ -266,6 +270,7 @@ void TControl::PeerEvent(TarvoEvent& e) {
       break;
     case teMouseUp:
       FireMouse(OnMouseUp, this, e, true);
+      if (e.Button == mbRight) AutoPopup(*this, e.X, e.Y);
       break;
     case teMouseMove:
       FireMouse(OnMouseMove, this, e, false);

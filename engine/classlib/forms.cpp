@@ -211,6 +211,7 @@ void TForm::ApplyToPeer() {
   ApplyStyle();
   platform::SetPeerText(fPeer, Caption());
   TScrollingWinControl::ApplyToPeer();
+  UpdateFormMenus(*this);
 }
 
 namespace {
@@ -311,6 +312,7 @@ bool TApplication::AnyFormShown() const {
 void TApplication::ProcessMessages() {
   TTimer::StartDueTimers();
   TPaintedControl::ShowPending();
+  TMenu::UpdateChanged();
   platform::ProcessPeerEvents(0);
   FreeReleased();
 }
@@ -327,6 +329,7 @@ void TApplication::HandleMessage() {
   }
   TTimer::StartDueTimers();
   TPaintedControl::ShowPending();
+  TMenu::UpdateChanged();
   platform::ProcessPeerEvents(kLoopWaitMs);
   FreeReleased();
   Idle();

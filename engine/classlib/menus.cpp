@@ -7,7 +7,9 @@
 
 #include "engine/classlib/errors.h"
 #include "engine/classlib/eventargs.h"
+#include "engine/classlib/forms.h"
 #include "engine/executor/objecthandles.h"
+#include "platform/widget_peers.h"
 
 namespace tarvo::classlib {
 
@@ -55,6 +57,25 @@ uint16_t KeyOfName(std::string_view name) {
 }
 
 uint16_t gLastCommand = 0;
+
+// Menus whose windows are to be brought up to date at the next pass of an event loop.
+std::vector<TMenu*> gChanged;
+
+// The rows of a menu's window: every sub-item of [item], each followed by its own.
+void AddRows(const TMenuItem& item, std::vector<TarvoMenuItem>& rows) {
+  for (int32_t i = 0; i < item.Count(); ++i) {
+    const TMenuItem& sub = *item.Items(i);
+    int32_t flags = 0;
+    if (sub.Checked()) flags |= tmfChecked;
+    if (sub.RadioItem()) flags |= tmfRadio;
+    if (sub.Enabled()) flags |= tmfEnabled;
+    if (sub.Visible()) flags |= tmfVisible;
+    if (sub.Default()) flags |= tmfDefault;
+    rows.push_back({sub.Caption().c_str(), sub.Command(), sub.GetShortCut(), flags,
+                    sub.GroupIndex(), sub.Count()});
+    AddRows(sub, rows);
+  }
+}
 
 class EMenuError : public EClassesError {
  public:
@@ -144,6 +165,38 @@ void TMenuItem::SetMenuIndex(int32_t value) {
   parent->Insert(value, this);
 }
 
+void TMenuItem::Changed() {
+  const TMenuItem* root = this;
+  while (root->fParent != nullptr)
+    root = root->fParent;
+  if (root->fMenu != nullptr) root->fMenu->Changed();
+}
+
+void TMenuItem::SetCaption(std::string_view value) {
+  fCaption = value;
+  Changed();
+}
+
+void TMenuItem::SetDefault(bool value) {
+  fDefault = value;
+  Changed();
+}
+
+void TMenuItem::SetEnabled(bool value) {
+  fEnabled = value;
+  Changed();
+}
+
+void TMenuItem::SetShortCut(TShortCut value) {
+  fShortCut = value;
+  Changed();
+}
+
+void TMenuItem::SetVisible(bool value) {
+  fVisible = value;
+  Changed();
+}
+
 void TMenuItem::Insert(int32_t index, TMenuItem* item) {
   if (item == nullptr) return;
   if (item->fParent != nullptr) throw EMenuError("Menu inserted twice");
@@ -153,12 +206,14 @@ void TMenuItem::Insert(int32_t index, TMenuItem* item) {
   fItems.insert(fItems.begin() + index, item);
   item->fParent = this;
   if (item->fRadioItem && item->fChecked) item->UncheckGroup();
+  Changed();
 }
 
 void TMenuItem::Delete(int32_t index) {
   TMenuItem* item = Items(index);
   fItems.erase(fItems.begin() + index);
   item->fParent = nullptr;
+  Changed();
 }
 
 void TMenuItem::Remove(TMenuItem* item) {
@@ -174,6 +229,7 @@ void TMenuItem::Clear() {
     item->fParent = nullptr;
     executor::FreeObjectLater(item);
   }
+  Changed();
 }
 
 int32_t TMenuItem::IndexOf(const TMenuItem* item) const {
@@ -188,7 +244,8 @@ void TMenuItem::Click() {
 TComponent* TMenuItem::GetParentComponent() const {
   if (fParent == nullptr) return nullptr;
   // The root item stands for its menu.
-  return fParent->fMenu != nullptr ? fParent->fMenu : fParent;
+  if (fParent->fMenu != nullptr) return fParent->fMenu;
+  return fParent;
 }
 
 TMenuItem* TMenuItem::Find(uint32_t value, TFindItemKind kind) {
@@ -204,16 +261,19 @@ TMenuItem* TMenuItem::Find(uint32_t value, TFindItemKind kind) {
 void TMenuItem::SetChecked(bool value) {
   fChecked = value;
   if (value && fRadioItem) UncheckGroup();
+  Changed();
 }
 
 void TMenuItem::SetGroupIndex(uint8_t value) {
   fGroupIndex = value;
   if (fRadioItem && fChecked) UncheckGroup();
+  Changed();
 }
 
 void TMenuItem::SetRadioItem(bool value) {
   fRadioItem = value;
   if (fRadioItem && fChecked) UncheckGroup();
+  Changed();
 }
 
 void TMenuItem::UncheckGroup() {
@@ -228,9 +288,69 @@ void TMenuItem::UncheckGroup() {
 TMenu::TMenu(TComponent* owner) : TComponent(owner), fItems(std::make_unique<TMenuItem>()) {
   fItems->SetPart();
   fItems->fMenu = this;
+  // A main menu may become its form's menu bar at the next pass.
+  Changed();
 }
 
-TMenu::~TMenu() = default;
+TMenu::~TMenu() {
+  std::erase(gChanged, this);
+  try {
+    DropPeer();
+  } catch (...) {
+    // An error a handler left while the window went has no one to reach.
+  }
+}
+
+void TMenu::BeforeFree() {
+  std::erase(gChanged, this);
+  fPending = false;
+  DropPeer();
+  TComponent::BeforeFree();
+}
+
+void TMenu::Changed() {
+  if (fPending) return;
+  fPending = true;
+  gChanged.push_back(this);
+}
+
+void TMenu::UpdateChanged() {
+  while (!gChanged.empty()) {
+    TMenu* menu = gChanged.back();
+    gChanged.pop_back();
+    menu->fPending = false;
+    menu->UpdatePeer();
+  }
+}
+
+void TMenu::MakePeer(TarvoMenuKind kind, platform::TPeer window) {
+  if (fPeer != nullptr && fPeerWindow == window) return;
+  DropPeer();
+  RouteEvents();
+  fPeer = platform::CreateMenuPeer(kind, window, Context());
+  fPeerWindow = window;
+}
+
+void TMenu::SendItems() {
+  if (fPeer == nullptr) return;
+  std::vector<TarvoMenuItem> rows;
+  AddRows(*fItems, rows);
+  platform::SetMenuPeerItems(fPeer, rows);
+}
+
+void TMenu::DropPeer() {
+  if (fPeer == nullptr) return;
+  platform::TMenuPeer peer = fPeer;
+  fPeer = nullptr;
+  fPeerWindow = nullptr;
+  platform::DestroyMenuPeer(peer);
+}
+
+void TMenu::PeerEvent(TarvoEvent& e) {
+  if (e.Kind != teClick) return;
+  TMenuItem* item = FindItem(e.Key, fkCommand);
+  if (item != nullptr && item->Visible()) item->Click();
+}
 
 bool TMenu::DispatchCommand(uint16_t command) {
   TMenuItem* item = fItems->Find(command, fkCommand);
@@ -244,10 +364,66 @@ TMenuItem* TMenu::FindItem(int32_t value, TFindItemKind kind) {
   return item == fItems.get() ? nullptr : item;
 }
 
+// ---- TMainMenu ----
+
+void TMainMenu::UpdatePeer() {
+  if (auto* form = dynamic_cast<TForm*>(Owner())) {
+    UpdateFormMenus(*form);
+  } else {
+    DropPeer();
+  }
+}
+
+// The next main menu of the form becomes its bar.
+void TMainMenu::BeforeFree() {
+  TComponent* owner = Owner();
+  TMenu::BeforeFree();
+  if (owner == nullptr) return;
+  for (int32_t i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* menu = dynamic_cast<TMainMenu*>(owner->Components(i))) menu->Changed();
+}
+
+void UpdateFormMenus(TForm& form) {
+  TMainMenu* bar = nullptr;
+  for (int32_t i = 0; i < form.ComponentCount(); ++i) {
+    auto* menu = dynamic_cast<TMainMenu*>(form.Components(i));
+    if (menu == nullptr) continue;
+    if (bar == nullptr) {
+      bar = menu;
+    } else {
+      menu->DropPeer();
+    }
+  }
+  if (bar == nullptr) return;
+  if (!form.HasPeer()) return bar->DropPeer();
+  bar->MakePeer(tmBar, form.Peer());
+  bar->SendItems();
+}
+
 // ---- TPopupMenu ----
 
-void TPopupMenu::Popup(int32_t, int32_t) {
+void TPopupMenu::Popup(int32_t x, int32_t y) {
   if (OnPopup) TEventArgs().Object(this).Fire(OnPopup);
+  if (!platform::CanShowWindows()) return;
+  MakePeer(tmPopup, nullptr);
+  SendItems();
+  platform::PopupMenuPeer(fPeer, x, y, fAlignment);
+}
+
+void TPopupMenu::UpdatePeer() {
+  SendItems();
+}
+
+void AutoPopup(TControl& control, int32_t x, int32_t y) {
+  for (TControl* c = &control; c != nullptr; c = c->Parent()) {
+    auto* menu = dynamic_cast<TPopupMenu*>(c->PopupMenu());
+    if (menu == nullptr) continue;
+    if (!menu->AutoPopup()) return;
+    const TPoint at = control.ClientToScreen({x, y});
+    menu->SetPopupComponent(c);
+    menu->Popup(at.X, at.Y);
+    return;
+  }
 }
 
 void TPopupMenu::SetPopupComponent(TComponent* value) {

@@ -1,7 +1,9 @@
 // Menus as scripts see them: items in a tree under a menu, each with a caption, a short cut, a
 // check mark (alone or in a radio group) and an OnClick handler; main menus and pop-up menus.
 // The short-cut values keep the Windows encoding: the virtual key in the low byte, $2000 for
-// Shift, $4000 for Ctrl, $8000 for Alt.
+// Shift, $4000 for Ctrl, $8000 for Alt. The first main menu a form owns is its menu bar once
+// the form has a window; a pop-up menu gets its window when it pops up. A change to the items
+// reaches the window at the next pass of an event loop.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/classlib/controls.h"
 #include "engine/classlib/objects.h"
 #include "engine/compiler/compiler.h"
 #include "engine/executor/classes.h"
@@ -39,6 +42,8 @@ std::string ShortCutToText(TShortCut shortCut);
 TShortCut TextToShortCut(std::string_view text);
 
 enum TFindItemKind : uint8_t { fkCommand, fkHandle, fkShortCut };
+class TForm;
+class TMenu;
 enum TPopupAlignment : uint8_t { paLeft, paRight, paCenter };
 enum TTrackButton : uint8_t { tbRightButton, tbLeftButton };
 
@@ -77,15 +82,15 @@ class TMenuItem : public TComponent {
   TMenuItem* Find(uint32_t value, TFindItemKind kind);
 
   const std::string& Caption() const { return fCaption; }
-  void SetCaption(std::string_view value) { fCaption = value; }
+  void SetCaption(std::string_view value);
   bool IsLine() const { return fCaption == "-"; }
   bool Checked() const { return fChecked; }
   // Checking a radio item unchecks the other radio items of its group under the same parent.
   void SetChecked(bool value);
   bool Default() const { return fDefault; }
-  void SetDefault(bool value) { fDefault = value; }
+  void SetDefault(bool value);
   bool Enabled() const { return fEnabled; }
-  void SetEnabled(bool value) { fEnabled = value; }
+  void SetEnabled(bool value);
   uint8_t GroupIndex() const { return fGroupIndex; }
   void SetGroupIndex(uint8_t value);
   int32_t HelpContext() const { return fHelpContext; }
@@ -95,9 +100,9 @@ class TMenuItem : public TComponent {
   bool RadioItem() const { return fRadioItem; }
   void SetRadioItem(bool value);
   TShortCut GetShortCut() const { return fShortCut; }
-  void SetShortCut(TShortCut value) { fShortCut = value; }
+  void SetShortCut(TShortCut value);
   bool Visible() const { return fVisible; }
-  void SetVisible(bool value) { fVisible = value; }
+  void SetVisible(bool value);
 
   executor::TPSEventHandler OnClick;
 
@@ -108,10 +113,12 @@ class TMenuItem : public TComponent {
  private:
   friend class TMenu;
   void UncheckGroup();
+  // Tells the menu of the tree that its window is to be brought up to date.
+  void Changed();
 
   std::vector<TMenuItem*> fItems;
   TMenuItem* fParent = nullptr;
-  TComponent* fMenu = nullptr;  // the menu whose root this item is
+  TMenu* fMenu = nullptr;  // the menu whose root this item is
   uint16_t fCommand;
   std::string fCaption;
   std::string fHint;
@@ -125,8 +132,9 @@ class TMenuItem : public TComponent {
   TShortCut fShortCut = 0;
 };
 
-// A tree of items under Items, an item of its own that no script frees.
-class TMenu : public TComponent {
+// A tree of items under Items, an item of its own that no script frees. Its window (a bar or
+// a pop-up) clicks the item chosen.
+class TMenu : public TComponent, public TPeerClient {
  public:
   explicit TMenu(TComponent* owner = nullptr);
   ~TMenu() override;
@@ -141,23 +149,61 @@ class TMenu : public TComponent {
   bool ParentBiDiMode() const { return fParentBiDiMode; }
   void SetParentBiDiMode(bool value) { fParentBiDiMode = value; }
 
+  // An item chosen in the window: teClick with the item's Command as Key.
+  void PeerEvent(TarvoEvent& event) override;
+  bool HasPeer() const { return fPeer != nullptr; }
+  // The window is to be brought up to date at the next pass of an event loop.
+  void Changed();
+  // Brings the windows of the menus changed since the last pass up to date.
+  static void UpdateChanged();
+
+ protected:
+  // Brings the window up to date with the items, or takes it away; a plain menu has none.
+  virtual void UpdatePeer() {}
+  void MakePeer(TarvoMenuKind kind, platform::TPeer window);
+  void SendItems();
+  void DropPeer();
+  void BeforeFree() override;
+
+  platform::TMenuPeer fPeer = nullptr;
+  platform::TPeer fPeerWindow = nullptr;  // the window a bar is on
+
  private:
   std::unique_ptr<TMenuItem> fItems;
   bool fParentBiDiMode = true;
+  bool fPending = false;
 };
 
+// The first main menu a form owns is the form's menu bar; the others wait until it goes.
 class TMainMenu final : public TMenu {
  public:
   explicit TMainMenu(TComponent* owner = nullptr) : TMenu(owner) {}
   const executor::TPSClassInfo& ClassInfo() const override { return kMainMenuClass; }
+
+ protected:
+  void UpdatePeer() override;
+  void BeforeFree() override;
+
+ private:
+  friend void UpdateFormMenus(TForm& form);
 };
+
+// Shows the form's menu bar (its first main menu) on its window, and takes the windows of its
+// other main menus away.
+void UpdateFormMenus(TForm& form);
+
+// A right click at the client point [x], [y] of [control]: the pop-up menu of the control, or
+// of the nearest parent that has one, pops up there when its AutoPopup is set.
+void AutoPopup(TControl& control, int32_t x, int32_t y);
 
 class TPopupMenu final : public TMenu {
  public:
   explicit TPopupMenu(TComponent* owner = nullptr) : TMenu(owner) {}
   const executor::TPSClassInfo& ClassInfo() const override { return kPopupMenuClass; }
 
-  // Calls OnPopup, so that the handler can prepare the items.
+  // Calls OnPopup, so that the handler can prepare the items, then shows the menu at the
+  // screen point (when windows can run) and returns; the item chosen is clicked while an
+  // event loop runs.
   virtual void Popup(int32_t x, int32_t y);
 
   TComponent* PopupComponent() const { return fPopupComponent; }
@@ -175,6 +221,7 @@ class TPopupMenu final : public TMenu {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  void UpdatePeer() override;
 
  private:
   TComponent* fPopupComponent = nullptr;

@@ -15,6 +15,7 @@
 
 #include "platform/dialog_results.h"
 #include "platform/gui/display_probe.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/painting.h"
 #include "platform/gui/peers.h"
 #include "platform/gui/standard_dialogs.h"
@@ -387,6 +388,27 @@ void StopTimer(void* timer) {
   Quietly([&] { StopPeerTimer(timer); });
 }
 
+void* CreateMenu(int kind, void* window, void* context) {
+  try {
+    Start(0);
+    return CreateMenuPeer(kind, window, context);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void SetMenuItems(void* menu, const TarvoMenuItem* items, int count) {
+  Quietly([&] { SetMenuPeerItems(menu, items, count); });
+}
+
+void PopupMenu(void* menu, int32_t x, int32_t y, int alignment) {
+  Quietly([&] { PopupMenuPeer(menu, x, y, alignment); });
+}
+
+void DestroyMenu(void* menu) {
+  Quietly([&] { DestroyMenuPeer(menu); });
+}
+
 // The buttons of the MB_ button codes 0 to 5, with the ID each gives.
 struct TBoxButton {
   QMessageBox::StandardButton Button;
@@ -468,7 +490,11 @@ const TarvoGuiTable kTable = {kTarvoGuiVersion,
                               SetFont,
                               SetIcon,
                               StartTimer,
-                              StopTimer};
+                              StopTimer,
+                              CreateMenu,
+                              SetMenuItems,
+                              PopupMenu,
+                              DestroyMenu};
 
 }  // namespace
 }  // namespace tarvo::platform

@@ -3,6 +3,7 @@
 // asks to close it, since the script's side decides that.
 #include "platform/gui/peers.h"
 
+#include "platform/gui/menus.h"
 #include "platform/gui/painting.h"
 
 #include <QAbstractButton>
@@ -171,6 +172,10 @@ class TPeer final : public Base, public TPeerLink {
     TarvoEvent r = Event(teResize);
     r.Width = e->size().width();
     r.Height = e->size().height();
+    if (this->isWindow()) {
+      FitMenuBar(this);
+      r.Height -= MenuBarHeight(this);
+    }
     Send(r);
   }
   void moveEvent(QMoveEvent* e) override {
@@ -206,6 +211,7 @@ class TPeer final : public Base, public TPeerLink {
     if (e->type() == QEvent::MouseButtonDblClick) m.Shift |= 1 << 6;
     m.X = static_cast<int32_t>(e->position().x());
     m.Y = static_cast<int32_t>(e->position().y());
+    if (this->isWindow()) m.Y -= MenuBarHeight(this);
     return Send(m);
   }
 
@@ -278,6 +284,7 @@ Qt::CursorShape CursorShapeOf(int32_t cursor) {
 // Scroll areas (memos, list boxes) take the mouse in their viewport.
 void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, int32_t lparam) {
   QPointF at(static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>(lparam >> 16));
+  if (w->isWindow()) at.ry() += MenuBarHeight(w);
   if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
     at = area->viewport()->mapFrom(w, at.toPoint());
     w = area->viewport();
@@ -430,11 +437,17 @@ void DestroyPeerWidget(void* peer) {
   Peer(peer)->deleteLater();
 }
 
-// A window of a fixed border keeps the size the script gives it.
+// A window of a fixed border keeps the size the script gives it. A window's size and its
+// children's places count from its client area, below its menu bar.
 void SetPeerGeometry(void* peer, int32_t x, int32_t y, int32_t width, int32_t height) {
   QWidget* w = Peer(peer);
   width = width < 0 ? 0 : width;
   height = height < 0 ? 0 : height;
+  if (w->isWindow()) {
+    height += MenuBarHeight(w);
+  } else if (w->parentWidget() && w->parentWidget()->isWindow()) {
+    y += MenuBarHeight(w->parentWidget());
+  }
   if (w->isWindow() && w->minimumSize() == w->maximumSize()) w->setFixedSize(width, height);
   w->setGeometry(x, y, width, height);
 }
@@ -579,6 +592,13 @@ void SetPeerProperty(void* peer, int property, int32_t value) {
     case tprComboStyle:
       if (combo) combo->setEditable(value != 2);
       return;
+    case tprOwnMenu: {
+      const Qt::ContextMenuPolicy policy = value ? Qt::PreventContextMenu : Qt::DefaultContextMenu;
+      w->setContextMenuPolicy(policy);
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        area->viewport()->setContextMenuPolicy(policy);
+      return;
+    }
     case tprMultiSelect:
       if (list)
         list->setSelectionMode(value == 2   ? QAbstractItemView::ExtendedSelection
@@ -823,7 +843,8 @@ bool PeerHasFocus(void* peer) {
 }
 
 void MapPeerToScreen(void* peer, int32_t& x, int32_t& y) {
-  const QPoint at = Peer(peer)->mapToGlobal(QPoint(x, y));
+  QWidget* w = Peer(peer);
+  const QPoint at = w->mapToGlobal(QPoint(x, y + (w->isWindow() ? MenuBarHeight(w) : 0)));
   x = at.x();
   y = at.y();
 }
@@ -931,6 +952,17 @@ void StopPeerTimer(void* timer) {
 
 QImage GrabPeer(void* peer) {
   return Peer(peer)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QWidget* PeerWidget(void* peer) {
+  return Peer(peer);
+}
+
+void SendToSink(void* context, TarvoEvent& event) {
+  if (!context || !gSink) return;
+  ++gDispatching;
+  gSink(context, &event);
+  --gDispatching;
 }
 
 int32_t VirtualKeyOf(int qtKey) {

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 
 #include "platform/gui_module.h"
@@ -36,6 +37,11 @@ QImage GrabPeer(void* peer);
 void SetPeerIcon(void* peer, const TarvoImage* image);
 void* StartPeerTimer(int intervalMs, void* context);
 void StopPeerTimer(void* timer);
+
+// The widget of a peer.
+QWidget* PeerWidget(void* peer);
+// Hands [event] to the sink with [context], as the peers do.
+void SendToSink(void* context, TarvoEvent& event);
 
 // Qt's key codes and the Windows virtual-key numbers scripts use; 0 for a key without one.
 int32_t VirtualKeyOf(int qtKey);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -15,16 +14,13 @@
 #include "engine/executor/accessors.h"
 #include "host/runtime.h"
 #include "platform/widget_peers.h"
+#include "tests/classlib/offscreen_windows.h"
 
 namespace tarvo::classlib {
 namespace {
 
-// Windows run offscreen, decided before the first look at the display.
-const bool kOffscreen = [] {
-  setenv("TARVO_UI", "offscreen", 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  return true;
-}();
+using test::kOffscreen;
+using test::Settle;
 
 constexpr uint32_t WM_CLOSE = 0x0010, WM_KEYDOWN = 0x0100, WM_CHAR = 0x0102,
                    WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_RBUTTONDOWN = 0x0204;
@@ -68,11 +64,6 @@ struct TRecorder {
 
 uint32_t PixelAt(const platform::TDecodedImage& image, int32_t x, int32_t y) {
   return image.Pixels[static_cast<size_t>(y) * image.Width + x] & 0xFFFFFF;
-}
-
-void Settle() {
-  for (int i = 0; i < 5; ++i)
-    Application().ProcessMessages();
 }
 
 TEST(FormPeers, ShowsChildrenAtTheirGeometry) {
