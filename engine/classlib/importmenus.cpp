@@ -184,7 +184,8 @@ constexpr TDocDef kMenuItemDocs[] = {
     {"RADIOITEM", "Whether the item is checked as one of a group (see Checked)."},
     {"SHORTCUT",
      "The key that chooses the item: the virtual key in the low byte plus $2000 for Shift, "
-     "$4000 for Ctrl and $8000 for Alt; 0 for none (see TextToShortCut)."},
+     "$4000 for Ctrl and $8000 for Alt; 0 for none (see TextToShortCut). It is shown beside "
+     "the caption; the form clicks the item when no control takes the key."},
     {"VISIBLE", "Whether the item is shown."},
     {"ONCLICK", "Called when the item is chosen or clicked by Click."},
 };
@@ -252,7 +253,9 @@ constexpr TPropertyDef kMainMenuProperties[] = {
 };
 
 constexpr TDocDef kMainMenuDocs[] = {
-    {"", "The menu bar of a form: its items are the bar's menus."},
+    {"",
+     "The menu bar of a form: its items are the bar's menus. The first main menu a form owns "
+     "is shown as its bar, above the form's client area."},
     {"MERGE", "Not available: a script using it fails to load."},
     {"UNMERGE", "Not available: a script using it fails to load."},
     {"POPULATEOLE2MENU", "Not available: a script using it fails to load."},
@@ -298,10 +301,13 @@ constexpr TDocDef kPopupMenuDocs[] = {
     {"CREATE", "A new pop-up menu with no items, joining the owner given (nil: none)."},
     {"POPUP",
      "Pops the menu up at the screen point X, Y: calls OnPopup first, so that the handler can "
-     "prepare the items."},
+     "prepare the items, then shows the menu and returns at once; the item chosen is clicked "
+     "while an event loop runs. Without a display it calls OnPopup alone."},
     {"POPUPCOMPONENT", "The component the menu last popped up for; nil once it is freed."},
     {"ALIGNMENT", "Where the menu stands beside the point: paLeft, paRight or paCenter."},
-    {"AUTOPOPUP", "Whether a right click on the control pops the menu up."},
+    {"AUTOPOPUP",
+     "Whether a right click on the control (or on a control inside it that has no pop-up "
+     "menu) pops the menu up at the mouse."},
     {"HELPCONTEXT", "The menu's help topic; kept for scripts."},
     {"MENUANIMATION", "Not available: a script using it fails to load."},
     {"TRACKBUTTON", "The mouse button that chooses items; kept for scripts."},
