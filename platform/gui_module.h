@@ -63,9 +63,10 @@ enum TarvoPeerKind {
   tpComboBox = 9,
   tpListBox = 10,
   tpScrollBar = 11,
-  tpSpeedButton = 12,  // a flat tool button
-  tpPanel = 13,        // a framed area with a caption in its middle
-  tpImage = 14,        // an area showing the image SetIcon gives it at its top left
+  tpSpeedButton = 12,  // a flat tool button that lays out its glyph and caption
+  tpImage = 14,        // an area showing the image SetIcon gives it at its top left, see-through
+                       // where the image's alpha is 0
+  tpBitButton = 15,    // a push button that lays out its glyph and caption
 };
 
 // What SetProperty sets on the peers that have it.
@@ -99,12 +100,17 @@ enum TarvoPeerProperty {
   tprSmallChange = 25,  // scroll bar
   tprStockIcon = 26,    // button: 0 none, else the icon of a bit button's kind (bkOK 1 ..)
   tprDown = 27,         // speed button: shown pressed
-  tprGlyphLayout = 28,  // button, speed button: the icon 0 before the text, 1 after it,
-                        // 2 above it (3, below, shows above)
-  tprBevel = 29,        // panel: outer bevel 0 none, 1 lowered, 2 raised; + 4 * inner bevel
-  tprBevelWidth = 30,   // panel
-  tprOwnMenu = 31,      // any peer: nonzero when the control pops up a menu of its own on a
-                        // right click, so the desktop's own menu of the widget is not shown
+  // Bit and speed buttons: the glyph (SetIcon's image, else the stock icon) 0 before the
+  // caption, 1 after it, 2 above it, 3 below it; its distance from that edge, -1 to centre
+  // glyph and caption together; the distance between the two, -1 to centre the caption in the
+  // room past the glyph; how many images (1 to 4: up, disabled, pressed, down) the glyph holds
+  // side by side.
+  tprGlyphLayout = 28,
+  tprGlyphMargin = 29,
+  tprGlyphSpacing = 30,
+  tprGlyphCount = 32,
+  tprOwnMenu = 31,  // any peer: nonzero when the control pops up a menu of its own on a
+                    // right click, so the desktop's own menu of the widget is not shown
 };
 
 // What a peer tells its control. Mouse coordinates are relative to the control; Shift has the
@@ -303,7 +309,7 @@ typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
 
 namespace tarvo::platform {
 
-constexpr int kTarvoGuiVersion = 8;
+constexpr int kTarvoGuiVersion = 9;
 // The one symbol the module exports, a TarvoGuiEntry.
 constexpr const char* kTarvoGuiEntryName = "tarvo_gui_table";
 constexpr const char* kTarvoGuiFileName = "libtarvo_gui.so";

@@ -1,6 +1,7 @@
 // Bit buttons and speed buttons.
 #include "engine/classlib/buttons.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/classlib/forms.h"
@@ -30,7 +31,10 @@ TGlyph::TGlyph() : fBitmap(std::make_unique<TBitmap>()) {}
 void TGlyph::Apply(platform::TPeer peer) {
   if (!peer) return;
   platform::SetPeerProperty(peer, tprGlyphLayout, Layout);
-  if (!fBitmap->Empty()) platform::SetPeerIcon(peer, fBitmap->Image());
+  platform::SetPeerProperty(peer, tprGlyphMargin, Margin);
+  platform::SetPeerProperty(peer, tprGlyphSpacing, Spacing);
+  platform::SetPeerProperty(peer, tprGlyphCount, std::clamp<int32_t>(NumGlyphs, 1, 4));
+  platform::SetPeerIcon(peer, fBitmap->Image());
 }
 
 // ---- speed buttons ----

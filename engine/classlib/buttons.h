@@ -28,8 +28,11 @@ enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBot
 extern const executor::TPSClassInfo kSpeedButtonClass;
 extern const executor::TPSClassInfo kBitBtnClass;
 
-// What glyph buttons share: the glyph (a bitmap, shown as the icon once it has pixels), its
-// layout, spacing, margin and number of images. The glyph's own OnChange is the script's.
+// What glyph buttons share: the glyph (a bitmap shown once it has pixels, holding NumGlyphs
+// images side by side: up, disabled, pressed, and for speed buttons down), where it stands by
+// the caption (Layout), its distance from the button's edge (Margin, -1 to centre glyph and
+// caption together) and from the caption (Spacing, -1 to centre the caption in the room past
+// the glyph). A change of the glyph's pixels shows; its own OnChange is the script's.
 class TGlyph {
  public:
   TGlyph();
@@ -48,22 +51,33 @@ class TGlyph {
 template <class Base>
 class TWithGlyph : public Base {
  public:
-  using Base::Base;
+  explicit TWithGlyph(TComponent* owner) : Base(owner) {
+    fGlyph.Bitmap()->SetChangeHook(
+        [](void* data) {
+          auto* self = static_cast<TWithGlyph*>(data);
+          self->fGlyph.Apply(self->fPeer);
+        },
+        this);
+  }
   TBitmap* Glyph() const { return fGlyph.Bitmap(); }
   TButtonLayout Layout() const { return fGlyph.Layout; }
-  void SetLayout(TButtonLayout value) {
-    fGlyph.Layout = value;
-    fGlyph.Apply(this->fPeer);
-  }
+  void SetLayout(TButtonLayout value) { Set(fGlyph.Layout, value); }
   int32_t Margin() const { return fGlyph.Margin; }
-  void SetMargin(int32_t value) { fGlyph.Margin = value; }
+  void SetMargin(int32_t value) { Set(fGlyph.Margin, value); }
   uint8_t NumGlyphs() const { return fGlyph.NumGlyphs; }
-  void SetNumGlyphs(uint8_t value) { fGlyph.NumGlyphs = value; }
+  void SetNumGlyphs(uint8_t value) { Set(fGlyph.NumGlyphs, value); }
   int32_t Spacing() const { return fGlyph.Spacing; }
-  void SetSpacing(int32_t value) { fGlyph.Spacing = value; }
+  void SetSpacing(int32_t value) { Set(fGlyph.Spacing, value); }
 
  protected:
   TGlyph fGlyph;
+
+ private:
+  template <class T>
+  void Set(T& field, T value) {
+    field = value;
+    fGlyph.Apply(this->fPeer);
+  }
 };
 
 class TSpeedButton final : public TWithGlyph<TGraphicControl> {
@@ -104,6 +118,7 @@ class TBitBtn final : public TWithGlyph<TButton> {
   void Click() override;
 
  protected:
+  TarvoPeerKind PeerKind() const override { return tpBitButton; }
   void ApplyToPeer() override;
 
  private:

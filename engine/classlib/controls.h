@@ -117,9 +117,10 @@ class TControl : public TComponent, public TPeerClient {
   void Hide() { SetVisible(false); }
   void BringToFront();
   void SendToBack();
-  void Invalidate() {}
-  void Refresh() {}
-  void Repaint() {}
+  // Controls that paint themselves paint again; windows repaint by themselves.
+  virtual void Invalidate() {}
+  void Refresh() { Invalidate(); }
+  void Repaint() { Invalidate(); }
   void Update() {}
   bool Dragging() const { return false; }
   TPoint ClientToScreen(TPoint point);
@@ -187,6 +188,8 @@ class TControl : public TComponent, public TPeerClient {
   friend class TWinControl;
   void PlaceBy(int32_t x, int32_t y, int32_t width, int32_t height);
   void Notification(TComponent* component, TOperation operation) override;
+  // The colour and font to the peer; controls that paint themselves paint again instead.
+  virtual void ApplyColorAndFont();
 
   TWinControl* fParent = nullptr;
   int32_t fLeft = 0, fTop = 0, fWidth = 0, fHeight = 0;
@@ -206,9 +209,6 @@ class TControl : public TComponent, public TPeerClient {
   int32_t fDragCursor = -12;  // crDrag
   uint8_t fDragMode = 0;
   TComponent* fPopupMenu = nullptr;
-
- private:
-  void ApplyColorAndFont();
 };
 
 class TWinControl : public TControl {

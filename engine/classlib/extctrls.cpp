@@ -29,80 +29,101 @@ constexpr TColor kBtnHighlight = static_cast<TColor>(0x80000014);
 
 namespace {
 
-// The painted controls to paint or show at the next pass of an event loop.
-std::vector<TPaintedControl*>& Pending() {
-  static std::vector<TPaintedControl*> pending;
+// The paintings to paint or show at the next pass of an event loop.
+std::vector<TSelfPainting*>& Pending() {
+  static std::vector<TSelfPainting*> pending;
   return pending;
 }
 
-// The painted controls that exist, as a handler painting one may free it.
-std::vector<TPaintedControl*>& Painted() {
-  static std::vector<TPaintedControl*> all;
+// The paintings that exist, as a handler painting one may free it.
+std::vector<TSelfPainting*>& Paintings() {
+  static std::vector<TSelfPainting*> all;
   return all;
+}
+
+// A line from (x1, y1) to (x2, y2), both ends included, of one pixel's width or height.
+void Line(TCanvas& canvas, TColor color, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  canvas.Brush()->SetColor(color);
+  canvas.Brush()->SetStyle(bsSolid);
+  canvas.FillRect({x1, y1, x2 + 1, y2 + 1});
+}
+
+// The sides of the rectangle from (l, t) to (r, b), both corners included: the top and left
+// in [first], the bottom and right in [second].
+void Box(TCanvas& canvas, TColor first, TColor second, int32_t l, int32_t t, int32_t r, int32_t b) {
+  Line(canvas, first, l, t, r, t);
+  Line(canvas, first, l, t, l, b);
+  Line(canvas, second, l, b, r, b);
+  Line(canvas, second, r, t, r, b);
 }
 
 }  // namespace
 
-TPaintedControl::TPaintedControl(TComponent* owner)
-    : TGraphicControl(owner), fSurface(MakePart<TBitmap>()) {
-  Painted().push_back(this);
+TSelfPainting::TSelfPainting(TControl& control)
+    : fControl(control), fSurface(std::make_unique<TBitmap>()) {
+  Paintings().push_back(this);
 }
 
-TPaintedControl::~TPaintedControl() {
+TSelfPainting::~TSelfPainting() {
   std::erase(Pending(), this);
-  std::erase(Painted(), this);
+  std::erase(Paintings(), this);
 }
 
-void TPaintedControl::Clear() {
-  fSurface->SetSize(std::max(fWidth, 0), std::max(fHeight, 0));
+void TSelfPainting::Clear(TColor color) {
+  fSurface->SetSize(std::max(fControl.Width(), 0), std::max(fControl.Height(), 0));
+  if (color == clNone) {
+    std::fill(fSurface->Pixels().begin(), fSurface->Pixels().end(), 0u);
+    return;
+  }
   TCanvas& canvas = *fSurface->Canvas();
-  TColor behind = fParent ? fParent->Brush()->Color() : static_cast<TColor>(0x8000000F);
-  if (fColor != clDefault && fColor != clNone) behind = fColor;
-  canvas.Brush()->SetColor(behind);
+  canvas.Brush()->SetColor(color);
   canvas.Brush()->SetStyle(bsSolid);
-  canvas.FillRect({0, 0, fWidth, fHeight});
+  canvas.FillRect({0, 0, fControl.Width(), fControl.Height()});
 }
 
-void TPaintedControl::Invalidate() {
-  if (!fPeer) return;
+void TSelfPainting::PaintLater() {
+  if (!fControl.HasPeer()) return;
   fNeedsPaint = true;
   ShowLater();
 }
 
-void TPaintedControl::ShowLater() {
-  if (fPeer && std::find(Pending().begin(), Pending().end(), this) == Pending().end())
+void TSelfPainting::ShowLater() {
+  if (fControl.HasPeer() && std::find(Pending().begin(), Pending().end(), this) == Pending().end())
     Pending().push_back(this);
 }
 
 // One at a time, as a handler painting one may free it or another.
-void TPaintedControl::ShowPending() {
+void TSelfPainting::ShowPending() {
   while (!Pending().empty()) {
-    TPaintedControl* control = Pending().front();
+    TSelfPainting* painting = Pending().front();
     Pending().erase(Pending().begin());
-    if (control->fNeedsPaint) {
-      control->fNeedsPaint = false;
-      control->Paint();
-      if (!Exists(control)) continue;
+    if (painting->fNeedsPaint) {
+      painting->fNeedsPaint = false;
+      painting->Paint();
+      if (!Exists(painting)) continue;
     }
-    control->ShowSurface();
+    painting->ShowSurface();
   }
 }
 
-bool TPaintedControl::Exists(const TPaintedControl* control) {
-  return std::find(Painted().begin(), Painted().end(), control) != Painted().end();
+bool TSelfPainting::Exists(const TSelfPainting* painting) {
+  return std::find(Paintings().begin(), Paintings().end(), painting) != Paintings().end();
 }
 
-void TPaintedControl::ShowSurface() {
-  if (fPeer) platform::SetPeerIcon(fPeer, fSurface->Image());
+void TSelfPainting::ShowSurface() {
+  if (fControl.HasPeer()) platform::SetPeerIcon(fControl.Peer(), fSurface->Image());
 }
+
+TPaintedControl::TPaintedControl(TComponent* owner)
+    : TGraphicControl(owner), TSelfPainting(static_cast<TControl&>(*this)) {}
 
 void TPaintedControl::ApplyToPeer() {
   TGraphicControl::ApplyToPeer();
-  Invalidate();
+  PaintLater();
 }
 
 void TPaintedControl::Resized() {
-  Invalidate();
+  PaintLater();
   TGraphicControl::Resized();
 }
 
@@ -112,19 +133,19 @@ TShape::TShape(TComponent* owner)
     : TPaintedControl(owner), fBrush(MakePart<TBrush>()), fPen(MakePart<TPen>()) {
   fWidth = 65;
   fHeight = 65;
-  fBrush->SetChangeHook(Repaint, this);
-  fPen->SetChangeHook(Repaint, this);
+  fBrush->SetChangeHook(RepaintHook, this);
+  fPen->SetChangeHook(RepaintHook, this);
 }
 
 void TShape::SetShape(TShapeType value) {
   fShape = value;
-  Invalidate();
+  PaintLater();
 }
 
 // The canvas draws a wide pen inside the figure's bounds, so the outline stays within the
 // control; the square kinds are the largest square centred in it.
 void TShape::Paint() {
-  Clear();
+  Clear(clNone);
   TCanvas& canvas = *Surface().Canvas();
   canvas.Pen()->Assign(fPen.get());
   canvas.Brush()->Assign(fBrush.get());
@@ -160,57 +181,45 @@ TBevel::TBevel(TComponent* owner) : TPaintedControl(owner) {
 
 void TBevel::SetShape(TBevelShape value) {
   fShape = value;
-  Invalidate();
+  PaintLater();
 }
 
 void TBevel::SetStyle(TBevelStyle value) {
   fStyle = value;
-  Invalidate();
+  PaintLater();
 }
 
 // A lowered bevel has its shadow at the top and left, its highlight at the bottom and right; a
 // raised one the other way round. A frame is two boxes, the inner one offset by a pixel.
 void TBevel::Paint() {
-  Clear();
+  Clear(clNone);
   TCanvas& canvas = *Surface().Canvas();
-  const auto line = [&canvas](TColor color, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    canvas.Brush()->SetColor(color);
-    canvas.FillRect({x1, y1, x2 + 1, y2 + 1});
-  };
-  // The sides of the rectangle from (l, t) to (r, b), both corners included.
-  const auto box = [&line](TColor first, TColor second, int32_t l, int32_t t, int32_t r,
-                           int32_t b) {
-    line(first, l, t, r, t);
-    line(first, l, t, l, b);
-    line(second, l, b, r, b);
-    line(second, r, t, r, b);
-  };
   const TColor first = fStyle == bsLowered ? kBtnShadow : kBtnHighlight;
   const TColor second = fStyle == bsLowered ? kBtnHighlight : kBtnShadow;
   const int32_t r = fWidth - 1, b = fHeight - 1;
   switch (fShape) {
     case bsBox:
-      box(first, second, 0, 0, r, b);
+      Box(canvas, first, second, 0, 0, r, b);
       break;
     case bsFrame:
-      box(second, second, 1, 1, r, b);
-      box(first, first, 0, 0, r - 1, b - 1);
+      Box(canvas, second, second, 1, 1, r, b);
+      Box(canvas, first, first, 0, 0, r - 1, b - 1);
       break;
     case bsTopLine:
-      line(first, 0, 0, r, 0);
-      line(second, 0, 1, r, 1);
+      Line(canvas, first, 0, 0, r, 0);
+      Line(canvas, second, 0, 1, r, 1);
       break;
     case bsBottomLine:
-      line(first, 0, b - 1, r, b - 1);
-      line(second, 0, b, r, b);
+      Line(canvas, first, 0, b - 1, r, b - 1);
+      Line(canvas, second, 0, b, r, b);
       break;
     case bsLeftLine:
-      line(first, 0, 0, 0, b);
-      line(second, 1, 0, 1, b);
+      Line(canvas, first, 0, 0, 0, b);
+      Line(canvas, second, 1, 0, 1, b);
       break;
     case bsRightLine:
-      line(first, r - 1, 0, r - 1, b);
-      line(second, r, 0, r, b);
+      Line(canvas, first, r - 1, 0, r - 1, b);
+      Line(canvas, second, r, 0, r, b);
       break;
     case bsSpacer:
       break;
@@ -251,7 +260,7 @@ void TImage::SetStretch(bool value) {
 
 // Stretched: each pixel of the control takes the picture's pixel at the same proportion.
 void TImage::Paint() {
-  Clear();
+  Clear(clNone);
   TBitmap* picture = fPicture->Bitmap();
   if (picture->Empty()) return;
   TBitmap& surface = Surface();
@@ -283,14 +292,22 @@ TPaintBox::TPaintBox(TComponent* owner) : TPaintedControl(owner) {
       this);
 }
 
-// The image at the box's size, what was drawn kept, what is new in the box's colour.
+TColor TPaintBox::Background() const {
+  if (fColor != clDefault && fColor != clNone) return fColor;
+  return fParent ? fParent->Brush()->Color() : static_cast<TColor>(0x8000000F);
+}
+
+// The image at the box's size, what was drawn kept, what is new in the box's colour; all of it
+// in a new Color, when it has one.
 void TPaintBox::Fit() {
   TBitmap& surface = Surface();
-  if (surface.Width() == fWidth && surface.Height() == fHeight) return;
+  const bool recoloured = fColor != fStartedWith;
+  if (surface.Width() == fWidth && surface.Height() == fHeight && !recoloured) return;
   fPainting = true;
   TBitmap kept;
-  kept.Assign(&surface);
-  Clear();
+  if (!recoloured) kept.Assign(&surface);
+  fStartedWith = fColor;
+  Clear(Background());
   surface.Canvas()->Draw(0, 0, &kept);
   fPainting = false;
 }
@@ -309,10 +326,11 @@ void TPaintBox::Paint() {
   // The handler may free the box.
   struct TDone {
     TPaintBox* Box;
+    const TSelfPainting* Painting;
     ~TDone() {
-      if (Exists(Box)) Box->fPainting = false;
+      if (Exists(Painting)) Box->fPainting = false;
     }
-  } done{this};
+  } done{this, this};
   FireNotify(OnPaint);
 }
 
@@ -379,43 +397,85 @@ void TTimer::PeerEvent(TarvoEvent& event) {
 
 // ---- panels ----
 
-TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
+TCustomPanel::TCustomPanel(TComponent* owner)
+    : TCustomControl(owner), TSelfPainting(static_cast<TControl&>(*this)) {
   fWidth = 185;
   fHeight = 41;
 }
 
+void TCustomPanel::SetText(std::string_view value) {
+  fText = value;
+  PaintLater();
+}
+
 void TCustomPanel::SetAlignment(uint8_t value) {
   fAlignment = value;
-  if (fPeer) platform::SetPeerProperty(fPeer, tprAlignment, value);
+  PaintLater();
 }
 
 void TCustomPanel::SetBevelInner(TPanelBevel value) {
   fBevelInner = value;
-  ApplyBevels();
+  PaintLater();
 }
 
 void TCustomPanel::SetBevelOuter(TPanelBevel value) {
   fBevelOuter = value;
-  ApplyBevels();
+  PaintLater();
 }
 
 void TCustomPanel::SetBevelWidth(int32_t value) {
   fBevelWidth = std::max(value, 1);
-  ApplyBevels();
+  PaintLater();
 }
 
-// bvSpace draws no line.
-void TCustomPanel::ApplyBevels() {
-  if (!fPeer) return;
-  const auto line = [](TPanelBevel b) { return b == bvLowered ? 1 : b == bvRaised ? 2 : 0; };
-  platform::SetPeerProperty(fPeer, tprBevel, line(fBevelOuter) + 4 * line(fBevelInner));
-  platform::SetPeerProperty(fPeer, tprBevelWidth, fBevelWidth);
+void TCustomPanel::SetBorderWidth(int32_t value) {
+  fBorderWidth = std::max(value, 0);
+  PaintLater();
+}
+
+void TCustomPanel::SetBorderStyle(uint8_t value) {
+  fBorderStyle = value;
+  PaintLater();
 }
 
 void TCustomPanel::ApplyToPeer() {
   TCustomControl::ApplyToPeer();
-  platform::SetPeerProperty(fPeer, tprAlignment, fAlignment);
-  ApplyBevels();
+  PaintLater();
+}
+
+void TCustomPanel::Resized() {
+  PaintLater();
+  TCustomControl::Resized();
+}
+
+// From the edge in: the line of bsSingle, the outer bevel, the border, the inner bevel; a raised
+// bevel has its highlight at the top and left, a lowered one its shadow, and bvSpace takes its
+// width without lines. The caption is centred between top and bottom.
+void TCustomPanel::Paint() {
+  const TColor color = fColor != clDefault && fColor != clNone ? fColor : Brush()->Color();
+  Clear(color);
+  TCanvas& canvas = *Surface().Canvas();
+  int32_t l = 0, t = 0, r = fWidth - 1, b = fHeight - 1;
+  if (fBorderStyle != 0) {
+    Box(canvas, static_cast<TColor>(0x80000006), static_cast<TColor>(0x80000006), l, t, r, b);
+    ++l, ++t, --r, --b;
+  }
+  const auto bevel = [&](TPanelBevel kind) {
+    if (kind == bvNone) return;
+    for (int32_t i = 0; i < fBevelWidth; ++i, ++l, ++t, --r, --b)
+      if (kind != bvSpace)
+        Box(canvas, kind == bvRaised ? kBtnHighlight : kBtnShadow,
+            kind == bvRaised ? kBtnShadow : kBtnHighlight, l, t, r, b);
+  };
+  bevel(fBevelOuter);
+  l += fBorderWidth, t += fBorderWidth, r -= fBorderWidth, b -= fBorderWidth;
+  bevel(fBevelInner);
+  if (fText.empty()) return;
+  if (fFont && !fParentFont) canvas.Font()->Assign(fFont.get());
+  canvas.Brush()->SetStyle(bsClear);
+  const int32_t width = canvas.TextWidth(fText), height = canvas.TextHeight(fText);
+  const int32_t x = fAlignment == 0 ? l + 1 : fAlignment == 1 ? r - width : (l + r + 1 - width) / 2;
+  canvas.TextOut(x, (t + b + 1 - height) / 2, fText);
 }
 
 // ---- notebooks ----

@@ -1,8 +1,8 @@
-// The extra controls' host classes: shapes, images, paint boxes and bevels, painted through the
-// canvas code on an image of their size that their peer shows; the timer, panels and radio
-// groups. A timer fires while an event loop
-// runs (a modal form, Application.ProcessMessages, HandleMessage, Run, a dialog); without a display
-// it never fires, as no loop waits.
+// The extra controls' host classes: shapes, images, paint boxes, bevels and panels, painted
+// through the canvas code on an image of their size that their peer shows; the timer, notebooks
+// and radio groups. A timer fires while an event loop runs (a modal form,
+// Application.ProcessMessages, HandleMessage, Run, a dialog); without a display it never fires,
+// as no loop waits.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -46,38 +46,53 @@ enum TBevelShape : uint8_t {
   bsSpacer
 };
 
-// A graphic control that paints itself with a canvas on an image of its size, which its peer
-// shows; it paints again when it changes, is resized or gets its peer. Painting and showing
-// wait for the next pass of an event loop, so many changes in a row paint once.
-class TPaintedControl : public TGraphicControl {
+// What paints itself with a canvas on an image of its size, which its control's peer shows; it
+// paints again when it changes, is resized or gets its peer. Painting and showing wait for the
+// next pass of an event loop, so many changes in a row paint once.
+class TSelfPainting {
  public:
-  explicit TPaintedControl(TComponent* owner = nullptr);
-  ~TPaintedControl() override;
-  // Paints again and shows the result at the next loop pass.
-  void Invalidate();
+  TSelfPainting(const TSelfPainting&) = delete;
+  TSelfPainting& operator=(const TSelfPainting&) = delete;
   // A loop pass: paints and shows what waits for it.
   static void ShowPending();
-  // Whether [control] is still there (compared only).
-  static bool Exists(const TPaintedControl* control);
+  // Whether [painting] is still there (compared only).
+  static bool Exists(const TSelfPainting* painting);
+
+ protected:
+  explicit TSelfPainting(TControl& control);
+  virtual ~TSelfPainting();
+  // Paints again and shows the result at the next loop pass.
+  void PaintLater();
+  // The surface as it is, to the peer at the next loop pass.
+  void ShowLater();
+  // Draws the control on Surface().
+  virtual void Paint() = 0;
+  TBitmap& Surface() { return *fSurface; }
+  // The surface at the control's size, all in [color]; clNone leaves it see-through, so that
+  // what lies behind the control shows where it draws nothing.
+  void Clear(TColor color);
+
+ private:
+  void ShowSurface();
+
+  TControl& fControl;
+  std::unique_ptr<TBitmap> fSurface;
+  bool fNeedsPaint = false;
+};
+
+// A graphic control that paints itself; see-through where it draws nothing.
+class TPaintedControl : public TGraphicControl, public TSelfPainting {
+ public:
+  explicit TPaintedControl(TComponent* owner = nullptr);
+  void Invalidate() override { PaintLater(); }
 
  protected:
   TarvoPeerKind PeerKind() const override { return tpImage; }
   void ApplyToPeer() override;
+  void ApplyColorAndFont() override { PaintLater(); }
   void Resized() override;
-  // Draws the control on Surface(), which has the control's size and its parent's colour.
-  virtual void Paint() = 0;
-  TBitmap& Surface() { return *fSurface; }
-  // The surface as it is, to the peer: now, or at the next loop pass.
-  void ShowSurface();
-  void ShowLater();
   // A hook for the pens, brushes and pictures the control draws with.
-  static void Repaint(void* self) { static_cast<TPaintedControl*>(self)->Invalidate(); }
-  // The surface at the control's size, filled with the parent's colour.
-  void Clear();
-
- private:
-  std::unique_ptr<TBitmap> fSurface;
-  bool fNeedsPaint = false;
+  static void RepaintHook(void* self) { static_cast<TPaintedControl*>(self)->PaintLater(); }
 };
 
 // A rectangle, square, rounded one, ellipse or circle, drawn with Pen and filled with Brush.
@@ -145,8 +160,9 @@ class TImage final : public TPaintedControl {
 };
 
 // An area the script paints in OnPaint, called whenever the box is painted afresh (shown,
-// resized, Invalidate); its Canvas draws on the box's own image, which keeps what was drawn,
-// in OnPaint or outside it, and which the peer shows.
+// resized, Invalidate, a new Color); its Canvas draws on the box's own image, which keeps what
+// was drawn, in OnPaint or outside it, and which the peer shows. A new Color starts the image
+// afresh in that colour.
 class TPaintBox final : public TPaintedControl {
  public:
   explicit TPaintBox(TComponent* owner = nullptr);
@@ -158,15 +174,22 @@ class TPaintBox final : public TPaintedControl {
   void Paint() override;
 
  private:
+  // The colour the image was started in: its Color or that of its parent.
+  TColor Background() const;
   void Fit();
   bool fPainting = false;
+  // The Color the image was last started in.
+  TColor fStartedWith = clDefault;
 };
-// A framed area that holds controls, with its caption in the middle; the bevels are the
-// desktop's frame of a panel, sunk or raised.
-class TCustomPanel : public TCustomControl {
+// An area that holds controls, painted with a canvas: its colour, its bevels (the outer one,
+// BorderWidth of its colour, the inner one, each line BevelWidth wide; a line around it all
+// with bsSingle) and its caption in its font, in the middle or at the side Alignment gives.
+class TCustomPanel : public TCustomControl, public TSelfPainting {
  public:
   explicit TCustomPanel(TComponent* owner = nullptr);
   const executor::TPSClassInfo& ClassInfo() const override { return kCustomPanelClass; }
+  void Invalidate() override { PaintLater(); }
+  void SetText(std::string_view value) override;
 
   uint8_t Alignment() const { return fAlignment; }
   void SetAlignment(uint8_t value);
@@ -177,17 +200,18 @@ class TCustomPanel : public TCustomControl {
   int32_t BevelWidth() const { return fBevelWidth; }
   void SetBevelWidth(int32_t value);
   int32_t BorderWidth() const { return fBorderWidth; }
-  void SetBorderWidth(int32_t value) { fBorderWidth = value; }
+  void SetBorderWidth(int32_t value);
   uint8_t BorderStyle() const { return fBorderStyle; }
-  void SetBorderStyle(uint8_t value) { fBorderStyle = value; }
+  void SetBorderStyle(uint8_t value);
 
  protected:
-  TarvoPeerKind PeerKind() const override { return tpPanel; }
+  TarvoPeerKind PeerKind() const override { return tpImage; }
   void ApplyToPeer() override;
+  void ApplyColorAndFont() override { PaintLater(); }
+  void Resized() override;
+  void Paint() override;
 
  private:
-  void ApplyBevels();
-
   uint8_t fAlignment = 2;  // taCenter
   TPanelBevel fBevelInner = bvNone;
   TPanelBevel fBevelOuter = bvRaised;

@@ -311,7 +311,7 @@ bool TApplication::AnyFormShown() const {
 
 void TApplication::ProcessMessages() {
   TTimer::StartDueTimers();
-  TPaintedControl::ShowPending();
+  TSelfPainting::ShowPending();
   TMenu::UpdateChanged();
   platform::ProcessPeerEvents(0);
   FreeReleased();
@@ -328,7 +328,7 @@ void TApplication::HandleMessage() {
     return;
   }
   TTimer::StartDueTimers();
-  TPaintedControl::ShowPending();
+  TSelfPainting::ShowPending();
   TMenu::UpdateChanged();
   platform::ProcessPeerEvents(kLoopWaitMs);
   FreeReleased();

@@ -4,6 +4,7 @@
 #include "platform/gui/peers.h"
 
 #include "platform/gui/menus.h"
+#include "platform/gui/painted_peers.h"
 #include "platform/gui/painting.h"
 
 #include <QAbstractButton>
@@ -232,6 +233,15 @@ TPeer<Base>* Make(QWidget* parent, void* context, bool window = false) {
   return new TPeer<Base>(parent, context, window);
 }
 
+// A button that reports its clicks through its signal, so that the keyboard clicks it too.
+template <class Button>
+TPeer<Button>* MakeButton(QWidget* parent, void* context) {
+  auto* button = Make<Button>(parent, context);
+  QObject::connect(button, &QAbstractButton::clicked, button,
+                   [button] { button->Post(TPeerLink::Event(teClick)); });
+  return button;
+}
+
 TarvoEvent Changed(int32_t state) {
   TarvoEvent e = TPeerLink::Event(teChange);
   e.Key = state;
@@ -323,13 +333,12 @@ void* CreatePeerWidget(int kind, void* parent, void* context) {
       link = edit;
       break;
     }
-    case tpButton: {
-      auto* button = Make<QPushButton>(owner, context);
-      QObject::connect(button, &QPushButton::clicked, button,
-                       [button] { button->Post(TPeerLink::Event(teClick)); });
-      link = button;
+    case tpButton:
+      link = MakeButton<QPushButton>(owner, context);
       break;
-    }
+    case tpBitButton:
+      link = MakeButton<TGlyphPushButton>(owner, context);
+      break;
     case tpCheckBox: {
       auto* box = Make<QCheckBox>(owner, context);
       QObject::connect(box, &QCheckBox::clicked, box, [box] {
@@ -375,28 +384,14 @@ void* CreatePeerWidget(int kind, void* parent, void* context) {
       break;
     }
     case tpSpeedButton: {
-      auto* button = Make<QToolButton>(owner, context);
+      auto* button = MakeButton<TGlyphToolButton>(owner, context);
       button->setAutoRaise(true);
-      button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-      QObject::connect(button, &QToolButton::clicked, button,
-                       [button] { button->Post(TPeerLink::Event(teClick)); });
       link = button;
       break;
     }
-    case tpPanel: {
-      auto* panel = Make<QLabel>(owner, context);
-      panel->setAlignment(Qt::AlignCenter);
-      panel->setFrameShape(QFrame::Panel);
-      panel->setFrameShadow(QFrame::Raised);
-      link = panel;
+    case tpImage:
+      link = Make<TImageArea>(owner, context);
       break;
-    }
-    case tpImage: {
-      auto* image = Make<QLabel>(owner, context);
-      image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      link = image;
-      break;
-    }
     case tpScrollBar: {
       // The handler may move the new position elsewhere before the bar takes it.
       auto* bar = Make<QScrollBar>(owner, context);
@@ -569,24 +564,15 @@ void SetPeerProperty(void* peer, int property, int32_t value) {
       }
       return;
     case tprGlyphLayout:
-      // After the text: the button laid out right to left, which puts the icon last.
-      w->setLayoutDirection(value == 1 ? Qt::RightToLeft : Qt::LeftToRight);
-      if (auto* tool = qobject_cast<QToolButton*>(w))
-        tool->setToolButtonStyle(value >= 2 ? Qt::ToolButtonTextUnderIcon
-                                            : Qt::ToolButtonTextBesideIcon);
-      return;
-    case tprBevel:
-    case tprBevelWidth:
-      if (auto* frame = qobject_cast<QFrame*>(w)) {
-        if (property == tprBevelWidth) {
-          frame->setLineWidth(value);
-        } else {
-          const int outer = value & 3, inner = (value >> 2) & 3;
-          const int shown = outer != 0 ? outer : inner;
-          frame->setFrameShape(shown == 0 ? QFrame::NoFrame : QFrame::Panel);
-          frame->setFrameShadow(shown == 1 ? QFrame::Sunken : QFrame::Raised);
-          frame->setMidLineWidth(outer != 0 && inner != 0 ? 1 : 0);
-        }
+    case tprGlyphMargin:
+    case tprGlyphSpacing:
+    case tprGlyphCount:
+      if (auto* face = dynamic_cast<TGlyphFace*>(w)) {
+        if (property == tprGlyphLayout) face->Layout = value;
+        if (property == tprGlyphMargin) face->Margin = value;
+        if (property == tprGlyphSpacing) face->Spacing = value;
+        if (property == tprGlyphCount) face->Count = value;
+        w->update();
       }
       return;
     case tprComboStyle:
@@ -898,25 +884,23 @@ void ProcessPeerEvents(int waitMs) {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Glyph buttons keep the image as their glyph, other buttons as their icon.
 void SetPeerIcon(void* peer, const TarvoImage* image) {
-  auto* button = qobject_cast<QAbstractButton*>(Peer(peer));
-  auto* label = qobject_cast<QLabel*>(Peer(peer));
-  if (!button && !label) return;
+  QWidget* w = Peer(peer);
   const bool empty = !image || !image->Pixels || image->Width <= 0 || image->Height <= 0;
-  if (label) {
-    if (empty) return label->setPixmap(QPixmap());
-    const QImage picture(reinterpret_cast<const uchar*>(image->Pixels), image->Width, image->Height,
-                         image->Width * 4, QImage::Format_RGB32);
-    return label->setPixmap(QPixmap::fromImage(picture));
+  const QImage picture = empty ? QImage()
+                               : QImage(reinterpret_cast<const uchar*>(image->Pixels), image->Width,
+                                        image->Height, image->Width * 4, QImage::Format_ARGB32)
+                                     .copy();
+  if (auto* area = dynamic_cast<TImageArea*>(w)) return area->SetImage(picture);
+  if (auto* face = dynamic_cast<TGlyphFace*>(w)) {
+    face->SetStrip(picture);
+    return w->update();
   }
-  if (empty) {
-    button->setIcon(QIcon());
-    return;
-  }
-  const QImage picture(reinterpret_cast<const uchar*>(image->Pixels), image->Width, image->Height,
-                       image->Width * 4, QImage::Format_RGB32);
-  button->setIcon(QIcon(QPixmap::fromImage(picture.copy())));
-  button->setIconSize(picture.size());
+  auto* button = qobject_cast<QAbstractButton*>(w);
+  if (!button) return;
+  button->setIcon(empty ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+  if (!empty) button->setIconSize(picture.size());
 }
 
 // A timer stopped from its own handler goes only once the handler has returned.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/classlib/buttons.h"
@@ -188,27 +189,151 @@ TEST(FormPeers, TheCloseButtonAsksTheForm) {
   EXPECT_EQ(close.Calls[0][0], caHide);
 }
 
-// A panel paints its colour inside its bevel, which the desktop draws as the panel's frame;
-// without a bevel the colour reaches the edge.
+// A panel paints, from its edge in, the line of bsSingle, the outer bevel, its border, the inner
+// bevel (each bevel line BevelWidth wide, a raised one light at the top left) and its colour;
+// read along the diagonal from its top left corner, and at its bottom right one.
 TEST(FormPeers, PanelsPaintTheirBevels) {
+  const uint32_t light = platform::ResolveColor(0x80000014);
+  const uint32_t dark = platform::ResolveColor(0x80000010);
+  const uint32_t line = platform::ResolveColor(0x80000006);
+  constexpr uint32_t red = 0xFF0000;
+  ASSERT_NE(light, dark);
+  struct TCase {
+    TPanelBevel Outer, Inner;
+    int32_t BevelWidth, BorderWidth;
+    uint8_t BorderStyle;
+    std::vector<uint32_t> Diagonal;
+    uint32_t Corner;
+  };
+  const TCase cases[] = {
+      {bvRaised, bvNone, 1, 0, 0, {light, red, red}, dark},
+      {bvLowered, bvNone, 2, 0, 0, {dark, dark, red}, light},
+      {bvRaised, bvLowered, 1, 2, 0, {light, red, red, dark, red}, dark},
+      {bvNone, bvNone, 1, 0, 0, {red, red}, red},
+      {bvRaised, bvNone, 1, 0, 1, {line, light, red}, line},
+      {bvSpace, bvRaised, 1, 0, 0, {red, light, red}, red},
+  };
+  for (const TCase& c : cases) {
+    TForm form;
+    form.SetBounds(0, 0, 100, 60);
+    auto* panel = new TPanel();
+    panel->SetBounds(10, 10, 60, 30);
+    panel->SetColor(0x0000FF);  // red
+    panel->SetBevelOuter(c.Outer);
+    panel->SetBevelInner(c.Inner);
+    panel->SetBevelWidth(c.BevelWidth);
+    panel->SetBorderWidth(c.BorderWidth);
+    panel->SetBorderStyle(c.BorderStyle);
+    panel->SetParent(&form);
+    form.Show();
+    Settle();
+    const platform::TDecodedImage shot = platform::GrabPeer(form.Peer());
+    std::vector<uint32_t> diagonal;
+    for (int32_t i = 0; i < static_cast<int32_t>(c.Diagonal.size()); ++i)
+      diagonal.push_back(PixelAt(shot, 10 + i, 10 + i));
+    EXPECT_EQ(diagonal, c.Diagonal) << "outer " << int{c.Outer} << " inner " << int{c.Inner};
+    EXPECT_EQ(PixelAt(shot, 69, 39), c.Corner) << "outer " << int{c.Outer};
+  }
+}
+
+// The columns of [shot] within x0 .. x1 - 1 and rows y0 .. y1 - 1 that hold [rgb], as the box
+// around them (left, top, right, bottom, all inclusive); left is -1 when none does.
+struct TFound {
+  int32_t Left = -1, Top = -1, Right = -1, Bottom = -1;
+};
+template <class Match>
+TFound Find(const platform::TDecodedImage& shot, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+            Match match) {
+  TFound f;
+  for (int32_t y = y0; y < y1; ++y)
+    for (int32_t x = x0; x < x1; ++x)
+      if (match(PixelAt(shot, x, y))) {
+        if (f.Left < 0 || x < f.Left) f.Left = x;
+        if (f.Top < 0 || y < f.Top) f.Top = y;
+        f.Right = std::max(f.Right, x);
+        f.Bottom = std::max(f.Bottom, y);
+      }
+  return f;
+}
+TFound FindColor(const platform::TDecodedImage& shot, int32_t x0, int32_t y0, int32_t x1,
+                 int32_t y1, uint32_t rgb) {
+  return Find(shot, x0, y0, x1, y1, [rgb](uint32_t p) { return p == rgb; });
+}
+
+// A panel's colour and font, and a paint box's colour, show at the next loop pass: the panel
+// paints its caption in its font's colour, centred or at the side its Alignment gives.
+TEST(FormPeers, ColourAndFontChangesShowAtOnce) {
   TForm form;
-  form.SetBounds(0, 0, 100, 60);
+  form.SetBounds(0, 0, 200, 80);
   auto* panel = new TPanel();
-  panel->SetBounds(10, 10, 60, 30);
-  panel->SetColor(0x0000FF);  // red
-  panel->SetBevelWidth(2);
+  panel->SetBounds(10, 10, 120, 40);
+  panel->SetText("MMMM");
   panel->SetParent(&form);
+  auto* box = new TPaintBox();
+  box->SetBounds(150, 10, 30, 30);
+  box->SetParent(&form);
+  int paints = 0;
+  box->OnPaint = {[](void* data, std::span<const executor::TPSValueRef>, executor::TPSValueRef) {
+                    ++*static_cast<int*>(data);
+                  },
+                  &paints};
   form.Show();
   Settle();
+  EXPECT_EQ(paints, 1);
+  panel->SetColor(0x00FF00);          // lime
+  panel->Font()->SetColor(0xFF0000);  // blue
+  box->SetColor(0x00FFFF);            // yellow
+  Settle();
   platform::TDecodedImage shot = platform::GrabPeer(form.Peer());
-  EXPECT_EQ(PixelAt(shot, 14, 14), 0xFF0000u);
-  EXPECT_NE(PixelAt(shot, 10, 10), 0xFF0000u);
-  EXPECT_NE(PixelAt(shot, 69, 39), 0xFF0000u);
-  panel->SetBevelOuter(bvNone);
+  EXPECT_EQ(PixelAt(shot, 13, 13), 0x00FF00u);
+  const TFound centred = FindColor(shot, 10, 10, 130, 50, 0x0000FF);
+  ASSERT_GE(centred.Left, 0);
+  EXPECT_GT(centred.Left, 30);
+  EXPECT_LT(centred.Right, 110);
+  EXPECT_LT(std::abs((centred.Left + centred.Right) - (10 + 129)), 4);
+  EXPECT_EQ(PixelAt(shot, 165, 25), 0xFFFF00u);
+  EXPECT_EQ(paints, 2);
+  panel->SetAlignment(0);  // taLeftJustify
   Settle();
   shot = platform::GrabPeer(form.Peer());
-  EXPECT_EQ(PixelAt(shot, 10, 10), 0xFF0000u);
-  EXPECT_EQ(PixelAt(shot, 69, 39), 0xFF0000u);
+  const TFound left = FindColor(shot, 10, 10, 130, 50, 0x0000FF);
+  ASSERT_GE(left.Left, 0);
+  EXPECT_LT(left.Left, 16);
+}
+
+// A shape, a bevel and an image show what lies behind them where they draw nothing: here a
+// blue control below them, not the form's white.
+TEST(FormPeers, ShapesBevelsAndImagesAreSeeThrough) {
+  TForm form;
+  form.SetBounds(0, 0, 200, 80);
+  form.Brush()->SetColor(clWhite);
+  auto* below = new TWinControl();
+  below->SetBounds(0, 0, 200, 60);
+  below->Brush()->SetColor(0xFF0000);  // blue
+  below->SetParent(&form);
+  auto* shape = new TShape();
+  shape->SetBounds(10, 10, 40, 40);
+  shape->SetShape(stEllipse);
+  shape->Brush()->SetColor(0x0000FF);  // red
+  shape->SetParent(&form);
+  auto* bevel = new TBevel();
+  bevel->SetBounds(60, 10, 40, 40);
+  bevel->SetParent(&form);
+  auto* image = new TImage();
+  image->SetBounds(110, 10, 40, 40);
+  image->Picture()->Bitmap()->SetSize(10, 10);
+  image->SetCenter(true);
+  image->SetParent(&form);
+  form.Show();
+  Settle();
+  const platform::TDecodedImage shot = platform::GrabPeer(form.Peer());
+  EXPECT_EQ(PixelAt(shot, 11, 11), 0x0000FFu);  // outside the ellipse
+  EXPECT_EQ(PixelAt(shot, 30, 30), 0xFF0000u);
+  EXPECT_EQ(PixelAt(shot, 80, 30), 0x0000FFu);  // inside the bevel
+  EXPECT_NE(PixelAt(shot, 60, 10), 0x0000FFu);
+  EXPECT_EQ(PixelAt(shot, 112, 12), 0x0000FFu);  // around the centred picture
+  EXPECT_EQ(PixelAt(shot, 130, 30), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(shot, 30, 70), 0xFFFFFFu);  // the form where nothing is
 }
 
 // The painted controls on a white form: a shape's pen inside its bounds and its brush within,
@@ -293,39 +418,141 @@ TEST(FormPeers, PaintedControlsShowWhatTheyDraw) {
   EXPECT_EQ(PixelAt(shot, 180, 60), 0xFFFFFFu);
 }
 
-// A bit button's glyph stands before its caption, or after it with blGlyphRight.
-TEST(FormPeers, BitButtonGlyphsFollowTheLayout) {
+// Bit and speed buttons put their glyph before, after, above or below the caption, Margin
+// from that edge and Spacing from the caption; with a Margin of -1 glyph and caption are
+// centred together.
+TEST(FormPeers, ButtonGlyphsFollowLayoutMarginAndSpacing) {
+  struct TCase {
+    bool Speed;
+    TButtonLayout Layout;
+    int32_t Margin, Spacing;
+  };
+  const TCase cases[] = {
+      {false, blGlyphLeft, -1, 4},   {false, blGlyphRight, -1, 4}, {false, blGlyphTop, -1, 4},
+      {false, blGlyphBottom, -1, 4}, {true, blGlyphBottom, -1, 4}, {true, blGlyphRight, 6, 4},
+      {false, blGlyphLeft, 6, 20},   {true, blGlyphLeft, 6, -1},   {false, blGlyphTop, 3, 2},
+  };
+  const auto isText = [](uint32_t p) {
+    return (p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << c.Speed << " layout " << int{c.Layout}
+                                    << " margin " << c.Margin << " spacing " << c.Spacing);
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    form.Brush()->SetColor(clWhite);
+    TControl* control;
+    TBitmap* glyph;
+    if (c.Speed) {
+      auto* b = new TSpeedButton();
+      b->SetLayout(c.Layout), b->SetMargin(c.Margin), b->SetSpacing(c.Spacing);
+      glyph = b->Glyph();
+      control = b;
+    } else {
+      auto* b = new TBitBtn();
+      b->SetLayout(c.Layout), b->SetMargin(c.Margin), b->SetSpacing(c.Spacing);
+      glyph = b->Glyph();
+      control = b;
+    }
+    control->SetBounds(10, 10, 160, 70);
+    control->SetText("Deploy");
+    glyph->SetSize(8, 8);
+    glyph->Canvas()->Brush()->SetColor(0x0000FF);  // red
+    glyph->Canvas()->FillRect({0, 0, 8, 8});
+    control->SetParent(&form);
+    form.Show();
+    Settle();
+    const platform::TDecodedImage shot = platform::GrabPeer(form.Peer());
+    const TFound g = FindColor(shot, 10, 10, 170, 80, 0xFF0000);
+    const TFound t = Find(shot, 14, 14, 166, 76, isText);
+    ASSERT_GE(g.Left, 0);
+    ASSERT_GE(t.Left, 0);
+    EXPECT_EQ(g.Right - g.Left, 7);
+    const int32_t gap = c.Layout == blGlyphLeft    ? t.Left - g.Right - 1
+                        : c.Layout == blGlyphRight ? g.Left - t.Right - 1
+                        : c.Layout == blGlyphTop   ? t.Top - g.Bottom - 1
+                                                   : g.Top - t.Bottom - 1;
+    // The text's cell is a little larger than its ink.
+    if (c.Spacing >= 0) {
+      EXPECT_GE(gap, c.Spacing);
+      EXPECT_LE(gap, c.Spacing + 4);
+    } else {
+      EXPECT_GT(gap, 20);
+    }
+    if (c.Margin >= 0) {
+      const int32_t margin = c.Layout == blGlyphLeft    ? g.Left - 10
+                             : c.Layout == blGlyphRight ? 169 - g.Right
+                             : c.Layout == blGlyphTop   ? g.Top - 10
+                                                        : 79 - g.Bottom;
+      EXPECT_EQ(margin, c.Margin);
+    } else {
+      const bool across = c.Layout == blGlyphLeft || c.Layout == blGlyphRight;
+      const int32_t from = across ? std::min(g.Left, t.Left) - 10 : std::min(g.Top, t.Top) - 10;
+      const int32_t to =
+          across ? 169 - std::max(g.Right, t.Right) : 79 - std::max(g.Bottom, t.Bottom);
+      EXPECT_LE(std::abs(from - to), 3);
+    }
+  }
+}
+
+// A glyph of NumGlyphs images side by side shows one for each state: up, disabled, pressed
+// and, for a speed button, down; a state without its image shows the up one.
+TEST(FormPeers, ButtonGlyphsShowTheImageOfTheirState) {
   TForm form;
   form.SetBounds(0, 0, 200, 60);
-  auto* button = new TBitBtn();
-  button->SetBounds(10, 10, 160, 30);
-  button->SetText("Deploy");
-  button->Glyph()->SetSize(8, 8);
-  button->Glyph()->Canvas()->Brush()->SetColor(0x0000FF);  // red
-  button->Glyph()->Canvas()->FillRect({0, 0, 8, 8});
-  button->SetParent(&form);
+  auto* speed = new TSpeedButton();
+  speed->SetBounds(10, 10, 40, 30);
+  speed->SetGroupIndex(1);
+  speed->SetAllowAllUp(true);
+  speed->SetNumGlyphs(4);
+  auto* bit = new TBitBtn();
+  bit->SetBounds(100, 10, 60, 30);
+  bit->SetNumGlyphs(2);
+  // Red, lime, blue and yellow, eight pixels each; the bit button's has the first two.
+  for (TBitmap* strip : {speed->Glyph(), bit->Glyph()}) {
+    const int32_t count = strip == speed->Glyph() ? 4 : 2;
+    strip->SetSize(8 * count, 8);
+    const TColor colors[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
+    for (int32_t i = 0; i < count; ++i) {
+      strip->Canvas()->Brush()->SetColor(colors[i]);
+      strip->Canvas()->FillRect({i * 8, 0, i * 8 + 8, 8});
+    }
+  }
+  speed->SetParent(&form);
+  bit->SetParent(&form);
   form.Show();
   Settle();
-  // The columns of the button that have red in them.
-  const auto redColumns = [&form] {
-    platform::TDecodedImage shot = platform::GrabPeer(form.Peer());
-    std::vector<int32_t> columns;
-    for (int32_t x = 10; x < 170; ++x)
-      for (int32_t y = 10; y < 40; ++y)
-        if (PixelAt(shot, x, y) == 0xFF0000u) {
-          columns.push_back(x);
-          break;
-        }
-    return columns;
+  // The colours of the strip each button shows.
+  const auto shown = [&form](int32_t x0, int32_t x1) {
+    const platform::TDecodedImage shot = platform::GrabPeer(form.Peer());
+    std::string seen;
+    for (const auto& [rgb, name] : std::initializer_list<std::pair<uint32_t, char>>{
+             {0xFF0000, 'r'}, {0x00FF00, 'l'}, {0x0000FF, 'b'}, {0xFFFF00, 'y'}})
+      if (FindColor(shot, x0, 10, x1, 40, rgb).Left >= 0) seen += name;
+    return seen;
   };
-  std::vector<int32_t> red = redColumns();
-  ASSERT_FALSE(red.empty());
-  EXPECT_LT(red.back(), 90);
-  button->SetLayout(blGlyphRight);
+  EXPECT_EQ(shown(10, 50), "r");
+  EXPECT_EQ(shown(100, 160), "r");
+  speed->Perform(WM_LBUTTONDOWN, 0, At(5, 5));
   Settle();
-  red = redColumns();
-  ASSERT_FALSE(red.empty());
-  EXPECT_GT(red.front(), 90);
+  EXPECT_EQ(shown(10, 50), "b");
+  speed->Perform(WM_LBUTTONUP, 0, At(5, 5));
+  Settle();
+  EXPECT_TRUE(speed->Down());
+  EXPECT_EQ(shown(10, 50), "y");
+  speed->SetEnabled(false);
+  bit->SetEnabled(false);
+  Settle();
+  EXPECT_EQ(shown(10, 50), "l");
+  EXPECT_EQ(shown(100, 160), "l");
+  bit->SetEnabled(true);
+  bit->Perform(WM_LBUTTONDOWN, 0, At(5, 5));
+  Settle();
+  EXPECT_EQ(shown(100, 160), "r");
+  bit->Perform(WM_LBUTTONUP, 0, At(5, 5));
+  bit->SetNumGlyphs(1);
+  Settle();
+  EXPECT_EQ(shown(100, 160), "rl");
 }
 
 // The forms a script shows outlive nothing of its run: they go at its end with their windows,
