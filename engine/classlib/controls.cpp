@@ -388,7 +388,8 @@ void TWinControl::EnableAlign() {
 void TWinControl::Realign() {
   if (fAlignDisabled > 0 || fAligning) return;
   fAligning = true;
-  int32_t left = 0, top = 0, right = ClientWidth(), bottom = ClientHeight();
+  const TRect area = AlignArea();
+  int32_t left = area.Left, top = area.Top, right = area.Right, bottom = area.Bottom;
   for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
     // A control's handler may change the list: lay out a copy.
     const std::vector<TControl*> controls = fControls;

@@ -251,6 +251,8 @@ class TWinControl : public TControl {
  protected:
   void ApplyToPeer() override;
   void Resized() override;
+  // The part of the client area aligned controls share: all of it, unless a frame takes some.
+  virtual TRect AlignArea() const { return {0, 0, ClientWidth(), ClientHeight()}; }
 
  private:
   friend class TControl;

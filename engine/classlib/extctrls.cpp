@@ -415,27 +415,42 @@ void TCustomPanel::SetAlignment(uint8_t value) {
 
 void TCustomPanel::SetBevelInner(TPanelBevel value) {
   fBevelInner = value;
-  PaintLater();
+  FrameChanged();
 }
 
 void TCustomPanel::SetBevelOuter(TPanelBevel value) {
   fBevelOuter = value;
-  PaintLater();
+  FrameChanged();
 }
 
 void TCustomPanel::SetBevelWidth(int32_t value) {
   fBevelWidth = std::max(value, 1);
-  PaintLater();
+  FrameChanged();
 }
 
 void TCustomPanel::SetBorderWidth(int32_t value) {
   fBorderWidth = std::max(value, 0);
-  PaintLater();
+  FrameChanged();
 }
 
 void TCustomPanel::SetBorderStyle(uint8_t value) {
   fBorderStyle = value;
+  FrameChanged();
+}
+
+void TCustomPanel::FrameChanged() {
+  Realign();
   PaintLater();
+}
+
+int32_t TCustomPanel::FrameWidth() const {
+  return (fBorderStyle != 0 ? 1 : 0) + (fBevelOuter != bvNone ? fBevelWidth : 0) + fBorderWidth +
+         (fBevelInner != bvNone ? fBevelWidth : 0);
+}
+
+TRect TCustomPanel::AlignArea() const {
+  const int32_t frame = FrameWidth();
+  return {frame, frame, std::max(fWidth - frame, frame), std::max(fHeight - frame, frame)};
 }
 
 void TCustomPanel::ApplyToPeer() {

@@ -210,8 +210,15 @@ class TCustomPanel : public TCustomControl, public TSelfPainting {
   void ApplyColorAndFont() override { PaintLater(); }
   void Resized() override;
   void Paint() override;
+  // Aligned controls keep inside the bevels and the border.
+  TRect AlignArea() const override;
 
  private:
+  // How far the frame reaches in from each edge.
+  int32_t FrameWidth() const;
+  // Paints again, and aligned controls take the room the frame leaves.
+  void FrameChanged();
+
   uint8_t fAlignment = 2;  // taCenter
   TPanelBevel fBevelInner = bvNone;
   TPanelBevel fBevelOuter = bvRaised;

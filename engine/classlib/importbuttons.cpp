@@ -89,12 +89,18 @@ constexpr TDocDef kGlyphDocs[] = {
      "The picture shown on the button; a bitmap with pixels replaces a bit button's "
      "kind icon."},
     {"LAYOUT",
-     "Where the glyph stands: blGlyphLeft (before the caption), blGlyphRight (after "
-     "it) or blGlyphTop (above it); blGlyphBottom shows it above too, and a bit button "
-     "shows blGlyphTop as blGlyphLeft."},
-    {"MARGIN", "The distance of the glyph from the edge; kept only."},
-    {"NUMGLYPHS", "How many images the glyph holds side by side; kept only."},
-    {"SPACING", "The distance between glyph and caption; kept only."},
+     "Where the glyph stands: blGlyphLeft (before the caption), blGlyphRight (after it), "
+     "blGlyphTop (above it) or blGlyphBottom (below it)."},
+    {"MARGIN",
+     "The distance of the glyph from the edge its Layout names; -1 (the default) centres "
+     "glyph and caption together."},
+    {"NUMGLYPHS",
+     "How many images (1 to 4) the glyph holds side by side: up, disabled, pressed and, for "
+     "a speed button, down. A state without an image shows the up one, greyed when "
+     "disabled."},
+    {"SPACING",
+     "The distance between glyph and caption (4 by default); -1 centres the caption in the "
+     "room past the glyph."},
 };
 
 constexpr TDocDef kSpeedButtonDocs[] = {

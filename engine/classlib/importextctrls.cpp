@@ -53,7 +53,9 @@ constexpr TPropertyDef kShapeProperties[] = {
 };
 
 constexpr TDocDef kShapeDocs[] = {
-    {"", "A figure drawn with Pen and filled with Brush, inside the control's bounds."},
+    {"",
+     "A figure drawn with Pen and filled with Brush, inside the control's bounds; what lies "
+     "behind shows around it."},
     {"STYLECHANGED", "Paints the shape again."},
     {"BRUSH", "What fills the shape; a change paints it again."},
     {"PEN", "What draws the shape's outline, inside the bounds; a change paints it again."},
@@ -93,8 +95,8 @@ constexpr TPropertyDef kImageProperties[] = {
 
 constexpr TDocDef kImageDocs[] = {
     {"",
-     "Shows its picture; drawing on its canvas draws into the picture and shows at the next pass "
-     "of an event loop."},
+     "Shows its picture, and what lies behind where the picture does not reach; drawing on its "
+     "canvas draws into the picture and shows at the next pass of an event loop."},
     {"CANVAS", "The canvas of the picture's bitmap."},
     {"AUTOSIZE", "Whether the image takes the size of its picture."},
     {"CENTER", "Whether the picture stands in the middle rather than at the top left."},
@@ -135,11 +137,11 @@ constexpr TDocDef kPaintBoxDocs[] = {
      "outside it."},
     {"CANVAS", "The canvas of the box's image, at the box's size."},
     {"COLOR",
-     "The colour new parts of the box start in; clDefault for its parent's. Kept "
-     "for the next resize."},
+     "The colour the box's image starts in, clDefault for its parent's; a new colour starts "
+     "it afresh and paints the box again."},
     {"ONPAINT",
-     "Called when the box is painted afresh (shown or resized), at the next pass of an event "
-     "loop."},
+     "Called when the box is painted afresh (shown, resized, given a new Color or Invalidate), "
+     "at the next pass of an event loop."},
 };
 
 constexpr std::array kBevelPublishedOwn{
@@ -155,7 +157,9 @@ constexpr TPropertyDef kBevelProperties[] = {
 };
 
 constexpr TDocDef kBevelDocs[] = {
-    {"", "Lines in the desktop's shadow and highlight colours."},
+    {"",
+     "Lines in the desktop's shadow and highlight colours; what lies behind shows between "
+     "them."},
     {"SHAPE",
      "What is drawn: bsBox, bsFrame, one of the edge lines (bsTopLine, bsBottomLine, "
      "bsLeftLine, bsRightLine) or nothing (bsSpacer)."},
@@ -230,14 +234,19 @@ constexpr TPropertyDef kPanelProperties[] = {
 
 constexpr TDocDef kCustomPanelDocs[] = {{"", "The parent of panels."}};
 constexpr TDocDef kPanelDocs[] = {
-    {"", "A framed area that holds controls, its caption in the middle."},
+    {"",
+     "An area that holds controls, painted in its colour with its bevels and its caption; "
+     "aligned controls keep inside the bevels."},
+    {"ALIGNMENT", "Where the caption stands: taLeftJustify, taRightJustify or taCenter."},
     {"BEVELINNER",
-     "The inner bevel: bvNone, bvLowered, bvRaised or bvSpace; with an outer "
-     "bevel both show as one frame."},
+     "The inner bevel, inside the border: bvNone, bvLowered, bvRaised or bvSpace (its width "
+     "without lines)."},
     {"BEVELOUTER", "The outer bevel: bvNone, bvLowered, bvRaised (the default) or bvSpace."},
-    {"BEVELWIDTH", "The width of the bevel lines."},
-    {"BORDERWIDTH", "The width of the border between the bevels; kept only."},
-    {"BORDERSTYLE", "bsSingle for a line around the panel; kept only."},
+    {"BEVELWIDTH", "The width of each bevel."},
+    {"BORDERWIDTH", "The width of the border, in the panel's colour, between the bevels."},
+    {"BORDERSTYLE", "bsSingle for a line in the window frame's colour around the panel."},
+    {"CAPTION", "The text painted in the panel, in its font."},
+    {"COLOR", "The panel's colour, clDefault for the button face's."},
     {"LOCKED", "Not available: a script using it fails to load."},
     {"ONRESIZE", "Called when the panel's size changes."},
 };
