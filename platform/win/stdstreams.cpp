@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/input_lines.h"
 #include "platform/win/wide.h"
 
 namespace tarvo::platform {
@@ -62,44 +63,16 @@ HANDLE Input() {
 }
 
 // One read of standard input; 0 at its end or on an error.
-DWORD ReadSome(void* buffer, DWORD size) {
+int64_t ReadSome(char* buffer, size_t size) {
   DWORD n = 0;
-  return ReadFile(Input(), buffer, size, &n, nullptr) ? n : 0;
+  const DWORD want = static_cast<DWORD>(std::min<size_t>(size, kChunk));
+  return ReadFile(Input(), buffer, want, &n, nullptr) ? n : 0;
 }
 
-// From a file a line is read in chunks, and the file position put back to just past it.
-bool ReadLineSeeking(std::string& line, int64_t start) {
-  char buffer[kChunk];
-  int64_t offset = start;
-  bool any = false;
-  while (true) {
-    const DWORD n = ReadSome(buffer, sizeof buffer);
-    if (n == 0) return any;
-    any = true;
-    const std::string_view chunk(buffer, n);
-    const size_t end = chunk.find('\n');
-    if (end != std::string_view::npos) {
-      line.append(chunk.substr(0, end));
-      LARGE_INTEGER to{};
-      to.QuadPart = offset + static_cast<int64_t>(end) + 1;
-      SetFilePointerEx(Input(), to, nullptr, FILE_BEGIN);
-      return true;
-    }
-    line.append(chunk);
-    offset += n;
-  }
-}
-
-// From a pipe or console nothing can be put back, so a line is read byte by byte.
-bool ReadLineByBytes(std::string& line) {
-  char c = 0;
-  bool any = false;
-  while (ReadSome(&c, 1) == 1) {
-    any = true;
-    if (c == '\n') return true;
-    line += c;
-  }
-  return any;
+void SeekTo(int64_t offset) {
+  LARGE_INTEGER to{};
+  to.QuadPart = offset;
+  SetFilePointerEx(Input(), to, nullptr, FILE_BEGIN);
 }
 
 }  // namespace
@@ -128,23 +101,15 @@ int WriteStandardError(std::string_view text) {
 }
 
 bool ReadStandardInputLine(std::string& line) {
-  line.clear();
   const HANDLE in = Input();
   LARGE_INTEGER zero{}, start{};
   const bool seekable =
       GetFileType(in) == FILE_TYPE_DISK && SetFilePointerEx(in, zero, &start, FILE_CURRENT);
-  const bool found = seekable ? ReadLineSeeking(line, start.QuadPart) : ReadLineByBytes(line);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return found;
+  return ReadInputLine(ReadSome, SeekTo, seekable ? start.QuadPart : -1, line);
 }
 
 std::string ReadStandardInputAll() {
-  std::string text;
-  char buffer[kChunk];
-  DWORD n;
-  while ((n = ReadSome(buffer, sizeof buffer)) > 0)
-    text.append(buffer, n);
-  return text;
+  return ReadInputAll(ReadSome);
 }
 
 }  // namespace tarvo::platform
