@@ -37,6 +37,13 @@ TDialogMode ChooseDialogMode(const char* ui, const char* display, const char* wa
   return TDialogMode::Window;
 }
 
+TDialogMode ChooseDesktopDialogMode(const char* ui, bool desktop, bool inConsole, bool outConsole) {
+  const std::string_view asked = ui ? ui : "";
+  if (asked == "console") return TDialogMode::Console;
+  if (asked == "gui") return TDialogMode::Window;
+  return desktop && inConsole && outConsole ? TDialogMode::Window : TDialogMode::Console;
+}
+
 void MessageDialog(std::string_view text) {
   if (const TarvoGuiTable* gui = Window()) return gui->Message(ZeroEnded(text).c_str());
   ConsoleMessage({}, text);

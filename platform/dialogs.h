@@ -13,8 +13,15 @@ enum class TDialogMode { Console, Window };
 // display (null and empty alike); Window otherwise.
 TDialogMode ChooseDialogMode(const char* ui, const char* display, const char* waylandDisplay);
 
-// ChooseDialogMode over $TARVO_UI, $DISPLAY and $WAYLAND_DISPLAY. On Windows, whose desktop
-// needs no variable, only TARVO_UI=console chooses the console.
+// The rule where the desktop needs no variable (Windows): Console when [ui] is "console",
+// Window when it is "gui"; otherwise Window only when there is a [desktop] to show windows on
+// and neither standard input nor standard output is redirected ([inConsole], [outConsole]),
+// so that a run in a pipeline, a service or a build job never waits for a window.
+TDialogMode ChooseDesktopDialogMode(const char* ui, bool desktop, bool inConsole, bool outConsole);
+
+// ChooseDialogMode over $TARVO_UI, $DISPLAY and $WAYLAND_DISPLAY; on Windows
+// ChooseDesktopDialogMode over $TARVO_UI, the process's window station and its standard
+// handles.
 TDialogMode DialogModeFromEnvironment();
 
 // The mode is the process's one display decision (gui_session.h). In window mode the GUI

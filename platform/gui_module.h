@@ -198,6 +198,8 @@ struct TarvoWindowStyle {
 
 // Every text is UTF-8 and zero-terminated. Texts the module returns are released with
 // Release. The first call creates the application object when the process has none.
+// A table of dialogs alone (the system's own, in a build without the module) fills Version to
+// Release and MessageBox and leaves Start and every drawing and peer entry null.
 struct TarvoGuiTable {
   // Equal to kTarvoGuiVersion when loader and module were built from the same interface.
   int Version;

@@ -18,6 +18,14 @@ bool OffscreenWindows() {
   return ui && std::strcmp(ui, "offscreen") == 0;
 }
 
+// A table with only the dialog entries (the system's own dialogs) leaves Start and the drawing
+// and peer entries null.
+constexpr const char* kNoWindows = "this build of tvRun has no windows for scripts";
+
+bool HasWindows(const TarvoGuiTable* module) {
+  return module && module->Start;
+}
+
 struct TSession {
   const TarvoGuiTable* Module = nullptr;  // loaded, or null
   std::string Error;                      // why there is no module, or no person
@@ -61,12 +69,13 @@ const TarvoGuiTable* GuiForDialogs() {
 
 bool WindowsRun() {
   TSession& s = Session();
-  const bool run = s.Person || (OffscreenWindows() && s.Module);
-  // Without the module (a build that has none) the reason is told once, as for dialogs.
+  const bool run = HasWindows(s.Module) && (s.Person || OffscreenWindows());
+  // Without a module that makes windows the reason is told once, as for dialogs.
   static bool told = false;
-  if (!run && !s.Module && !told && DialogModeFromEnvironment() != TDialogMode::Console) {
+  if (!run && !HasWindows(s.Module) && !told &&
+      DialogModeFromEnvironment() != TDialogMode::Console) {
     told = true;
-    std::fprintf(stderr, "Windows cannot be shown: %s\n", s.Error.c_str());
+    std::fprintf(stderr, "Windows cannot be shown: %s\n", s.Module ? kNoWindows : s.Error.c_str());
   }
   return run;
 }
@@ -81,6 +90,10 @@ const TarvoGuiTable* GuiForDrawing(std::string& error) {
   TSession& s = Session();
   if (!s.Module) s.Module = GuiModule(error);
   if (!s.Module) return nullptr;
+  if (!HasWindows(s.Module)) {
+    error = kNoWindows;
+    return nullptr;
+  }
   if (!s.Started) {
     s.Module->Start(s.Person ? 1 : 0);
     s.Started = true;

@@ -1,16 +1,16 @@
-// The dialog mode on Windows: the desktop is there without a variable naming it, so windows
-// are tried unless the console is asked for; whether they can be shown is the GUI module's to
-// say, and without one the reason goes to standard error once.
-#include "platform/dialogs.h"
-
+// The dialog mode on Windows: a person is taken to be there when the process's window station
+// is the visible one and standard input and output are the console, not redirected.
 #include <cstdlib>
-#include <string_view>
+
+#include "platform/dialogs.h"
+#include "platform/terminal.h"
+#include "platform/win/system_dialogs.h"
 
 namespace tarvo::platform {
 
 TDialogMode DialogModeFromEnvironment() {
-  const char* ui = std::getenv("TARVO_UI");
-  return ui && std::string_view(ui) == "console" ? TDialogMode::Console : TDialogMode::Window;
+  return ChooseDesktopDialogMode(std::getenv("TARVO_UI"), win::VisibleDesktop(), IsTerminal(0),
+                                 IsTerminal(1));
 }
 
 }  // namespace tarvo::platform

@@ -1,8 +1,9 @@
-// The GUI module on Windows: this build has none, since the windows of scripts need a Qt for
-// Windows. Dialogs use the console and drawing, forms and controls say why they cannot work.
+// The GUI module on Windows: the table of the system's own dialogs, built in. Scripts' windows
+// would need a Qt for Windows, so the table has no drawing, window or peer entries, and drawing,
+// forms and controls say why they cannot work.
 #include "platform/gui_loader.h"
 
-#include "platform/win/wide.h"
+#include "platform/win/system_dialogs.h"
 
 namespace tarvo::platform {
 
@@ -27,9 +28,8 @@ const TarvoGuiTable* LoadGuiModuleFrom(const std::string& path, std::string& err
   return table;
 }
 
-const TarvoGuiTable* GuiModule(std::string& error) {
-  error = "this build of tvRun has no windows for scripts";
-  return nullptr;
+const TarvoGuiTable* GuiModule(std::string& /*error*/) {
+  return win::SystemDialogTable();
 }
 
 }  // namespace tarvo::platform

@@ -11,6 +11,7 @@
 #undef DeleteFile
 #undef GetEnvironmentVariable
 #undef SetEnvironmentVariable
+#undef MessageBox
 
 namespace tarvo::platform::win {
 
