@@ -267,6 +267,7 @@ class TPSExec {
  private:
   friend class ContainerLoader;
   friend struct QuickOps;
+  friend struct RegisterFormAccess;
   // A decoded variable operand: where its value is, its type, and whether it is an inline
   // constant (which no instruction may write).
   struct Operand {
