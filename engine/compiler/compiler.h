@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -133,18 +134,39 @@ class TPSExternalProcedure final : public TPSProcedure {
   TPSSourcePos FirstUse;  // where the script first calls it
 };
 
+// The entries of one hash, oldest first. Nearly every hash has one entry, kept in place.
+class TPSIndexList {
+ public:
+  explicit TPSIndexList(uint32_t first) : fFirst(first) {}
+  void Add(uint32_t index) {
+    if (fMore.empty()) fMore.push_back(fFirst);
+    fMore.push_back(index);
+  }
+  const uint32_t* begin() const { return fMore.empty() ? &fFirst : fMore.data(); }
+  const uint32_t* end() const { return fMore.empty() ? &fFirst + 1 : fMore.data() + fMore.size(); }
+  std::reverse_iterator<const uint32_t*> rbegin() const { return std::reverse_iterator(end()); }
+  std::reverse_iterator<const uint32_t*> rend() const { return std::reverse_iterator(begin()); }
+
+ private:
+  uint32_t fFirst;
+  std::vector<uint32_t> fMore;  // all entries, once there are two
+};
+
 // Ordered entries with a hash index; lookups find the oldest or the newest of a name.
 class TPSNameIndex {
  public:
-  void Add(uint32_t hash, uint32_t index) { fMap[hash].push_back(index); }
-  const std::vector<uint32_t>* Find(uint32_t hash) const {
+  void Add(uint32_t hash, uint32_t index) {
+    auto [it, added] = fMap.try_emplace(hash, index);
+    if (!added) it->second.Add(index);
+  }
+  const TPSIndexList* Find(uint32_t hash) const {
     auto it = fMap.find(hash);
     return it == fMap.end() ? nullptr : &it->second;
   }
   void Clear() { fMap.clear(); }
 
  private:
-  std::unordered_map<uint32_t, std::vector<uint32_t>> fMap;
+  std::unordered_map<uint32_t, TPSIndexList> fMap;
 };
 
 struct TPSValue;

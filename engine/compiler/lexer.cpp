@@ -2,9 +2,10 @@
 // are copied into token strings.
 #include "engine/compiler/lexer.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
+
+#include "engine/executor/pshelpers.h"
 
 namespace tarvo::compiler {
 
@@ -46,7 +47,7 @@ struct Keyword {
   TPSTokenKind kind;
 };
 
-// Sorted by length, then by spelling, so the binary search compares lengths before bytes.
+// Sorted by length, then by spelling.
 constexpr std::array<Keyword, 65> kKeywords = {{
     {"AS", tkAs},
     {"DO", tkDo},
@@ -115,16 +116,27 @@ constexpr std::array<Keyword, 65> kKeywords = {{
     {"INITIALIZATION", tkInitialization},
 }};
 
-constexpr bool KeywordLess(std::string_view a, std::string_view b) {
-  return a.size() != b.size() ? a.size() < b.size() : a < b;
+// Keywords by hash: open addressing in a table four times the size of the list, so that
+// most identifiers end at an empty slot after one probe.
+constexpr size_t kKeywordSlots = 256;
+
+constexpr size_t KeywordSlot(std::string_view upperWord) {
+  const uint32_t h = executor::MakeHash(upperWord);
+  return (h ^ (h >> 11)) % kKeywordSlots;
 }
 
-constexpr bool KeywordsSorted() {
-  for (size_t i = 1; i < kKeywords.size(); ++i)
-    if (!KeywordLess(kKeywords[i - 1].word, kKeywords[i].word)) return false;
-  return true;
+constexpr std::array<int8_t, kKeywordSlots> MakeKeywordSlots() {
+  std::array<int8_t, kKeywordSlots> slots{};
+  slots.fill(-1);
+  for (size_t i = 0; i < kKeywords.size(); ++i) {
+    size_t at = KeywordSlot(kKeywords[i].word);
+    while (slots[at] >= 0)
+      at = (at + 1) % kKeywordSlots;
+    slots[at] = static_cast<int8_t>(i);
+  }
+  return slots;
 }
-static_assert(KeywordsSorted(), "the keyword table must stay sorted by length, then spelling");
+constexpr std::array<int8_t, kKeywordSlots> kKeywordSlotTable = MakeKeywordSlots();
 
 // Bounds of keyword lengths, checked before the search so most identifiers skip it.
 constexpr size_t kShortestKeyword = 2;
@@ -135,10 +147,11 @@ constexpr size_t kLongestKeyword = 14;
 TPSTokenKind KeywordKind(std::string_view upperWord) {
   if (upperWord.size() < kShortestKeyword || upperWord.size() > kLongestKeyword)
     return tkIdentifier;
-  auto it =
-      std::lower_bound(kKeywords.begin(), kKeywords.end(), upperWord,
-                       [](const Keyword& k, std::string_view w) { return KeywordLess(k.word, w); });
-  if (it != kKeywords.end() && it->word == upperWord) return it->kind;
+  for (size_t at = KeywordSlot(upperWord); kKeywordSlotTable[at] >= 0;
+       at = (at + 1) % kKeywordSlots) {
+    const Keyword& k = kKeywords[static_cast<size_t>(kKeywordSlotTable[at])];
+    if (k.word == upperWord) return k.kind;
+  }
   return tkIdentifier;
 }
 

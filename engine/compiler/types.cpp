@@ -21,8 +21,12 @@ constexpr uint32_t kByteSetBits = 256;
 }  // namespace
 
 void TPSName::Set(std::string_view written) {
-  OrgName = std::string(written);
-  Name = FastUppercase(written);
+  OrgName.assign(written);
+  Name.resize(written.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    const char c = written[i];
+    Name[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+  }
   Hash = MakeHash(Name);
 }
 
