@@ -139,11 +139,21 @@ const executor::TPSDebugExec& TPSScript::Exec() const {
 bool TPSScript::RegisterFunction(executor::TPSNativeCall ptr, std::string_view decl, void* object,
                                  std::string_view doc) {
   if (!fRegistrationOpen) return false;
-  compiler::TPSRegProc* proc = fComp.DeclareFunction(decl);
-  if (proc == nullptr) return false;
+  BindFunction(fComp.DeclareFunction(decl), ptr, object, doc);
+  return true;
+}
+
+bool TPSScript::RegisterFunctionLater(executor::TPSNativeCall ptr, std::string_view decl,
+                                      void* object, std::string_view doc) {
+  if (!fRegistrationOpen) return false;
+  BindFunction(fComp.DeclareFunctionLater(decl), ptr, object, doc);
+  return true;
+}
+
+void TPSScript::BindFunction(compiler::TPSRegProc* proc, executor::TPSNativeCall ptr, void* object,
+                             std::string_view doc) {
   proc->Doc = doc;
   fExec->AddNativeFunction(proc->ProcName.Name, ptr, object);
-  return true;
 }
 
 bool TPSScript::RegisterVariable(std::string_view varName, std::string_view varType,

@@ -171,6 +171,10 @@ class TPSScript {
   // [doc] is the name's description for the reference; it must outlive the registration.
   bool RegisterFunction(executor::TPSNativeCall ptr, std::string_view decl, void* object = nullptr,
                         std::string_view doc = {});
+  // The same for a declaration of a library's table, read when a script first names the
+  // routine (TPSPascalCompiler::DeclareFunctionLater); [decl] must outlive the registration.
+  bool RegisterFunctionLater(executor::TPSNativeCall ptr, std::string_view decl,
+                             void* object = nullptr, std::string_view doc = {});
   bool RegisterVariable(std::string_view varName, std::string_view varType,
                         std::string_view doc = {});
   // Stores [instance] in the loaded program's exported variable [varName]; false when the
@@ -205,6 +209,8 @@ class TPSScript {
   class TScriptExec;
 
   void PrepareExecutor();
+  void BindFunction(compiler::TPSRegProc* proc, executor::TPSNativeCall ptr, void* object,
+                    std::string_view doc);
   bool CompileText(std::string_view text);
   std::string ScriptText() const;
   bool UsesHandler(const std::string& name);

@@ -353,7 +353,7 @@ TReference ReadReference(TfrmRuntime& host) {
   host.sysScript.Script = {"begin", "end."};
   TReference ref;
   if (!host.sysScript.Compile()) return ref;
-  host.sysScript.Comp().DeclareAllClassMembers();
+  if (!host.sysScript.Comp().ReadAllDeferred()) return ref;
   const compiler::TPSPascalCompiler& comp = host.sysScript.Comp();
   ReadRoutines(comp, ref);
   ReadTypes(comp, ref);

@@ -246,7 +246,7 @@ void TfrmRuntime::sysScriptCompile(TPSScript& sender) {
   for (std::string_view name : kBuiltinOrder)
     if (const builtins::TBuiltinRoutine* r = builtins::FindBuiltin(name)) {
       comp.RegistrationGroup = builtins::BuiltinGroupTitle(*r);
-      sender.RegisterFunction(r->Call, r->Decl, nullptr, r->Doc);
+      sender.RegisterFunctionLater(r->Call, r->Decl, nullptr, r->Doc);
     }
   comp.RegistrationGroup = kHostGroup;
   sender.RegisterVariable("Self", "TForm",

@@ -142,7 +142,7 @@ void DeclareTypes(compiler::TPSPascalCompiler& comp, std::span<const TTypeDef> t
 
 void DeclareRoutines(compiler::TPSPascalCompiler& comp, std::span<const TRoutineDef> routines) {
   for (const TRoutineDef& r : routines)
-    comp.DeclareFunction(r.Decl)->Doc = r.Doc;
+    comp.DeclareFunctionLater(r.Decl)->Doc = r.Doc;
 }
 
 void BindRoutines(executor::TPSExec& exec, std::span<const TRoutineDef> routines) {

@@ -81,6 +81,13 @@ struct TPSRegProc {
   std::optional<TPSSourcePos> DeclaredAt;  // a routine the script declared external
   std::string_view Doc;                    // the description for the reference
   std::string_view Group;
+  // A declaration whose parameters are read when a script first names the routine: the
+  // grammar it is read with and the types it sees, those declared before it.
+  struct TPending {
+    bool FullGrammar;
+    size_t VisibleTypes;
+  };
+  std::optional<TPending> Pending;
 };
 
 struct TPSAttribute {
@@ -233,6 +240,13 @@ class TPSPascalCompiler {
   // Host registration; valid only while Compile runs.
   TPSRegProc* DeclareFunction(std::string_view declaration);
   TPSRegProc* DeclareBasicFunction(std::string_view declaration);
+  // As DeclareFunction and DeclareBasicFunction, for the declaration tables of the libraries:
+  // only the words up to the name are read now, and whether the types it names are known (a
+  // declaration that may fail on a type is read at once, raising as those do); the parameters
+  // and result are read when a script first names the routine, or a reader asks for all of
+  // them, with the types known now. A fault of grammar found then is a compiler error at the
+  // name; every table the libraries register is tested to have none.
+  TPSRegProc* DeclareFunctionLater(std::string_view declaration, bool fullGrammar = true);
   TPSType* DeclareType(std::string_view name, TPSBaseType baseType);
   TPSType* DeclareTypeText(std::string_view name, std::string_view typeText);
   TPSType* DeclareTypeAlias(std::string_view name, TPSType* type);
@@ -246,8 +260,9 @@ class TPSPascalCompiler {
   TPSRegProc* AddRegProc(std::unique_ptr<TPSRegProc> rp);
   TPSCompileTimeClass* DeclareClass(TPSCompileTimeClass* parent, std::string_view name);
   TPSCompileTimeClass* LookupClass(std::string_view name);
-  // Declares the deferred members of every class, for readers that list them all.
-  void DeclareAllClassMembers();
+  // Reads every declaration kept for later, routines and class members, for readers that list
+  // them all; false when one of them does not parse.
+  bool ReadAllDeferred();
   TPSInterface* DeclareInterface(TPSInterface* parent, const std::array<uint8_t, 16>& guid,
                                  std::string_view name);
   TPSInterface* LookupInterface(std::string_view name);
@@ -338,6 +353,7 @@ class TPSPascalCompiler {
 
   // registration.cpp
   bool ParseDeclParams(bool fullGrammar, TPSParametersDecl& decl);
+  std::string_view NameToReadLater(std::string_view declaration);
 
   // predefined.cpp
   void DeclarePredefined();
@@ -409,7 +425,13 @@ class TPSPascalCompiler {
   bool IsVariable(const TPSValue& v) const;
   TPSType* ValueType(const TPSValue& v) const;
   uint32_t UseProc(TPSRegProc* rp);
-  TPSRegProc* FindRegProc(uint32_t hash, std::string_view upper) const;
+  // The newest host procedure of the name, its declaration read; null when there is none or
+  // its pending declaration does not parse (an error then).
+  TPSRegProc* FindRegProc(uint32_t hash, std::string_view upper);
+  // The same, its declaration left as it is.
+  TPSRegProc* FindRegProcName(uint32_t hash, std::string_view upper) const;
+  // Reads the pending declaration of [rp]; false when it does not parse.
+  bool ReadPending(TPSRegProc& rp);
   int32_t FindInternalProc(uint32_t hash, std::string_view upper) const;
   uint32_t HelperProc(int32_t& slot, std::string importDecl, TPSParametersDecl decl);
 

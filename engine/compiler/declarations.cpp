@@ -19,7 +19,8 @@ constexpr std::string_view kResultName = "RESULT";
 
 bool TPSPascalCompiler::IsGlobalNameTaken(uint32_t hash, std::string_view upper) const {
   if (upper == kResultName) return true;
-  if (FindTypeOldest(hash, upper) || FindInternalProc(hash, upper) >= 0 || FindRegProc(hash, upper))
+  if (FindTypeOldest(hash, upper) || FindInternalProc(hash, upper) >= 0 ||
+      FindRegProcName(hash, upper))
     return true;
   if (const auto* list = fVarIndex.Find(hash))
     for (uint32_t i : *list)
@@ -242,10 +243,20 @@ int32_t TPSPascalCompiler::FindInternalProc(uint32_t hash, std::string_view uppe
   return -1;
 }
 
-TPSRegProc* TPSPascalCompiler::FindRegProc(uint32_t hash, std::string_view upper) const {
+TPSRegProc* TPSPascalCompiler::FindRegProcName(uint32_t hash, std::string_view upper) const {
   if (const auto* list = fRegProcIndex.Find(hash))
     for (auto it = list->rbegin(); it != list->rend(); ++it)
       if (fRegProcs[*it]->ProcName.Name == upper) return fRegProcs[*it].get();
+  return nullptr;
+}
+
+TPSRegProc* TPSPascalCompiler::FindRegProc(uint32_t hash, std::string_view upper) {
+  TPSRegProc* rp = FindRegProcName(hash, upper);
+  if (rp == nullptr || !rp->Pending) return rp;
+  const bool full = rp->Pending->FullGrammar;
+  if (ReadPending(*rp)) return rp;
+  Fail(ecCustomError,
+       "Unable to register function " + (full ? rp->Declaration : rp->ProcName.OrgName));
   return nullptr;
 }
 

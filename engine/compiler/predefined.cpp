@@ -381,11 +381,11 @@ void TPSPascalCompiler::DeclarePredefinedTypes() {
 void TPSPascalCompiler::DeclarePredefinedProcs() {
   for (const TPredefinedProc& p : kBasicProcs) {
     RegistrationGroup = p.Group;
-    DeclareBasicFunction(p.Declaration)->Doc = p.Doc;
+    DeclareFunctionLater(p.Declaration, false)->Doc = p.Doc;
   }
   for (const TPredefinedProc& p : kFullProcs) {
     RegistrationGroup = p.Group;
-    DeclareFunction(p.Declaration)->Doc = p.Doc;
+    DeclareFunctionLater(p.Declaration)->Doc = p.Doc;
   }
 }
 

@@ -225,6 +225,100 @@ TPSRegProc* TPSPascalCompiler::DeclareBasicFunction(std::string_view declaration
   return AddRegProc(std::move(rp));
 }
 
+namespace {
+
+bool IsNameByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The upper-cased word of name bytes at [at] of [text], [at] moved past it.
+void ReadUpperWord(std::string_view text, size_t& at, std::string& word) {
+  const size_t start = at;
+  while (at < text.size() && IsNameByte(text[at]))
+    ++at;
+  word.assign(text.data() + start, at - start);
+  for (char& c : word)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+}
+
+void SkipBlanks(std::string_view text, size_t& at) {
+  while (at < text.size() &&
+         (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+    ++at;
+}
+
+}  // namespace
+
+// The name of [declaration] when it can be read later: it has no comment, begins with
+// FUNCTION or PROCEDURE and a name (as the lexer reads them without comments), and every
+// type it names after a colon is known now. Empty otherwise: a declaration that may fail on a
+// type (an open array, whose element kind decides) is read at once, so that it raises now.
+std::string_view TPSPascalCompiler::NameToReadLater(std::string_view declaration) {
+  if (declaration.find('{') != std::string_view::npos ||
+      declaration.find('/') != std::string_view::npos ||
+      declaration.find("(*") != std::string_view::npos)
+    return {};
+  std::string word;
+  size_t at = 0;
+  SkipBlanks(declaration, at);
+  ReadUpperWord(declaration, at, word);
+  if (word != "FUNCTION" && word != "PROCEDURE") return {};
+  SkipBlanks(declaration, at);
+  const size_t nameAt = at;
+  if (at >= declaration.size() || (declaration[at] >= '0' && declaration[at] <= '9')) return {};
+  ReadUpperWord(declaration, at, word);
+  if (word.empty()) return {};
+  const std::string_view name = declaration.substr(nameAt, at - nameAt);
+  for (size_t colon = declaration.find(':', at); colon != std::string_view::npos;
+       colon = declaration.find(':', at)) {
+    at = colon + 1;
+    SkipBlanks(declaration, at);
+    ReadUpperWord(declaration, at, word);
+    if (word == "CONST") continue;  // an untyped parameter
+    if (word == "ARRAY" || FindTypeNewest(MakeHash(word), word) == nullptr) return {};
+  }
+  return name;
+}
+
+TPSRegProc* TPSPascalCompiler::DeclareFunctionLater(std::string_view declaration,
+                                                    bool fullGrammar) {
+  CheckRegistrationAllowed();
+  const std::string_view name = NameToReadLater(declaration);
+  if (name.empty())
+    return fullGrammar ? DeclareFunction(declaration) : DeclareBasicFunction(declaration);
+  auto rp = std::make_unique<TPSRegProc>();
+  rp->ProcName.Set(name);
+  rp->Declaration = declaration;
+  rp->Pending = TPSRegProc::TPending{fullGrammar, fTypes.size()};
+  return AddRegProc(std::move(rp));
+}
+
+bool TPSPascalCompiler::ReadPending(TPSRegProc& rp) {
+  const TPSRegProc::TPending pending = *rp.Pending;
+  rp.Pending.reset();
+  const size_t savedVisible = fVisibleTypes;
+  const std::string_view savedGroup = RegistrationGroup;
+  fVisibleTypes = pending.VisibleTypes;
+  RegistrationGroup = rp.Group;
+  bool isConstructor = false;
+  TPSName name;
+  const bool ok =
+      ParseDeclaration(rp.Declaration, pending.FullGrammar, false, name, rp.Decl, isConstructor);
+  fVisibleTypes = savedVisible;
+  RegistrationGroup = savedGroup;
+  rp.ImportDecl = ImportDescriptor(rp.Decl);
+  return ok;
+}
+
+bool TPSPascalCompiler::ReadAllDeferred() {
+  bool ok = true;
+  for (size_t i = 0; i < fRegProcs.size(); ++i)
+    if (fRegProcs[i]->Pending && !ReadPending(*fRegProcs[i])) ok = false;
+  for (auto& cl : fClasses)
+    cl->DeclareMembers();
+  return ok;
+}
+
 TPSType* TPSPascalCompiler::DeclareType(std::string_view name, TPSBaseType baseType) {
   CheckRegistrationAllowed();
   std::unique_ptr<TPSType> t;
@@ -375,11 +469,6 @@ TPSCompileTimeClass* TPSPascalCompiler::LookupClass(std::string_view name) {
   for (auto it = fClasses.rbegin(); it != fClasses.rend(); ++it)
     if ((*it)->ClassName.Is(h, upper)) return it->get();
   return nullptr;
-}
-
-void TPSPascalCompiler::DeclareAllClassMembers() {
-  for (auto& cl : fClasses)
-    cl->DeclareMembers();
 }
 
 TPSCompileTimeClass* TPSPascalCompiler::DeclareClass(TPSCompileTimeClass* parent,

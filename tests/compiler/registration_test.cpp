@@ -76,6 +76,18 @@ TEST(Registration, FailuresRaiseTheirTexts) {
        "Unable to register function function F(a: Nothing): Integer;"},
       {[](TPSPascalCompiler& c) { c.DeclareFunction("variable F;"); },
        "Unable to register function variable F;"},
+      // Declarations read later raise as these do while they are registered.
+      {[](TPSPascalCompiler& c) {
+         c.DeclareTypeText("TMyEnum", "(x, y)");
+         c.DeclareFunctionLater("function F(a: array of TMyEnum): Integer;");
+       },
+       "Unable to register function function F(a: array of TMyEnum): Integer;"},
+      {[](TPSPascalCompiler& c) { c.DeclareFunctionLater("function F(a: Nothing): Integer;"); },
+       "Unable to register function function F(a: Nothing): Integer;"},
+      {[](TPSPascalCompiler& c) { c.DeclareFunctionLater("function F: Nothing;"); },
+       "Unable to register function function F: Nothing;"},
+      {[](TPSPascalCompiler& c) { c.DeclareFunctionLater("variable F;"); },
+       "Unable to register function variable F;"},
       {[](TPSPascalCompiler& c) { c.DeclareBasicFunction("procedure P(const x);"); },
        "Unable to register function P"},
       {[](TPSPascalCompiler& c) { c.DeclareTypeText("T", "array of"); },
@@ -113,6 +125,47 @@ TEST(Registration, FailuresRaiseTheirTexts) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(RaisedText(c.Reg), c.Text);
+}
+
+// A declaration read when a script names it sees the types of its registration: the script
+// compiles to the same messages as with the declaration read at once.
+TEST(Registration, DeclarationsReadLaterSeeTheTypesOfTheirRegistration) {
+  auto reg = [](bool later) {
+    return [later](TPSPascalCompiler& c) {
+      c.DeclareTypeAlias("TTally", "Integer");
+      const char* decl = "function Twice(X: TTally): TTally;";
+      if (later) {
+        c.DeclareFunctionLater(decl);
+      } else {
+        c.DeclareFunction(decl);
+      }
+      c.DeclareTypeAlias("TTally", "String");
+    };
+  };
+  struct Case {
+    const char* Script;
+    std::vector<std::string> Messages;
+  };
+  const Case cases[] = {
+      {"var I: Integer; begin I := Twice(2); end.", {}},
+      {"var S: String; begin S := Twice(2); end.", {"Error 1:24 Type mismatch"}},
+      {"var I: Integer; begin I := Twice('a'); end.", {"Error 1:34 Type mismatch"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CompileWithHost(reg(true), c.Script).Messages, c.Messages) << c.Script;
+    EXPECT_EQ(CompileWithHost(reg(false), c.Script).Messages, c.Messages) << c.Script;
+  }
+}
+
+// A fault of grammar in a declaration read later, which its types cannot reveal, is an error
+// where a script names the routine; a script that does not name it compiles.
+TEST(Registration, AFaultyDeclarationReadLaterFailsWhereItIsNamed) {
+  const Registration reg = [](TPSPascalCompiler& c) {
+    c.DeclareFunctionLater("procedure Untyped(const X);", false);  // untyped: basic grammar
+  };
+  EXPECT_TRUE(CompileWithHost(reg, "begin end.").Messages.empty());
+  EXPECT_EQ(CompileWithHost(reg, "begin Untyped(1); end.").Messages,
+            std::vector<std::string>{"Error 1:7 Unable to register function Untyped"});
 }
 
 TEST(Registration, AnExceptionLeavingTheUsesHookBecomesAnError) {

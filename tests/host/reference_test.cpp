@@ -36,6 +36,26 @@ TEST(Reference, NoDescriptionNamesAnythingUnregistered) {
   EXPECT_TRUE(ref.StrayDocs.empty()) << "described but not registered:" << Joined(ref.StrayDocs);
 }
 
+// The routines the host and the libraries declare are read when a script first names them: in
+// every configuration of the plug-ins that compiles, each of them reads without a fault.
+TEST(Reference, EveryDeclarationKeptForLaterReads) {
+  const std::vector<void (*)(TfrmRuntime&)> configurations = {
+      [](TfrmRuntime&) {},
+      [](TfrmRuntime& h) { h.PSImport_Classes1.EnableStreams = false; },
+      [](TfrmRuntime& h) { h.PSImport_Controls1.EnableStreams = false; },
+      [](TfrmRuntime& h) { h.PSImport_Controls1.EnableControls = false; },
+      [](TfrmRuntime& h) { h.PSImport_Forms1.EnableMenus = false; },
+      [](TfrmRuntime& h) { h.PSImport_StdCtrls1.EnableExtCtrls = false; },
+  };
+  for (size_t i = 0; i < configurations.size(); ++i) {
+    TfrmRuntime host;
+    configurations[i](host);
+    host.sysScript.Script = {"begin", "end."};
+    ASSERT_TRUE(host.sysScript.Compile()) << i;
+    EXPECT_TRUE(host.sysScript.Comp().ReadAllDeferred()) << i;
+  }
+}
+
 const TRefEntry* Find(const TReference& ref, TRefKind kind, const std::string& name, int nth = 1) {
   for (const TRefEntry& e : ref.Entries)
     if (e.Kind == kind && e.Name == name && --nth == 0) return &e;
