@@ -307,7 +307,7 @@ constexpr TDocDef kPopupMenuDocs[] = {
     {"ALIGNMENT", "Where the menu stands beside the point: paLeft, paRight or paCenter."},
     {"AUTOPOPUP",
      "Whether a right click on the control (or on a control inside it that has no pop-up "
-     "menu) pops the menu up at the mouse."},
+     "menu, other than an edit, memo or combo box) pops the menu up at the mouse."},
     {"HELPCONTEXT", "The menu's help topic; kept for scripts."},
     {"MENUANIMATION", "Not available: a script using it fails to load."},
     {"TRACKBUTTON", "The mouse button that chooses items; kept for scripts."},

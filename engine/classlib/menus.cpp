@@ -8,6 +8,7 @@
 #include "engine/classlib/errors.h"
 #include "engine/classlib/eventargs.h"
 #include "engine/classlib/forms.h"
+#include "engine/classlib/stdctrls.h"
 #include "engine/executor/objecthandles.h"
 #include "platform/widget_peers.h"
 
@@ -414,9 +415,14 @@ void TPopupMenu::UpdatePeer() {
   SendItems();
 }
 
+// Edits, memos and combo boxes without a pop-up menu of their own show the desktop's menu of
+// their text, not their parent's.
 void AutoPopup(TControl& control, int32_t x, int32_t y) {
   for (TControl* c = &control; c != nullptr; c = c->Parent()) {
     auto* menu = dynamic_cast<TPopupMenu*>(c->PopupMenu());
+    if (menu == nullptr && c == &control &&
+        (dynamic_cast<TCustomEdit*>(c) || dynamic_cast<TCustomComboBox*>(c)))
+      return;
     if (menu == nullptr) continue;
     if (!menu->AutoPopup()) return;
     const TPoint at = control.ClientToScreen({x, y});

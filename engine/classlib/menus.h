@@ -193,7 +193,8 @@ class TMainMenu final : public TMenu {
 void UpdateFormMenus(TForm& form);
 
 // A right click at the client point [x], [y] of [control]: the pop-up menu of the control, or
-// of the nearest parent that has one, pops up there when its AutoPopup is set.
+// of the nearest parent that has one, pops up there when its AutoPopup is set. An edit, memo
+// or combo box without one keeps the desktop's menu of its text.
 void AutoPopup(TControl& control, int32_t x, int32_t y);
 
 class TPopupMenu final : public TMenu {

@@ -423,6 +423,8 @@ void* CreatePeerWidget(int kind, void* parent, void* context) {
   }
   QWidget* widget = link->Widget();
   widget->setAttribute(Qt::WA_DontShowOnScreen, QGuiApplication::platformName() == "offscreen");
+  // The mouse reaches the control under it alone: a click an edit ignores is not its parent's.
+  widget->setAttribute(Qt::WA_NoMousePropagation);
   return link;
 }
 

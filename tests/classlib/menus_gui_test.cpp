@@ -222,13 +222,21 @@ TEST(MenuPeers, AShortCutClicksItsItemOnceWhenNoControlTakesTheKey) {
   EXPECT_EQ(f.RunClicks.Calls, 1);
 }
 
+// A right click pops up the menu of the control or of its nearest parent that has one; an
+// edit without one keeps the desktop's menu of its text.
 TEST(MenuPeers, ARightClickPopsUpTheControlsMenu) {
   TForm form;
   form.SetCaption("Popup");
   form.SetBounds(0, 0, 200, 100);
   auto* panel = new TWinControl();
-  panel->SetBounds(20, 20, 100, 50);
+  panel->SetBounds(20, 20, 150, 70);
   panel->SetParent(&form);
+  auto* inner = new TWinControl();
+  inner->SetBounds(10, 10, 30, 30);
+  inner->SetParent(panel);
+  auto* edit = new TEdit();
+  edit->SetBounds(50, 10, 80, 24);
+  edit->SetParent(panel);
   auto* popup = new TPopupMenu(&form);
   TMenuItem* copy = Item(popup->Items(), "&Copy");
   TCounter popups, copies;
@@ -237,25 +245,39 @@ TEST(MenuPeers, ARightClickPopsUpTheControlsMenu) {
   panel->SetPopupMenu(popup);
   form.Show();
   Settle();
-  panel->Perform(WM_RBUTTONDOWN, 0, 5 << 16 | 5);
-  panel->Perform(WM_RBUTTONUP, 0, 5 << 16 | 5);
-  Settle();
-  EXPECT_EQ(popups.Calls, 1);
-  EXPECT_EQ(popup->PopupComponent(), panel);
-  auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  ASSERT_NE(shown, nullptr);
-  const TPoint at = panel->ClientToScreen({5, 5});
-  EXPECT_EQ(shown->pos(), QPoint(at.X, at.Y));
-  QAction* action = ActionOf(*shown, "&Copy");
-  ASSERT_NE(action, nullptr);
-  action->trigger();
-  EXPECT_EQ(copies.Calls, 1);
-  shown->hide();
+  const struct {
+    TControl* Clicked;
+    bool PopsUp;
+  } kCases[] = {{panel, true}, {inner, true}, {edit, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Clicked == panel ? "panel" : c.Clicked == inner ? "inner" : "edit");
+    const int before = popups.Calls;
+    popup->SetPopupComponent(nullptr);
+    c.Clicked->Perform(WM_RBUTTONDOWN, 0, 5 << 16 | 5);
+    c.Clicked->Perform(WM_RBUTTONUP, 0, 5 << 16 | 5);
+    Settle();
+    EXPECT_EQ(popups.Calls, before + (c.PopsUp ? 1 : 0));
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!c.PopsUp) {
+      EXPECT_EQ(popup->PopupComponent(), nullptr);
+      EXPECT_EQ(shown, nullptr);
+      continue;
+    }
+    EXPECT_EQ(popup->PopupComponent(), panel);
+    ASSERT_NE(shown, nullptr);
+    const TPoint at = c.Clicked->ClientToScreen({5, 5});
+    EXPECT_EQ(shown->pos(), QPoint(at.X, at.Y));
+    QAction* action = ActionOf(*shown, "&Copy");
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    shown->hide();
+  }
+  EXPECT_EQ(copies.Calls, 2);
   // Without AutoPopup a right click pops nothing up.
   popup->SetAutoPopup(false);
   panel->Perform(WM_RBUTTONUP, 0, 5 << 16 | 5);
   Settle();
-  EXPECT_EQ(popups.Calls, 1);
+  EXPECT_EQ(popups.Calls, 2);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
