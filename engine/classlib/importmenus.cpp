@@ -180,7 +180,7 @@ constexpr TDocDef kMenuItemDocs[] = {
     {"ENABLED", "Whether the item can be chosen; Click does nothing for a disabled item."},
     {"GROUPINDEX", "The group of radio items the item belongs to."},
     {"HELPCONTEXT", "The item's help topic; kept for scripts."},
-    {"HINT", "The item's hint text."},
+    {"HINT", "The item's hint text; kept for scripts, menus show no hints."},
     {"RADIOITEM", "Whether the item is checked as one of a group (see Checked)."},
     {"SHORTCUT",
      "The key that chooses the item: the virtual key in the low byte plus $2000 for Shift, "
