@@ -211,7 +211,7 @@ void TForm::ApplyToPeer() {
   ApplyStyle();
   platform::SetPeerText(fPeer, Caption());
   TScrollingWinControl::ApplyToPeer();
-  UpdateFormMenus(*this);
+  UpdateFormMenus(*this, true);
 }
 
 namespace {

@@ -384,7 +384,7 @@ void TMainMenu::BeforeFree() {
     if (auto* menu = dynamic_cast<TMainMenu*>(owner->Components(i))) menu->Changed();
 }
 
-void UpdateFormMenus(TForm& form) {
+void UpdateFormMenus(TForm& form, bool newWindow) {
   TMainMenu* bar = nullptr;
   for (int32_t i = 0; i < form.ComponentCount(); ++i) {
     auto* menu = dynamic_cast<TMainMenu*>(form.Components(i));
@@ -396,7 +396,8 @@ void UpdateFormMenus(TForm& form) {
     }
   }
   if (bar == nullptr) return;
-  if (!form.HasPeer()) return bar->DropPeer();
+  if (!form.HasPeer() || newWindow) bar->DropPeer();
+  if (!form.HasPeer()) return;
   bar->MakePeer(tmBar, form.Peer());
   bar->SendItems();
 }

@@ -185,12 +185,13 @@ class TMainMenu final : public TMenu {
   void BeforeFree() override;
 
  private:
-  friend void UpdateFormMenus(TForm& form);
+  friend void UpdateFormMenus(TForm& form, bool newWindow);
 };
 
 // Shows the form's menu bar (its first main menu) on its window, and takes the windows of its
-// other main menus away.
-void UpdateFormMenus(TForm& form);
+// other main menus away. [newWindow]: the form's window was just made, any bar made before
+// went with the window before it.
+void UpdateFormMenus(TForm& form, bool newWindow = false);
 
 // A right click at the client point [x], [y] of [control]: the pop-up menu of the control, or
 // of the nearest parent that has one, pops up there when its AutoPopup is set. An edit, memo

@@ -130,6 +130,23 @@ TEST(MenuPeers, TheFormsMainMenuIsItsBarAboveTheClientArea) {
   EXPECT_EQ(f.Panel->ClientToScreen({0, 0}).Y, window->mapToGlobal(QPoint(0, 0)).y());
 }
 
+// A window made again for the form (here after the form was inside another control for a
+// while) gets the bar again.
+TEST(MenuPeers, AWindowMadeAgainGetsItsBarAgain) {
+  TMenuForm f("Again");
+  TWinControl holder;
+  f.Form.SetParent(&holder);
+  f.Form.SetParent(nullptr);
+  EXPECT_FALSE(f.Form.HasPeer());
+  f.Form.Hide();
+  f.Form.Show();
+  Settle();
+  ASSERT_NE(WindowOf(f.Form), nullptr);
+  ASSERT_NE(f.Bar(), nullptr);
+  EXPECT_TRUE(f.Bar()->isVisible());
+  EXPECT_NE(f.Action("&Run"), nullptr);
+}
+
 TEST(MenuPeers, ActionsShowTheItemsAndFollowTheirChanges) {
   TMenuForm f("Items");
   QAction* run = f.Action("&Run");
