@@ -158,9 +158,11 @@ INT_PTR CALLBACK FieldDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_CLOSE:
       Finish(dialog, *d, kResultCancel);
       return TRUE;
+    case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
-      // The read-only question keeps the colour of text fields, as its panel does.
-      if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog, kQuestionId)) return FALSE;
+      // The question form's panels, the read-only question among them, have the colour of
+      // text fields.
+      if (d->Kind != TFieldKind::Ask) return FALSE;
       SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
       return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
     case WM_DESTROY:
