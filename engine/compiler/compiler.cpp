@@ -39,6 +39,62 @@ enum TopState {
 
 }  // namespace
 
+// ---- name indices ----
+
+namespace {
+
+// Slots of a new index: room for the names of a host's registration before the first rebuild.
+constexpr size_t kFirstIndexSlots = 256;
+
+}  // namespace
+
+size_t TPSNameIndex::FirstSlot(uint32_t hash) const {
+  // Fibonacci hashing spreads the name hash, whose low bits follow the last letters.
+  return static_cast<size_t>((hash * 0x9E3779B1u) >> 8) & (fSlots.size() - 1);
+}
+
+void TPSNameIndex::Rebuild(size_t slots) {
+  std::vector<TSlot> old = std::move(fSlots);
+  fSlots.assign(slots, TSlot{});
+  for (TSlot& s : old)
+    if (s.Used) {
+      size_t at = FirstSlot(s.Hash);
+      while (fSlots[at].Used)
+        at = (at + 1) & (fSlots.size() - 1);
+      fSlots[at] = std::move(s);
+    }
+}
+
+void TPSNameIndex::Add(uint32_t hash, uint32_t index) {
+  if (fSlots.empty()) fSlots.assign(kFirstIndexSlots, TSlot{});
+  size_t at = FirstSlot(hash);
+  for (; fSlots[at].Used; at = (at + 1) & (fSlots.size() - 1))
+    if (fSlots[at].Hash == hash) {
+      fSlots[at].List.Add(index);
+      return;
+    }
+  if (2 * (fUsed + 1) > fSlots.size()) {
+    Rebuild(2 * fSlots.size());
+    Add(hash, index);
+    return;
+  }
+  fSlots[at] = TSlot{true, hash, TPSIndexList(index)};
+  ++fUsed;
+}
+
+const TPSIndexList* TPSNameIndex::Find(uint32_t hash) const {
+  if (fSlots.empty()) return nullptr;
+  for (size_t at = FirstSlot(hash); fSlots[at].Used; at = (at + 1) & (fSlots.size() - 1))
+    if (fSlots[at].Hash == hash) return &fSlots[at].List;
+  return nullptr;
+}
+
+void TPSNameIndex::Clear() {
+  for (TSlot& s : fSlots)
+    s = TSlot{};
+  fUsed = 0;
+}
+
 TPSPascalCompiler::TPSPascalCompiler() {
   fParser.SetOnLexError([this](TPSPascalParser&, TPSLexError error) {
     fLexError = true;
@@ -158,6 +214,7 @@ void TPSPascalCompiler::ResetTables() {
   fConsts.clear();
   fConstIndex.Clear();
   fClasses.clear();
+  fClassIndex.Clear();
   fInterfaces.clear();
   fOpenArrayTypes.clear();
   fAnonymous.clear();

@@ -144,6 +144,7 @@ class TPSExternalProcedure final : public TPSProcedure {
 // The entries of one hash, oldest first. Nearly every hash has one entry, kept in place.
 class TPSIndexList {
  public:
+  TPSIndexList() = default;
   explicit TPSIndexList(uint32_t first) : fFirst(first) {}
   void Add(uint32_t index) {
     if (fMore.empty()) fMore.push_back(fFirst);
@@ -155,25 +156,30 @@ class TPSIndexList {
   std::reverse_iterator<const uint32_t*> rend() const { return std::reverse_iterator(begin()); }
 
  private:
-  uint32_t fFirst;
+  uint32_t fFirst = 0;
   std::vector<uint32_t> fMore;  // all entries, once there are two
 };
 
-// Ordered entries with a hash index; lookups find the oldest or the newest of a name.
+// Ordered entries with a hash index; lookups find the oldest or the newest of a name. The
+// index is one table, open addressing on the hash: no allocation per name. A list found stays
+// valid until the next Add.
 class TPSNameIndex {
  public:
-  void Add(uint32_t hash, uint32_t index) {
-    auto [it, added] = fMap.try_emplace(hash, index);
-    if (!added) it->second.Add(index);
-  }
-  const TPSIndexList* Find(uint32_t hash) const {
-    auto it = fMap.find(hash);
-    return it == fMap.end() ? nullptr : &it->second;
-  }
-  void Clear() { fMap.clear(); }
+  void Add(uint32_t hash, uint32_t index);
+  const TPSIndexList* Find(uint32_t hash) const;
+  void Clear();
 
  private:
-  std::unordered_map<uint32_t, TPSIndexList> fMap;
+  struct TSlot {
+    bool Used = false;
+    uint32_t Hash = 0;
+    TPSIndexList List;
+  };
+  size_t FirstSlot(uint32_t hash) const;
+  void Rebuild(size_t slots);
+
+  std::vector<TSlot> fSlots;  // a power of two in size, at most half used
+  size_t fUsed = 0;
 };
 
 struct TPSValue;
@@ -539,6 +545,7 @@ class TPSPascalCompiler {
   std::vector<std::unique_ptr<TPSConstant>> fConsts;
   TPSNameIndex fConstIndex;
   std::vector<std::unique_ptr<TPSCompileTimeClass>> fClasses;
+  TPSNameIndex fClassIndex;
   std::vector<std::unique_ptr<TPSInterface>> fInterfaces;
   std::unordered_map<std::string, TPSType*> fOpenArrayTypes;
   std::vector<TPSType*> fAnonymous;  // first plain type per base code, by code

@@ -464,10 +464,9 @@ uint32_t TPSPascalCompiler::DeclareProcedureSlot() {
 }
 
 TPSCompileTimeClass* TPSPascalCompiler::LookupClass(std::string_view name) {
-  std::string upper = FastUppercase(name);
-  uint32_t h = MakeHash(upper);
-  for (auto it = fClasses.rbegin(); it != fClasses.rend(); ++it)
-    if ((*it)->ClassName.Is(h, upper)) return it->get();
+  if (const auto* list = fClassIndex.Find(executor::MakeUpperHash(name)))
+    for (auto it = list->rbegin(); it != list->rend(); ++it)
+      if (executor::IsUppercaseOf(fClasses[*it]->ClassName.Name, name)) return fClasses[*it].get();
   return nullptr;
 }
 
@@ -482,6 +481,7 @@ TPSCompileTimeClass* TPSPascalCompiler::DeclareClass(TPSCompileTimeClass* parent
   type->ExportName = true;
   fClasses.push_back(std::make_unique<TPSCompileTimeClass>(*this, name, type));
   type->Cl = fClasses.back().get();
+  fClassIndex.Add(type->Cl->ClassName.Hash, static_cast<uint32_t>(fClasses.size() - 1));
   type->Cl->Parent = parent;
   return type->Cl;
 }
@@ -516,8 +516,12 @@ TPSInterface* TPSPascalCompiler::DeclareInterface(TPSInterface* parent,
 }
 
 TPSType* TPSPascalCompiler::LookupType(std::string_view name) {
-  std::string upper = FastUppercase(name);
-  return Resolve(FindTypeNewest(MakeHash(upper), upper));
+  // FindTypeNewest for a name in any case, without upper-casing a copy.
+  if (const auto* list = fTypeIndex.Find(executor::MakeUpperHash(name)))
+    for (auto it = list->rbegin(); it != list->rend(); ++it)
+      if (*it < fVisibleTypes && executor::IsUppercaseOf(fTypes[*it]->Name.Name, name))
+        return Resolve(fTypes[*it].get());
+  return nullptr;
 }
 
 }  // namespace tarvo::compiler
