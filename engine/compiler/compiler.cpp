@@ -55,7 +55,7 @@ size_t TPSNameIndex::FirstSlot(uint32_t hash) const {
 
 void TPSNameIndex::Rebuild(size_t slots) {
   std::vector<TSlot> old = std::move(fSlots);
-  fSlots.assign(slots, TSlot{});
+  fSlots = std::vector<TSlot>(slots);
   for (TSlot& s : old)
     if (s.Used) {
       size_t at = FirstSlot(s.Hash);
@@ -66,7 +66,7 @@ void TPSNameIndex::Rebuild(size_t slots) {
 }
 
 void TPSNameIndex::Add(uint32_t hash, uint32_t index) {
-  if (fSlots.empty()) fSlots.assign(kFirstIndexSlots, TSlot{});
+  if (fSlots.empty()) fSlots = std::vector<TSlot>(kFirstIndexSlots);
   size_t at = FirstSlot(hash);
   for (; fSlots[at].Used; at = (at + 1) & (fSlots.size() - 1))
     if (fSlots[at].Hash == hash) {

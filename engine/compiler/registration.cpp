@@ -255,9 +255,11 @@ void SkipBlanks(std::string_view text, size_t& at) {
 // type (an open array, whose element kind decides) is read at once, so that it raises now.
 std::string_view TPSPascalCompiler::NameToReadLater(std::string_view declaration) {
   if (declaration.find('{') != std::string_view::npos ||
-      declaration.find('/') != std::string_view::npos ||
-      declaration.find("(*") != std::string_view::npos)
+      declaration.find('/') != std::string_view::npos)
     return {};
+  for (size_t open = declaration.find('('); open != std::string_view::npos;
+       open = declaration.find('(', open + 1))
+    if (open + 1 < declaration.size() && declaration[open + 1] == '*') return {};
   std::string word;
   size_t at = 0;
   SkipBlanks(declaration, at);
