@@ -402,12 +402,10 @@ void TPSPascalParser::NextToken() {
 void TPSPascalParser::TakeTokenText() {
   switch (fTokenKind) {
     case tkIdentifier: {
-      fRawToken.assign(fText, fPosition, fTokenLength);
-      fTokenText.resize(fTokenLength);
-      for (size_t i = 0; i < fTokenLength; ++i) {
-        char ch = fRawToken[i];
-        fTokenText[i] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - ('a' - 'A')) : ch;
-      }
+      fRawToken.assign(fText.data() + fPosition, fTokenLength);
+      fTokenText.assign(fRawToken);
+      for (char& ch : fTokenText)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
       fTokenKind = KeywordKind(fTokenText);
       if (fTokenKind != tkIdentifier) {
         fTokenText.clear();

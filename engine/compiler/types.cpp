@@ -22,12 +22,14 @@ constexpr uint32_t kByteSetBits = 256;
 
 void TPSName::Set(std::string_view written) {
   OrgName.assign(written);
-  Name.resize(written.size());
-  for (size_t i = 0; i < written.size(); ++i) {
-    const char c = written[i];
-    Name[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+  Name.assign(written);
+  // Upper-cases in place and hashes as MakeHash does, in one pass.
+  uint32_t h = 0;
+  for (char& c : Name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    h = ((h << 7) | (h >> 25)) + static_cast<unsigned char>(c);
   }
-  Hash = MakeHash(Name);
+  Hash = h;
 }
 
 TPSType* Resolve(TPSType* t) {
