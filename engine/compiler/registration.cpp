@@ -9,6 +9,7 @@
 namespace tarvo::compiler {
 
 using executor::FastUppercase;
+using executor::IsUppercaseOf;
 using executor::MakeHash;
 
 namespace {
@@ -231,14 +232,12 @@ bool IsNameByte(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The upper-cased word of name bytes at [at] of [text], [at] moved past it.
-void ReadUpperWord(std::string_view text, size_t& at, std::string& word) {
+// The word of name bytes at [at] of [text], [at] moved past it.
+std::string_view ReadWord(std::string_view text, size_t& at) {
   const size_t start = at;
   while (at < text.size() && IsNameByte(text[at]))
     ++at;
-  word.assign(text.data() + start, at - start);
-  for (char& c : word)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  return text.substr(start, at - start);
 }
 
 void SkipBlanks(std::string_view text, size_t& at) {
@@ -260,24 +259,21 @@ std::string_view TPSPascalCompiler::NameToReadLater(std::string_view declaration
   for (size_t open = declaration.find('('); open != std::string_view::npos;
        open = declaration.find('(', open + 1))
     if (open + 1 < declaration.size() && declaration[open + 1] == '*') return {};
-  std::string word;
   size_t at = 0;
   SkipBlanks(declaration, at);
-  ReadUpperWord(declaration, at, word);
-  if (word != "FUNCTION" && word != "PROCEDURE") return {};
+  const std::string_view kind = ReadWord(declaration, at);
+  if (!IsUppercaseOf("FUNCTION", kind) && !IsUppercaseOf("PROCEDURE", kind)) return {};
   SkipBlanks(declaration, at);
-  const size_t nameAt = at;
   if (at >= declaration.size() || (declaration[at] >= '0' && declaration[at] <= '9')) return {};
-  ReadUpperWord(declaration, at, word);
-  if (word.empty()) return {};
-  const std::string_view name = declaration.substr(nameAt, at - nameAt);
+  const std::string_view name = ReadWord(declaration, at);
+  if (name.empty()) return {};
   for (size_t colon = declaration.find(':', at); colon != std::string_view::npos;
        colon = declaration.find(':', at)) {
     at = colon + 1;
     SkipBlanks(declaration, at);
-    ReadUpperWord(declaration, at, word);
-    if (word == "CONST") continue;  // an untyped parameter
-    if (word == "ARRAY" || FindTypeNewest(MakeHash(word), word) == nullptr) return {};
+    const std::string_view type = ReadWord(declaration, at);
+    if (IsUppercaseOf("CONST", type)) continue;  // an untyped parameter
+    if (IsUppercaseOf("ARRAY", type) || LookupType(type) == nullptr) return {};
   }
   return name;
 }
