@@ -11,6 +11,7 @@
 #include "engine/executor/scriptmemory.h"
 #include "host/debugoutput.h"
 #include "host/runtime.h"
+#include "platform/environment.h"
 #include "platform/signals.h"
 #include "runner/options.h"
 
@@ -111,6 +112,10 @@ int RunScript(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE*
   platform::CatchInterrupt();
   host.sysScript.Exec().SetStopSignal(&platform::InterruptFlag(),
                                       executor::TPSExec::TStopMode::Error);
+  // The tests run every script test a second time on the register tier, which must change
+  // nothing a script or its caller can see.
+  host.sysScript.Exec().UseRegisterForm =
+      platform::GetEnvironmentVariable("TARVO_REGISTER_FORM").value_or("") == "1";
   host.ScriptArguments = options.ScriptArguments;
   host.RunFile(options.ScriptFile);
   host.sysScript.Exec().SetStopSignal(nullptr);

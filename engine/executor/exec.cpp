@@ -4,6 +4,7 @@
 
 #include "engine/executor/pshelpers.h"
 #include "engine/executor/quickcode.h"
+#include "engine/executor/registertier.h"
 
 namespace tarvo::executor {
 

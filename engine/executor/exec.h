@@ -37,6 +37,7 @@ inline constexpr uint32_t kNoVar = 0xFFFFFFFF;
 class TPSExec;
 class TPSRuntimeClassImporter;
 struct QuickProc;
+struct RegisterCode;
 struct QuickInsn;
 class TPSExecClassHost;
 
@@ -142,6 +143,11 @@ class TPSExec {
   uint32_t ErrorPos() const { return errorPos_; }
 
   TPSOnError OnError = nullptr;
+  // Runs procedures' register forms (registertier.h) from the checkpoints of the run loop
+  // while nobody steps; off, everything runs on the decoded form and the byte decoder.
+  bool UseRegisterForm = false;
+  // How many times a run entered the register tier.
+  uint64_t RegisterTierRuns() const { return registerRuns_; }
 
   // Running (interpreter.cpp). Run starts the main procedure or resumes a paused run and
   // returns true when no error is pending at the end.
@@ -268,6 +274,12 @@ class TPSExec {
   friend class ContainerLoader;
   friend struct QuickOps;
   friend struct RegisterFormAccess;
+  friend struct RegisterTier;
+  // Runs the current procedure's register code from pos_ if it has an entry there, noting
+  // line starts when [lines]; false when it does not run.
+  bool EnterRegisterTier(bool lines);
+  // Whether the current procedure's register code has an entry at [pos] (made on first ask).
+  bool HasRegisterEntry(uint32_t pos);
   // A decoded variable operand: where its value is, its type, and whether it is an inline
   // constant (which no instruction may write).
   struct Operand {
@@ -460,6 +472,11 @@ class TPSExec {
   std::vector<std::unique_ptr<QuickProc>> quick_;
   const QuickProc* curQuick_ = nullptr;
   std::vector<std::unique_ptr<QuickProc>> retiredQuick_;
+  // The register code of each procedure (by number), made when a run first reaches one of
+  // its checkpoints with UseRegisterForm; null where there is none.
+  std::vector<std::unique_ptr<RegisterCode>> registerCode_;
+  std::vector<bool> registerTried_;
+  uint64_t registerRuns_ = 0;
   // How many times the decoded procedures were forgotten (see QuickProc::Generation).
   uint32_t quickGeneration_ = 0;
   const uint8_t* code_ = nullptr;

@@ -171,8 +171,9 @@ inline bool AssignRealFast(void* dest, TPSBaseType destType, const void* src, TP
   return true;
 }
 
-// An Integer ordering ([op] one of the six CompareOp orderings, Equal for any larger code).
-inline bool CompareS32(uint8_t op, int32_t x, int32_t y) {
+// One of the six CompareOp orderings of two values of one kind (Equal for any larger code).
+template <class T>
+inline bool Ordering(uint8_t op, const T& x, const T& y) {
   switch (static_cast<CompareOp>(op)) {
     case CompareOp::GreaterEqual:
       return x >= y;
@@ -187,6 +188,11 @@ inline bool CompareS32(uint8_t op, int32_t x, int32_t y) {
     default:
       return x == y;
   }
+}
+
+// An Integer ordering.
+inline bool CompareS32(uint8_t op, int32_t x, int32_t y) {
+  return Ordering(op, x, y);
 }
 
 // Plain kinds whose values are copied byte for byte when both sides have the same kind.

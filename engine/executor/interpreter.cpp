@@ -17,6 +17,7 @@
 #include "engine/executor/loader.h"
 #include "engine/executor/objecthandles.h"
 #include "engine/executor/quickcode.h"
+#include "engine/executor/registertier.h"
 #include "engine/executor/routines.h"
 #include "engine/executor/valuelayout.h"
 #include "engine/executor/valuemem.h"
@@ -533,6 +534,12 @@ void TPSExec::RunLoop() {
               if (!curQuick_->HasLines) quietLine_ = &kNoLine;
             }
             if (in->LineStart) quietLine_ = in;
+            // The register tier leaves at an instruction of its procedure that the loop then
+            // looks up, seeing a stop request or a pause first.
+            if (UseRegisterForm && EnterRegisterTier(step)) {
+              in = nullptr;
+              break;
+            }
           }
         }
         threadNotices_ = 0;

@@ -19,6 +19,7 @@
 #include "engine/executor/extended.h"
 #include "engine/executor/fastarith.h"
 #include "engine/executor/loader.h"
+#include "engine/executor/registertier.h"
 #include "engine/executor/stack.h"
 #include "engine/executor/valuelayout.h"
 #include "engine/executor/valuemem.h"
@@ -814,7 +815,10 @@ struct QuickOps {
     e.pos_ = in.Next + in.Word;
     const QuickInsn& head = in.Owner->Insns[in.TargetIndex];
     if constexpr (TARVO_HANDLERS_GO_ON) {
-      if (e.threadNotices_ == QuickInsn::kCheckpointNotice && e.handOns_ != 0) {
+      // A loop the register tier runs goes to the run loop at its head, where the tier takes
+      // it over.
+      if (e.threadNotices_ == QuickInsn::kCheckpointNotice && e.handOns_ != 0 &&
+          (!e.UseRegisterForm || !e.HasRegisterEntry(head.Pos))) {
         --e.handOns_;
         if (head.LineStart) e.quietLine_ = &head;
         return head.Run(e, head);
@@ -3092,6 +3096,8 @@ void TPSExec::ForgetDecodedCode() {
   quick_.clear();
   ++quickGeneration_;
   curQuick_ = nullptr;
+  registerCode_.clear();
+  registerTried_.clear();
 }
 
 }  // namespace tarvo::executor

@@ -593,14 +593,14 @@ class Translator {
           r.Kind = TPSBaseType::Pointer;
           break;
         case Opcode::POP:
-          if (s.back().Type->BaseType == TPSBaseType::Pointer ? s.back().MayOwn
-                                                              : s.back().Type->NeedsFinalize) {
-            r.Op = RegOp::Drop;
-            r.Dst = FrameSlot(top, s.back().Type);
-            r.Kind = r.Dst.Type->BaseType;
-          } else {
-            item.Empty = true;
-          }
+          // A POP that needs no release is left to the instruction whose span takes it in,
+          // and stands alone only where none does.
+          r.Op = RegOp::Drop;
+          r.Dst = FrameSlot(top, s.back().Type);
+          r.Kind = r.Dst.Type->BaseType;
+          item.Empty = s.back().Type->BaseType == TPSBaseType::Pointer
+                           ? !s.back().MayOwn
+                           : !s.back().Type->NeedsFinalize;
           item.Popped = top;
           break;
         case Opcode::ASSIGN:
@@ -838,7 +838,7 @@ class Translator {
       d.Dst = m.Dst;
       if (d.Op == RegOp::Move) d.Kind = to;
       if (d.Op == RegOp::Arith && from != to) d.Kind = from;  // worked in t's kind, stored in x's
-      d.End = items_[j].Insn.End;
+      d.End = items_[k].Insn.End;
       items_[j].Empty = true;
       forwarded_.push_back(t);
       forwardedAt_.push_back(i);
@@ -1049,11 +1049,23 @@ class Translator {
     }
   }
 
-  // Drops the empty items and resolves every target position to an instruction index.
+  // Drops the empty items and resolves every target position to an instruction index. A POP
+  // that no instruction's span takes in becomes an instruction of its own.
   void Compact() {
     std::map<size_t, const ShortCircuitGroup*> groups;
     for (const auto& g : shortCircuits_)
       groups[g.At] = &g;
+    std::vector<bool> covered(proc_->CodeLength() + 1, false);
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (items_[i].Empty) continue;
+      auto g = groups.find(i);
+      const uint32_t from = g == groups.end() ? items_[i].Insn.Pos : g->second->Pos;
+      const uint32_t to = g == groups.end() ? items_[i].Insn.End : g->second->End;
+      for (uint32_t p = from; p < to; ++p)
+        covered[p] = true;
+    }
+    for (Item& it : items_)
+      if (it.Empty && it.Popped != 0 && !covered[it.Insn.Pos]) it.Empty = false;
     std::vector<uint32_t> firstAt(items_.size() + 1);
     uint32_t n = 0;
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -1073,7 +1085,7 @@ class Translator {
       if (found == groups.end()) {
         RegInsn r = items_[i].Insn;
         if (items_[i].TargetPos != kNoPosition) r.Target = indexOf(items_[i].TargetPos);
-        form_.Insns.push_back(r);
+        Place(r, true);
         continue;
       }
       const ShortCircuitGroup& g = *found->second;
@@ -1082,9 +1094,21 @@ class Translator {
         r.Pos = g.Pos;
         r.End = g.End;
         r.Target = g.Targets[k] == kTestTarget ? indexOf(g.TargetPos) : firstAt[i] + g.Targets[k];
-        form_.Insns.push_back(r);
+        Place(r, k == 0);
       }
     }
+  }
+
+  // Appends [r] with the depths its span starts and ends with, and whether it starts a line.
+  void Place(RegInsn& r, bool first) {
+    const RegFrame* in = form_.FrameAt(r.Pos);
+    const RegFrame* out = form_.FrameAt(r.End);
+    r.DepthIn = in ? static_cast<uint32_t>(in->Slots.size()) : 0;
+    r.DepthOut = out ? static_cast<uint32_t>(out->Slots.size()) : r.DepthIn;
+    if (r.Op == RegOp::Jump || r.Op == RegOp::Ret) r.DepthOut = r.DepthIn;
+    r.LineStart =
+        first && lineStarts_ != nullptr && r.Pos < lineStarts_->size() && (*lineStarts_)[r.Pos];
+    form_.Insns.push_back(r);
   }
 
   const TPSExec& exec_;

@@ -70,7 +70,7 @@ struct RegPlace {
 
 enum class RegOp : uint8_t {
   Init,     // Dst (a frame slot coming into being) := its type's initial value
-  Drop,     // releases what frame slot Dst holds; it is popped here
+  Drop,     // pops frame slot Dst, releasing what it holds
   Move,     // Dst := A, converted to Dst's type
   Arith,    // Dst := A op B (Operator: CalcOp), converted to Dst's type
   Compare,  // Dst := (A op B) as 0 or 1 (Operator: CompareOp)
@@ -103,6 +103,11 @@ struct RegInsn {
   RegPlace Dst, A, B;
   // Branch, Test, Jump: the index of the instruction to go to.
   uint32_t Target = 0;
+  // The frame's depth where the span starts and where it ends (the pushes before and the pops
+  // after the instruction's work); whether its first bytecode instruction starts a line.
+  uint32_t DepthIn = 0;
+  uint32_t DepthOut = 0;
+  bool LineStart = false;
   // Call: the procedure and how many of the frame's top slots are its arguments (result
   // reference included).
   // A call of a host routine takes what its declaration says; ArgCount is 0 then.

@@ -83,7 +83,8 @@ const Golden kGolden[] = {
      "   2 @39    move.S32 g0 := g2\n"
      "   3 @50    arith.S32 f1 := g1 * 2\n"
      "   4 @82    arith.S32 g0 := g0 + f1\n"
-     "   5 @95    ret\n"},
+     "   5 @94    drop.S32 f1\n"
+     "   6 @95    ret\n"},
     {"compare-and-branch on a parameter, constant first",
      "function Fib(n: Integer): Integer;\nbegin\n"
      "  if 2 > n then Result := n else Result := Fib(n - 2) + Fib(n - 1);\nend;\n"
@@ -92,16 +93,21 @@ const Golden kGolden[] = {
      "frame 3 params f-1 ref S32, f-2 S32\n"
      "   0 @0     branch.S32 if not 2 > f-2 -> 3\n"
      "   1 @39    move.S32 ^f-1 := f-2\n"
-     "   2 @50    jump -> 11\n"
+     "   2 @50    jump -> 16\n"
      "   3 @55    arith.S32 f1 := f-2 - 2\n"
      "   4 @87    ref f2 := @f-1\n"
      "   5 @93    call 1 args 2\n"
-     "   6 @100   init.S32 f1\n"
-     "   7 @105   arith.S32 f2 := f-2 - 1\n"
-     "   8 @137   ref f3 := @f1\n"
-     "   9 @143   call 1 args 2\n"
-     "  10 @150   arith.S32 ^f-1 := ^f-1 + f1\n"
-     "  11 @163   ret\n"},
+     "   6 @98    drop.Pointer f2\n"
+     "   7 @99    drop.S32 f1\n"
+     "   8 @100   init.S32 f1\n"
+     "   9 @105   arith.S32 f2 := f-2 - 1\n"
+     "  10 @137   ref f3 := @f1\n"
+     "  11 @143   call 1 args 2\n"
+     "  12 @148   drop.Pointer f3\n"
+     "  13 @149   drop.S32 f2\n"
+     "  14 @150   arith.S32 ^f-1 := ^f-1 + f1\n"
+     "  15 @162   drop.S32 f1\n"
+     "  16 @163   ret\n"},
     {"and, or and not of comparisons become short-circuit branches",
      "var a, b, c: Integer;\n"
      "procedure P;\nbegin\n  if (a < b) and not (c > 4) or (a = c) then a := 0;\nend;\n"
@@ -121,8 +127,9 @@ const Golden kGolden[] = {
      "   0 @0     move.Extended f1 := 1\n"
      "   1 @26    arith.Double f2 := f-2 * f-2\n"
      "   2 @54    arith.Extended f1 := f1 / f2:Double\n"
-     "   3 @67    arith.Extended ^f-1:Double := f1 + f-2:Double\n"
-     "   4 @91    ret\n"},
+     "   3 @66    drop.Double f2\n"
+     "   4 @67    arith.Extended ^f-1:Double := f1 + f-2:Double\n"
+     "   5 @91    ret\n"},
     {"texts: comparison, concatenation, index and length",
      "var s, t: String; c: Char; n: Integer;\n"
      "procedure P;\nbegin\n  if s = 'abc' then s := s + t;\n  c := s[2];\n"
@@ -136,12 +143,16 @@ const Golden kGolden[] = {
      "   4 @79    ref f2 := @g0\n"
      "   5 @90    ref f3 := @g2\n"
      "   6 @96    call 2 host\n"
-     "   7 @104   init.String f1\n"
-     "   8 @109   move.String f1 := g0\n"
-     "   9 @120   ref f2 := @g3\n"
-     "  10 @126   call 3 host\n"
-     "  11 @132   drop.String f1\n"
-     "  12 @133   ret\n"},
+     "   7 @101   drop.Pointer f3\n"
+     "   8 @102   drop.Pointer f2\n"
+     "   9 @103   drop.S32 f1\n"
+     "  10 @104   init.String f1\n"
+     "  11 @109   move.String f1 := g0\n"
+     "  12 @120   ref f2 := @g3\n"
+     "  13 @126   call 3 host\n"
+     "  14 @131   drop.Pointer f2\n"
+     "  15 @132   drop.String f1\n"
+     "  16 @133   ret\n"},
     {"a var record: fields through the reference",
      "type TPoint = record X, Y: Integer; end;\n"
      "procedure Move(var p: TPoint; dx: Integer);\nbegin\n  p.X := p.X + dx;\n"

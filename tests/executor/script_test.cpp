@@ -81,13 +81,19 @@ TEST_P(Script, PrintsWhatItExpects) {
   std::string container;
   ASSERT_TRUE(c.GetOutput(container));
 
-  // Run as an executor that may be stepped runs it (instruction by instruction), and as one
-  // that nobody steps (joined instructions in one step, handlers handing on).
+  // Run as an executor that may be stepped runs it (instruction by instruction), as one that
+  // nobody steps (joined instructions in one step, handlers handing on), and as one that runs
+  // register forms too, which must end at the same place.
   const Expectation want = ReadExpectation(text);
-  for (const bool everyInstruction : {true, false}) {
-    SCOPED_TRACE(everyInstruction ? "stepping every instruction" : "running freely");
+  enum class Mode { EveryInstruction, Freely, Registers };
+  uint32_t freeProc = 0, freePos = 0;
+  for (const Mode mode : {Mode::EveryInstruction, Mode::Freely, Mode::Registers}) {
+    SCOPED_TRACE(mode == Mode::EveryInstruction ? "stepping every instruction"
+                 : mode == Mode::Freely         ? "running freely"
+                                                : "running register forms");
     std::vector<std::string> printed;
-    ScriptExec exec(everyInstruction);
+    ScriptExec exec(mode == Mode::EveryInstruction);
+    exec.UseRegisterForm = mode == Mode::Registers;
     exec.AddHostRoutine("PRINT", Print, &printed, nullptr);
     exec.SetMaxStackBytes(uint64_t{16} << 20);
     ASSERT_TRUE(exec.LoadContainer(container))
@@ -99,6 +105,13 @@ TEST_P(Script, PrintsWhatItExpects) {
     } else {
       EXPECT_FALSE(ok);
       EXPECT_EQ(ErrorText(exec.PendingError(), exec.PendingParam()), want.Error);
+    }
+    if (mode == Mode::Freely) {
+      freeProc = exec.ErrorProc();
+      freePos = exec.ErrorPos();
+    } else if (mode == Mode::Registers) {
+      EXPECT_EQ(exec.ErrorProc(), freeProc);
+      EXPECT_EQ(exec.ErrorPos(), freePos);
     }
   }
 }

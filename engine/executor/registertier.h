@@ -1,0 +1,112 @@
+// The register tier: runs a procedure's register form (registerform.h) on the frame in place,
+// from a checkpoint of the run loop (a procedure's first instruction, a loop head, the
+// instruction after a call) until an instruction it does not take, where the byte decoder
+// and the decoded form go on from that instruction's position.
+//
+// Each step's span of bytecode either runs whole, with exactly the effect the instructions it
+// stands for would have had (the slots they push and pop included), or not at all: a step
+// checks everything that could go wrong (a division by 0, a number that is none, a kind it has
+// no handler for, a full stack) before it writes anything, and where something would, the run
+// leaves the tier at the step's first position and the byte decoder meets the fault there
+// itself, with the code and position it always reported. Calls, returns, try blocks and
+// everything without a handler here leave the tier the same way.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/executor/registerform.h"
+
+namespace tarvo::executor {
+
+class TPSExec;
+class TPSTypeRec;
+
+// Where a step finds an operand at run time.
+struct RegOperand {
+  enum class Way : uint8_t { None, Frame, Fixed, ThroughParam };
+  Way How = Way::None;
+  TPSBaseType Kind = TPSBaseType::ReturnAddress;
+  const TPSTypeRec* Type = nullptr;
+  // Frame, ThroughParam: the frame offset.
+  int32_t Slot = 0;
+  // Fixed: a global's value, or Value.
+  void* Address = nullptr;
+  // A constant's value, decoded; a text constant's characters.
+  alignas(16) unsigned char Value[16] = {};
+  std::string Text;
+  bool ConstText = false;
+};
+
+enum class RegRun : uint8_t {
+  Leave,
+  Init,
+  Drop,
+  Copy,
+  Real,
+  IntMove,
+  ArithS32,
+  ArithSmall,
+  ArithS64,
+  ArithDouble,
+  ArithExtended,
+  CompareS32,
+  CompareS64,
+  CompareReal,
+  CompareText,
+  Test,
+  Jump,
+  Step,
+  Ref
+};
+
+struct RegStep {
+  RegRun Run = RegRun::Leave;
+  uint8_t Operator = 0;
+  bool Negate = false;
+  // Branches go to Target; comparisons without Branch only store.
+  bool Branch = false;
+  bool Store = false;
+  bool LineStart = false;
+  // Step: +1 or -1.
+  int8_t Delta = 0;
+  // The kind arithmetic works in; the result is stored into Dst's kind as an assignment
+  // would store it.
+  TPSBaseType Work = TPSBaseType::ReturnAddress;
+  uint32_t Size = 0;
+  uint32_t Pos = 0;
+  uint32_t Target = 0;
+  uint32_t DepthIn = 0;
+  uint32_t DepthOut = 0;
+  // The types of the slots DepthIn+1..DepthOut, pushed before the step's work; of the
+  // frame's slots 1..DepthIn where the step starts (the frame map there).
+  std::vector<const TPSTypeRec*> Pushes;
+  const std::vector<const TPSTypeRec*>* Frame = nullptr;
+  RegOperand Dst, A, B;
+};
+
+struct RegisterCode {
+  std::vector<RegStep> Steps;
+  // The frame maps the steps point into.
+  std::vector<RegFrame> Frames;
+  // The values of the slots the tier keeps to itself, by frame offset (see RegisterTier).
+  struct alignas(16) Cell {
+    unsigned char Bytes[16];
+  };
+  std::vector<Cell> Cells;
+  std::vector<const TPSTypeRec*> CellTypes;
+  // By bytecode position: the step a run may enter at, or kNoEntry. Runs enter only at the
+  // heads of loops the tier runs whole (no step of them leaves by its nature), so that a
+  // loop never goes back and forth between the tiers.
+  std::vector<uint32_t> EntryAt;
+  std::vector<RegParam> Params;
+  static constexpr uint32_t kNoEntry = 0xFFFFFFFF;
+};
+
+// The executable register code of procedure [procNo], or null where the translator refused
+// it or no step has a handler.
+std::unique_ptr<RegisterCode> BuildRegisterCode(const TPSExec& exec, uint32_t procNo);
+
+}  // namespace tarvo::executor
