@@ -43,7 +43,10 @@ class TPSHostRegistry {
   void AddHostRoutine(std::string_view name, TPSHostRoutine routine, void* extra1, void* extra2);
   // Exact, case-sensitive lookup: external names arrive upper-cased from the compiler.
   const TPSRegisteredRoutine* FindHostRoutine(std::string_view name) const;
-  void ClearHostRoutines() { routines_.clear(); }
+  void ClearHostRoutines() {
+    routines_.clear();
+    slots_.clear();
+  }
 
   void AddSpecialHandler(std::string_view name, TPSSpecialHandler handler, void* tag);
   // Oldest first; binding walks it backwards so that the newest registration is asked first.
@@ -51,7 +54,14 @@ class TPSHostRegistry {
   void ClearSpecialHandlers() { special_.clear(); }
 
  private:
+  // The index in routines_ of the routine of the name, or routines_.size().
+  size_t Find(uint32_t hash, std::string_view upperName) const;
+  void IndexRoutine(size_t index);
+
   std::vector<TPSRegisteredRoutine> routines_;
+  // Open addressing on the name hash: 1 + an index into routines_, 0 for a free slot; a power
+  // of two in size, at most half used.
+  std::vector<uint32_t> slots_;
   std::vector<TPSSpecialProc> special_;
 };
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/executor/classes.h"
 #include "engine/executor/hostcalls.h"
+#include "engine/executor/hostregistry.h"
 #include "engine/executor/valuemem.h"
 #include "tests/executor/exec_test_util.h"
 
@@ -544,6 +546,36 @@ TEST(LateBinding, IDispatchInvokeCallsByName) {
     EXPECT_EQ(ValueText(result.Data(), result.Type()), c.Result) << c.Name;
     EXPECT_EQ(greeter.Kept, c.Set ? "bob" : "") << c.Name;
   }
+}
+
+// The registry's index of host routines: names in any case, a second registration that
+// replaces the first, and lookups that stay right past the index's first rebuild.
+bool RoutineA(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+  return true;
+}
+bool RoutineB(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+  return false;
+}
+
+TEST(HostRegistry, FindsEveryRoutineByItsUpperCasedName) {
+  TPSHostRegistry registry;
+  constexpr int kCount = 1000;  // several rebuilds of the index
+  for (int i = 0; i < kCount; ++i)
+    registry.AddHostRoutine("Routine" + std::to_string(i), RoutineA, nullptr, nullptr);
+  registry.AddHostRoutine("rOUTINE7", RoutineB, &registry, nullptr);
+  for (int i = 0; i < kCount; ++i) {
+    const TPSRegisteredRoutine* r = registry.FindHostRoutine("ROUTINE" + std::to_string(i));
+    ASSERT_NE(r, nullptr) << i;
+    EXPECT_EQ(r->Name, "ROUTINE" + std::to_string(i));
+    EXPECT_EQ(r->Routine, i == 7 ? RoutineB : RoutineA) << i;
+  }
+  EXPECT_EQ(registry.FindHostRoutine("ROUTINE7")->Extra1, &registry);
+  EXPECT_EQ(registry.FindHostRoutine("Routine1"), nullptr);  // lookups take the upper case
+  EXPECT_EQ(registry.FindHostRoutine("ROUTINE1000"), nullptr);
+  registry.ClearHostRoutines();
+  EXPECT_EQ(registry.FindHostRoutine("ROUTINE1"), nullptr);
+  registry.AddHostRoutine("Again", RoutineA, nullptr, nullptr);
+  EXPECT_NE(registry.FindHostRoutine("AGAIN"), nullptr);
 }
 
 }  // namespace
