@@ -84,6 +84,7 @@ struct TPSRegProc {
   // A declaration whose parameters are read when a script first names the routine: the
   // grammar it is read with and the types it sees, those declared before it.
   struct TPending {
+    std::string_view Text;  // the library's own text, which outlives the compiler
     bool FullGrammar;
     size_t VisibleTypes;
   };
@@ -251,7 +252,8 @@ class TPSPascalCompiler {
   // declaration that may fail on a type is read at once, raising as those do); the parameters
   // and result are read when a script first names the routine, or a reader asks for all of
   // them, with the types known now. A fault of grammar found then is a compiler error at the
-  // name; every table the libraries register is tested to have none.
+  // name; every table the libraries register is tested to have none. [declaration] is kept,
+  // not copied: it must outlive the compiler.
   TPSRegProc* DeclareFunctionLater(std::string_view declaration, bool fullGrammar = true);
   TPSType* DeclareType(std::string_view name, TPSBaseType baseType);
   TPSType* DeclareTypeText(std::string_view name, std::string_view typeText);

@@ -286,14 +286,14 @@ TPSRegProc* TPSPascalCompiler::DeclareFunctionLater(std::string_view declaration
     return fullGrammar ? DeclareFunction(declaration) : DeclareBasicFunction(declaration);
   auto rp = std::make_unique<TPSRegProc>();
   rp->ProcName.Set(name);
-  rp->Declaration = declaration;
-  rp->Pending = TPSRegProc::TPending{fullGrammar, fTypes.size()};
+  rp->Pending = TPSRegProc::TPending{declaration, fullGrammar, fTypes.size()};
   return AddRegProc(std::move(rp));
 }
 
 bool TPSPascalCompiler::ReadPending(TPSRegProc& rp) {
   const TPSRegProc::TPending pending = *rp.Pending;
   rp.Pending.reset();
+  rp.Declaration = pending.Text;
   const size_t savedVisible = fVisibleTypes;
   const std::string_view savedGroup = RegistrationGroup;
   fVisibleTypes = pending.VisibleTypes;
