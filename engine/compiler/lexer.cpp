@@ -383,6 +383,11 @@ void TPSPascalParser::NextToken() {
     fPosition += fTokenLength;
     fRow = fNextRow;
     fLineStart = fNextLineStart;
+    // Blanks within a line change neither the row nor the line start: skipped here, they cost
+    // no token of their own. (The text ends in a NUL, which stops the loop.)
+    if (!fKeepWhitespace)
+      while (fText[fPosition] == ' ' || fText[fPosition] == '\t')
+        ++fPosition;
     Scanned s = ScanToken();
     if (s.error != TPSLexError{}) {
       ReportError(s.error);
