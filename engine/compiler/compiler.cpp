@@ -196,7 +196,7 @@ TPSConstant* TPSPascalCompiler::FindConstant(std::string_view name) const {
   std::string upper = executor::FastUppercase(name);
   if (const auto* list = fConstIndex.Find(MakeHash(upper)))
     for (auto it = list->rbegin(); it != list->rend(); ++it)
-      if (fConsts[*it]->ConstName.Name == upper) return fConsts[*it].get();
+      if (fConsts[*it].ConstName.Name == upper) return &fConsts[*it];
   return nullptr;
 }
 

@@ -142,6 +142,33 @@ class TPSExternalProcedure final : public TPSProcedure {
   TPSSourcePos FirstUse;  // where the script first calls it
 };
 
+// Objects that keep their address while more are added, stored in blocks instead of one
+// allocation each; constness is shallow, as with a vector of unique_ptr.
+template <class T>
+class TPSStableList {
+ public:
+  T& Add(T&& value) {
+    if (fBlocks.empty() || fBlocks.back()->size() == kBlock) {
+      fBlocks.push_back(std::make_unique<std::vector<T>>());
+      fBlocks.back()->reserve(kBlock);
+    }
+    fBlocks.back()->push_back(std::move(value));
+    ++fCount;
+    return fBlocks.back()->back();
+  }
+  T& operator[](size_t i) const { return (*fBlocks[i / kBlock])[i % kBlock]; }
+  size_t size() const { return fCount; }
+  void clear() {
+    fBlocks.clear();
+    fCount = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = 64;
+  std::vector<std::unique_ptr<std::vector<T>>> fBlocks;
+  size_t fCount = 0;
+};
+
 // The entries of one hash, oldest first. Nearly every hash has one entry, kept in place.
 class TPSIndexList {
  public:
@@ -286,7 +313,7 @@ class TPSPascalCompiler {
   TPSVar* VarAt(size_t i) const { return fVars[i].get(); }
   TPSConstant* FindConstant(std::string_view name) const;
   size_t ConstCount() const { return fConsts.size(); }
-  TPSConstant* ConstAt(size_t i) const { return fConsts[i].get(); }
+  TPSConstant* ConstAt(size_t i) const { return &fConsts[i]; }
   // Host procedures in registration order, used or not.
   size_t RegProcCount() const { return fRegProcs.size(); }
   TPSRegProc* RegProcAt(size_t i) const { return fRegProcs[i].get(); }
@@ -544,7 +571,7 @@ class TPSPascalCompiler {
   TPSNameIndex fRegProcIndex;
   std::vector<std::unique_ptr<TPSVar>> fVars;
   TPSNameIndex fVarIndex;
-  std::vector<std::unique_ptr<TPSConstant>> fConsts;
+  TPSStableList<TPSConstant> fConsts;
   TPSNameIndex fConstIndex;
   std::vector<std::unique_ptr<TPSCompileTimeClass>> fClasses;
   TPSNameIndex fClassIndex;

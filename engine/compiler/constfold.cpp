@@ -280,7 +280,7 @@ bool TPSPascalCompiler::ConstFactor(TPSConstValue& out) {
       TPSConstant* c = nullptr;
       if (const auto* list = fConstIndex.Find(MakeHash(upper)))
         for (auto it = list->rbegin(); it != list->rend() && !c; ++it)
-          if (fConsts[*it]->ConstName.Name == upper) c = fConsts[*it].get();
+          if (fConsts[*it].ConstName.Name == upper) c = &fConsts[*it];
       if (!c) return Fail(ecUnknownIdentifier, fP->RawToken());
       out = c->Value;
       Next();

@@ -27,7 +27,7 @@ bool TPSPascalCompiler::IsGlobalNameTaken(uint32_t hash, std::string_view upper)
       if (fVars[i]->VarName.Name == upper) return true;
   if (const auto* list = fConstIndex.Find(hash))
     for (uint32_t i : *list)
-      if (fConsts[i]->ConstName.Name == upper) return true;
+      if (fConsts[i].ConstName.Name == upper) return true;
   return false;
 }
 
@@ -61,17 +61,17 @@ bool TPSPascalCompiler::ReadConstSection() {
   Next();
   do {
     if (Tok() != tkIdentifier) return Fail(ecIdentifierExpected);
-    auto c = std::make_unique<TPSConstant>();
-    c->ConstName.Set(fP->RawToken());
-    c->Where = CurrentPos();
-    if (IsGlobalNameTaken(c->ConstName.Hash, c->ConstName.Name))
+    TPSConstant c;
+    c.ConstName.Set(fP->RawToken());
+    c.Where = CurrentPos();
+    if (IsGlobalNameTaken(c.ConstName.Hash, c.ConstName.Name))
       return Fail(ecDuplicateIdentifier, fP->RawToken());
     Next();
     if (!Expect(tkEqual, ecIsExpected)) return false;
-    if (!ReadConstExpression(c->Value)) return false;
+    if (!ReadConstExpression(c.Value)) return false;
     if (!Expect(tkSemicolon, ecSemicolonExpected)) return false;
-    fConstIndex.Add(c->ConstName.Hash, static_cast<uint32_t>(fConsts.size()));
-    fConsts.push_back(std::move(c));
+    fConstIndex.Add(c.ConstName.Hash, static_cast<uint32_t>(fConsts.size()));
+    fConsts.Add(std::move(c));
   } while (Tok() == tkIdentifier);
   return true;
 }

@@ -580,8 +580,8 @@ VP TPSPascalCompiler::ResolveIdentifier(bool forAssignment) {
   }
   if (const auto* list = fConstIndex.Find(h))
     for (uint32_t i : *list)
-      if (fConsts[i]->ConstName.Name == upper) {
-        VP v = MakeConstValue(fConsts[i]->Value);
+      if (fConsts[i].ConstName.Name == upper) {
+        VP v = MakeConstValue(fConsts[i].Value);
         v->Where = at;
         Next();
         return v;

@@ -382,13 +382,12 @@ TPSType* TPSPascalCompiler::DeclareTypeAlias(std::string_view name, std::string_
 TPSConstant* TPSPascalCompiler::DeclareConstant(std::string_view name, TPSType* type) {
   CheckRegistrationAllowed();
   if (!type) Raise("Unable to register constant %s", name);
-  auto c = std::make_unique<TPSConstant>();
-  c->ConstName.Set(name);
-  c->Value.Type = type;
-  c->Group = RegistrationGroup;
-  fConstIndex.Add(c->ConstName.Hash, static_cast<uint32_t>(fConsts.size()));
-  fConsts.push_back(std::move(c));
-  return fConsts.back().get();
+  TPSConstant c;
+  c.ConstName.Set(name);
+  c.Value.Type = type;
+  c.Group = RegistrationGroup;
+  fConstIndex.Add(c.ConstName.Hash, static_cast<uint32_t>(fConsts.size()));
+  return &fConsts.Add(std::move(c));
 }
 
 TPSConstant* TPSPascalCompiler::DeclareConstant(std::string_view name, std::string_view typeName) {
