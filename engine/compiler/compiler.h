@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/compiler/lexer.h"
@@ -147,12 +148,13 @@ class TPSExternalProcedure final : public TPSProcedure {
 template <class T>
 class TPSStableList {
  public:
-  T& Add(T&& value) {
+  template <class... Args>
+  T& Add(Args&&... args) {
     if (fBlocks.empty() || fBlocks.back()->size() == kBlock) {
       fBlocks.push_back(std::make_unique<std::vector<T>>());
       fBlocks.back()->reserve(kBlock);
     }
-    fBlocks.back()->push_back(std::move(value));
+    fBlocks.back()->emplace_back(std::forward<Args>(args)...);
     ++fCount;
     return fBlocks.back()->back();
   }
@@ -573,7 +575,7 @@ class TPSPascalCompiler {
   TPSNameIndex fVarIndex;
   TPSStableList<TPSConstant> fConsts;
   TPSNameIndex fConstIndex;
-  std::vector<std::unique_ptr<TPSCompileTimeClass>> fClasses;
+  TPSStableList<TPSCompileTimeClass> fClasses;
   TPSNameIndex fClassIndex;
   std::vector<std::unique_ptr<TPSInterface>> fInterfaces;
   std::unordered_map<std::string, TPSType*> fOpenArrayTypes;

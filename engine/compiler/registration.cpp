@@ -312,8 +312,8 @@ bool TPSPascalCompiler::ReadAllDeferred() {
   bool ok = true;
   for (size_t i = 0; i < fRegProcs.size(); ++i)
     if (fRegProcs[i]->Pending && !ReadPending(*fRegProcs[i])) ok = false;
-  for (auto& cl : fClasses)
-    cl->DeclareMembers();
+  for (size_t i = 0; i < fClasses.size(); ++i)
+    fClasses[i].DeclareMembers();
   return ok;
 }
 
@@ -463,7 +463,7 @@ uint32_t TPSPascalCompiler::DeclareProcedureSlot() {
 TPSCompileTimeClass* TPSPascalCompiler::LookupClass(std::string_view name) {
   if (const auto* list = fClassIndex.Find(executor::MakeUpperHash(name)))
     for (auto it = list->rbegin(); it != list->rend(); ++it)
-      if (executor::IsUppercaseOf(fClasses[*it]->ClassName.Name, name)) return fClasses[*it].get();
+      if (executor::IsUppercaseOf(fClasses[*it].ClassName.Name, name)) return &fClasses[*it];
   return nullptr;
 }
 
@@ -476,8 +476,7 @@ TPSCompileTimeClass* TPSPascalCompiler::DeclareClass(TPSCompileTimeClass* parent
   }
   auto* type = static_cast<TPSClassType*>(AddType(std::make_unique<TPSClassType>(), name));
   type->ExportName = true;
-  fClasses.push_back(std::make_unique<TPSCompileTimeClass>(*this, name, type));
-  type->Cl = fClasses.back().get();
+  type->Cl = &fClasses.Add(*this, name, type);
   fClassIndex.Add(type->Cl->ClassName.Hash, static_cast<uint32_t>(fClasses.size() - 1));
   type->Cl->Parent = parent;
   return type->Cl;
