@@ -32,21 +32,21 @@ bool IsReal(TPSBaseType bt) {
 
 // Where [p] is found at run time; false for what the tier does not read (an element or field,
 // a Pointer temporary followed).
-bool MakeOperand(const TPSExec& exec, const RegisterForm& form, const RegPlace& p,
-                 RegOperand& out) {
+bool MakeOperand(const TPSExec& exec, const RegisterForm& form, RegisterCode& code,
+                 const RegPlace& p, RegOperand& out) {
   if (p.From == RegPlace::Base::None) return true;
   if (p.Sel != RegPlace::Select::Whole || p.Type == nullptr) return false;
   out.Kind = p.Type->BaseType;
   out.Type = p.Type;
   switch (p.From) {
     case RegPlace::Base::Frame:
+      out.Slot = p.Number;
       if (p.Through) {
         if (p.Number >= 0) return false;
         out.How = RegOperand::Way::ThroughParam;
       } else {
-        out.How = RegOperand::Way::Frame;
+        out.How = KeptInCell(p.Type) ? RegOperand::Way::Cell : RegOperand::Way::Frame;
       }
-      out.Slot = p.Number;
       return true;
     case RegPlace::Base::Global: {
       if (p.Through) return false;
@@ -59,16 +59,18 @@ bool MakeOperand(const TPSExec& exec, const RegisterForm& form, const RegPlace& 
     case RegPlace::Base::Const: {
       const RegConstant& c = form.Constants[p.Number];
       const auto* b = reinterpret_cast<const uint8_t*>(c.Bytes.data());
+      unsigned char* value = code.Constants[p.Number].Bytes;
       out.How = RegOperand::Way::Fixed;
-      out.Address = out.Value;
+      out.Address = value;
       if (out.Kind == TPSBaseType::Extended) {
-        StoreAs(out.Value, ExtendedFromBytes(b));
+        StoreAs(value, ExtendedFromBytes(b));
       } else if (out.Kind == TPSBaseType::String) {
-        out.Text = c.Bytes.substr(4);
-        out.ConstText = true;
+        code.Texts[p.Number] = c.Bytes.substr(4);
+        out.How = RegOperand::Way::Text;
+        out.Slot = p.Number;
       } else if (ConstantEncoding(out.Kind).Kind == ValueEncoding::Fixed &&
-                 c.Bytes.size() <= sizeof out.Value) {
-        std::memcpy(out.Value, b, c.Bytes.size());
+                 c.Bytes.size() <= sizeof code.Constants[0].Bytes) {
+        std::memcpy(value, b, c.Bytes.size());
       } else {
         return false;
       }
@@ -147,7 +149,8 @@ RegRun PickRun(const RegInsn& r, RegStep& s) {
       // A reference to a plain variable, pushed for a call.
       if (r.Dst.From != RegPlace::Base::Frame || r.Dst.Number != static_cast<int32_t>(r.DepthOut) ||
           r.DepthOut != r.DepthIn + 1 || r.A.Through || a == TPSBaseType::Pointer ||
-          s.A.How == RegOperand::Way::None || r.A.From == RegPlace::Base::Const)
+          s.A.How == RegOperand::Way::Text || s.A.How == RegOperand::Way::None ||
+          r.A.From == RegPlace::Base::Const)
         return RegRun::Leave;
       return RegRun::Ref;
     default:
@@ -163,8 +166,10 @@ std::unique_ptr<RegisterCode> BuildRegisterCode(const TPSExec& exec, uint32_t pr
   auto code = std::make_unique<RegisterCode>();
   code->Params = form.Params;
   code->Frames = form.Frames;
-  code->Cells.resize(form.MaxDepth + 2);
-  code->CellTypes.resize(form.MaxDepth + 2);
+  code->Constants.resize(form.Constants.size());
+  code->Texts.resize(form.Constants.size());
+  code->Cells.resize(form.Params.size() + form.MaxDepth + 2);
+  code->CellTypes.resize(code->Cells.size());
   const auto& proc = static_cast<const TPSInternalProcRec&>(*exec.Procs()[procNo]);
   code->EntryAt.assign(proc.CodeLength() + 1, RegisterCode::kNoEntry);
   code->Steps.resize(form.Insns.size());
@@ -182,15 +187,18 @@ std::unique_ptr<RegisterCode> BuildRegisterCode(const TPSExec& exec, uint32_t pr
     {
       auto f = std::lower_bound(code->Frames.begin(), code->Frames.end(), r.Pos,
                                 [](const RegFrame& x, uint32_t p) { return x.Pos < p; });
-      if (f != code->Frames.end() && f->Pos == r.Pos) s.Frame = &f->Slots;
+      if (f != code->Frames.end() && f->Pos == r.Pos) s.Frame = &*f;
     }
     if (r.DepthOut > r.DepthIn) {
       const RegFrame* out = form.FrameAt(r.End);
       if (out == nullptr || out->Slots.size() < r.DepthOut) continue;
-      s.Pushes.assign(out->Slots.begin() + r.DepthIn, out->Slots.begin() + r.DepthOut);
+      s.PushAt = static_cast<uint32_t>(code->PushTypes.size());
+      s.PushCount = r.DepthOut - r.DepthIn;
+      code->PushTypes.insert(code->PushTypes.end(), out->Slots.begin() + r.DepthIn,
+                             out->Slots.begin() + r.DepthOut);
     }
-    if (!MakeOperand(exec, form, r.Dst, s.Dst) || !MakeOperand(exec, form, r.A, s.A) ||
-        !MakeOperand(exec, form, r.B, s.B))
+    if (!MakeOperand(exec, form, *code, r.Dst, s.Dst) ||
+        !MakeOperand(exec, form, *code, r.A, s.A) || !MakeOperand(exec, form, *code, r.B, s.B))
       continue;
     if (r.Op == RegOp::Init || r.Op == RegOp::Drop) s.Dst = {};
     s.Run = PickRun(r, s);
@@ -214,18 +222,26 @@ std::unique_ptr<RegisterCode> BuildRegisterCode(const TPSExec& exec, uint32_t pr
   return code;
 }
 
+bool KeptInCell(const TPSTypeRec* type) {
+  return !type->NeedsFinalize && type->NativeSize <= sizeof(RegisterCode::Cell);
+}
+
 // The run of the steps; a friend of the executor.
 //
-// Slots the steps push that need no release (numbers, Booleans, references) stay in the
-// code's cells instead of the value stack while the tier runs: frame offsets 1..real are on
-// the stack, real+1..depth in the cells. Before anything else could look at the stack (the
-// tier leaves, or a reference to a slot is made) they are pushed with their values, in order,
-// as the instructions would have left them. A slot goes to a cell only where the push's fast
-// path would have room for it and every cell before it, so pushing them later cannot fail.
+// The frame's slots of the kinds kept in cells (and the by-value parameters) are read and
+// written in the code's cells while the tier runs: they are copied in when it starts, and out
+// again, with the slots pushed since (frame offsets real+1..depth, which exist only in their
+// cells) pushed with their values, in order, before anything else could look at the frame:
+// when the tier leaves, or makes a reference to a slot. A slot is pushed to a cell only where
+// the push's fast path has room for it and every cell pushed before it, so pushing them later
+// cannot fail; a slot of another kind is pushed onto the stack, after the cells.
 struct RegisterTier {
   struct Run {
     TPSExec& e;
     RegisterCode& code;
+    // Cells by frame offset (negative for the parameters).
+    RegisterCode::Cell* cells;
+    const TPSTypeRec** types;
     uint32_t real;
     uint32_t depth;
     uint64_t cellBytes = 0;
@@ -237,11 +253,12 @@ struct RegisterTier {
 
   [[gnu::always_inline]] static void* Address(Run& r, const RegOperand& o) {
     switch (o.How) {
-      case RegOperand::Way::Frame:
-        if (o.Slot > 0 && static_cast<uint32_t>(o.Slot) > r.real) return r.code.Cells[o.Slot].Bytes;
-        return StackSlot(r.e, o.Slot).SlotData;
+      case RegOperand::Way::Cell:
+        return r.cells[o.Slot].Bytes;
       case RegOperand::Way::ThroughParam:
-        return static_cast<const TPSPointerValue*>(StackSlot(r.e, o.Slot).SlotData)->Address;
+        return LoadAs<void*>(r.cells[o.Slot].Bytes);
+      case RegOperand::Way::Frame:
+        return StackSlot(r.e, o.Slot).SlotData;
       default:
         return o.Address;
     }
@@ -249,16 +266,18 @@ struct RegisterTier {
 
   static uint32_t Depth(const TPSExec& e) { return e.stack_.Count() - e.frameBase_ - 1; }
 
-  static bool Cellable(const TPSTypeRec* t) {
-    return !t->NeedsFinalize || t->BaseType == TPSBaseType::Pointer;
-  }
-
-  // Pushes the cells onto the value stack with their values.
+  // Copies the cells of the slots on the stack into them, and pushes those after.
   static void Settle(Run& r) {
+    const int32_t params = static_cast<int32_t>(r.code.Params.size());
+    for (int32_t d = -params; d <= static_cast<int32_t>(r.real); ++d) {
+      const TPSTypeRec* t = r.types[d];
+      if (t != nullptr && d != 0)
+        std::memcpy(StackSlot(r.e, d).SlotData, r.cells[d].Bytes, t->NativeSize);
+    }
     for (uint32_t d = r.real + 1; d <= r.depth; ++d) {
-      const TPSTypeRec* t = r.code.CellTypes[d];
+      const TPSTypeRec* t = r.types[d];
       void* data = r.e.stack_.Push(t);
-      std::memcpy(data, r.code.Cells[d].Bytes, t->NativeSize);
+      std::memcpy(data, r.cells[d].Bytes, t->NativeSize);
     }
     r.real = r.depth;
     r.cellBytes = 0;
@@ -266,28 +285,56 @@ struct RegisterTier {
 
   static bool Push(Run& r, const TPSTypeRec* t) {
     const uint32_t d = r.depth + 1;
-    if (d < r.code.Cells.size() && Cellable(t) &&
-        r.e.stack_.FitsHere(r.cellBytes + t->SlotSize, d - r.real)) {
-      std::memset(r.code.Cells[d].Bytes, 0, sizeof r.code.Cells[d].Bytes);
-      r.code.CellTypes[d] = t;
+    if (KeptInCell(t) && r.e.stack_.FitsHere(r.cellBytes + t->SlotSize, d - r.real)) {
+      std::memset(r.cells[d].Bytes, 0, sizeof r.cells[d].Bytes);
+      r.types[d] = t;
       r.cellBytes += t->SlotSize;
       r.depth = d;
       return true;
     }
     Settle(r);
-    if (r.e.stack_.Push(t) == nullptr) return false;
+    void* data = r.e.stack_.Push(t);
+    if (data == nullptr) return false;
+    if (KeptInCell(t)) std::memset(r.cells[d].Bytes, 0, sizeof r.cells[d].Bytes);
+    r.types[d] = KeptInCell(t) ? t : nullptr;
     r.depth = r.real = d;
     return true;
   }
 
   static void Pop(Run& r) {
     if (r.depth > r.real) {
-      r.cellBytes -= r.code.CellTypes[r.depth]->SlotSize;
+      r.cellBytes -= r.types[r.depth]->SlotSize;
     } else {
       r.e.stack_.Pop();
       --r.real;
     }
+    r.types[r.depth] = nullptr;
     --r.depth;
+  }
+
+  // The cells of the frame at the entry step [s], filled from the stack.
+  static Run Start(TPSExec& e, RegisterCode& code, const RegStep& s) {
+    const int32_t params = static_cast<int32_t>(code.Params.size());
+    Run r{e, code, code.Cells.data() + params, code.CellTypes.data() + params, Depth(e), Depth(e)};
+    for (const RegParam& p : code.Params) {
+      const void* data = StackSlot(e, p.Offset).SlotData;
+      if (p.ByRef) {
+        StoreAs(r.cells[p.Offset].Bytes, static_cast<const TPSPointerValue*>(data)->Address);
+        r.types[p.Offset] = nullptr;
+      } else {
+        r.types[p.Offset] = KeptInCell(p.Type) ? p.Type : nullptr;
+        if (r.types[p.Offset]) std::memcpy(r.cells[p.Offset].Bytes, data, p.Type->NativeSize);
+      }
+    }
+    r.types[0] = nullptr;
+    for (uint32_t d = 1; d <= r.depth; ++d) {
+      const TPSTypeRec* t = s.Frame->Slots[d - 1];
+      r.types[d] = KeptInCell(t) ? t : nullptr;
+      if (r.types[d])
+        std::memcpy(r.cells[d].Bytes, StackSlot(e, static_cast<int32_t>(d)).SlotData,
+                    t->NativeSize);
+    }
+    return r;
   }
 
   // Whether the parameters are in the slots the form expects: by value, or a Pointer to a
@@ -330,7 +377,7 @@ struct RegisterTier {
   }
 
   static std::string_view TextOf(Run& r, const RegOperand& o) {
-    if (o.ConstText) return o.Text;
+    if (o.How == RegOperand::Way::Text) return r.code.Texts[o.Slot];
     return static_cast<const PSString*>(Address(r, o))->view();
   }
 
@@ -506,9 +553,10 @@ struct RegisterTier {
         // The slot referred to must be where the reference will find it later.
         Settle(r);
         auto* p = static_cast<TPSPointerValue*>(Address(r, s.Dst));
-        const TPSTypeRec* type =
-            s.A.How == RegOperand::Way::Frame ? StackSlot(r.e, s.A.Slot).SlotType : s.A.Type;
-        *p = TPSPointerValue{Address(r, s.A), type, 0};
+        const bool frame = s.A.How == RegOperand::Way::Frame || s.A.How == RegOperand::Way::Cell;
+        const TPSTypeRec* type = frame ? StackSlot(r.e, s.A.Slot).SlotType : s.A.Type;
+        void* target = frame ? StackSlot(r.e, s.A.Slot).SlotData : s.A.Address;
+        *p = TPSPointerValue{target, type, 0};
         return true;
       }
     }
@@ -519,7 +567,8 @@ struct RegisterTier {
   // is on the value stack as the frame map has it there.
   static void Go(TPSExec& e, RegisterCode& code, uint32_t at, bool lines) {
     const RegStep* steps = code.Steps.data();
-    Run r{e, code, Depth(e), Depth(e)};
+    const TPSTypeRec* const* pushTypes = code.PushTypes.data();
+    Run r = Start(e, code, steps[at]);
     uint32_t i = at;
     for (;;) {
       const RegStep& s = steps[i];
@@ -527,12 +576,12 @@ struct RegisterTier {
         const QuickProc& q = *e.curQuick_;
         e.quietLine_ = &q.Insns[q.IndexAt[s.Pos]];
       }
-      size_t pushed = 0;
-      while (pushed < s.Pushes.size() && Push(r, s.Pushes[pushed]))
+      uint32_t pushed = 0;
+      while (pushed < s.PushCount && Push(r, pushTypes[s.PushAt + pushed]))
         ++pushed;
       uint32_t next = i + 1;
-      if (pushed < s.Pushes.size() || !Work(r, s, next)) {
-        for (size_t u = 0; u < pushed; ++u)
+      if (pushed < s.PushCount || !Work(r, s, next)) {
+        for (uint32_t u = 0; u < pushed; ++u)
           Pop(r);
         Settle(r);
         e.pos_ = s.Pos;

@@ -26,18 +26,16 @@ class TPSTypeRec;
 
 // Where a step finds an operand at run time.
 struct RegOperand {
-  enum class Way : uint8_t { None, Frame, Fixed, ThroughParam };
+  // Cell: a frame slot or by-value parameter of a kind the tier keeps in a cell; Frame: one
+  // of another kind, on the value stack; ThroughParam: what a by-reference parameter refers
+  // to; Fixed: a global's value or a decoded constant; Text: a text constant.
+  enum class Way : uint8_t { None, Cell, Frame, ThroughParam, Fixed, Text };
   Way How = Way::None;
   TPSBaseType Kind = TPSBaseType::ReturnAddress;
-  const TPSTypeRec* Type = nullptr;
-  // Frame, ThroughParam: the frame offset.
+  // Cell, Frame, ThroughParam: the frame offset; Text: the index into RegisterCode::Texts.
   int32_t Slot = 0;
-  // Fixed: a global's value, or Value.
   void* Address = nullptr;
-  // A constant's value, decoded; a text constant's characters.
-  alignas(16) unsigned char Value[16] = {};
-  std::string Text;
-  bool ConstText = false;
+  const TPSTypeRec* Type = nullptr;
 };
 
 enum class RegRun : uint8_t {
@@ -80,21 +78,29 @@ struct RegStep {
   uint32_t Target = 0;
   uint32_t DepthIn = 0;
   uint32_t DepthOut = 0;
-  // The types of the slots DepthIn+1..DepthOut, pushed before the step's work; of the
-  // frame's slots 1..DepthIn where the step starts (the frame map there).
-  std::vector<const TPSTypeRec*> Pushes;
-  const std::vector<const TPSTypeRec*>* Frame = nullptr;
+  // The types of the slots DepthIn+1..DepthOut, pushed before the step's work
+  // (RegisterCode::PushTypes from PushAt); the frame map where the step starts.
+  uint32_t PushAt = 0;
+  uint32_t PushCount = 0;
+  const RegFrame* Frame = nullptr;
   RegOperand Dst, A, B;
 };
 
 struct RegisterCode {
-  std::vector<RegStep> Steps;
-  // The frame maps the steps point into.
-  std::vector<RegFrame> Frames;
-  // The values of the slots the tier keeps to itself, by frame offset (see RegisterTier).
   struct alignas(16) Cell {
     unsigned char Bytes[16];
   };
+  std::vector<RegStep> Steps;
+  std::vector<const TPSTypeRec*> PushTypes;
+  // The frame maps the steps point into.
+  std::vector<RegFrame> Frames;
+  // Decoded constants (by the form's constant number) and text constants.
+  std::vector<Cell> Constants;
+  std::vector<std::string> Texts;
+  // While the tier runs, the values of the frame's slots and by-value parameters of the
+  // kinds it keeps to itself (numbers, Booleans: no release, at most 16 bytes), and for a
+  // by-reference parameter the address it refers to; by frame offset + Params.size(). The
+  // types of the frame's slots, by the same index.
   std::vector<Cell> Cells;
   std::vector<const TPSTypeRec*> CellTypes;
   // By bytecode position: the step a run may enter at, or kNoEntry. Runs enter only at the
@@ -104,6 +110,9 @@ struct RegisterCode {
   std::vector<RegParam> Params;
   static constexpr uint32_t kNoEntry = 0xFFFFFFFF;
 };
+
+// Whether the tier keeps a value of [type] in a cell.
+bool KeptInCell(const TPSTypeRec* type);
 
 // The executable register code of procedure [procNo], or null where the translator refused
 // it or no step has a handler.
