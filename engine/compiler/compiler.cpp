@@ -56,21 +56,26 @@ size_t TPSNameIndex::FirstSlot(uint32_t hash) const {
 void TPSNameIndex::Rebuild(size_t slots) {
   std::vector<TSlot> old = std::move(fSlots);
   fSlots = std::vector<TSlot>(slots);
-  for (TSlot& s : old)
-    if (s.Used) {
+  for (const TSlot& s : old)
+    if (s.More != kUnused) {
       size_t at = FirstSlot(s.Hash);
-      while (fSlots[at].Used)
+      while (fSlots[at].More != kUnused)
         at = (at + 1) & (fSlots.size() - 1);
-      fSlots[at] = std::move(s);
+      fSlots[at] = s;
     }
 }
 
 void TPSNameIndex::Add(uint32_t hash, uint32_t index) {
   if (fSlots.empty()) fSlots = std::vector<TSlot>(kFirstIndexSlots);
   size_t at = FirstSlot(hash);
-  for (; fSlots[at].Used; at = (at + 1) & (fSlots.size() - 1))
+  for (; fSlots[at].More != kUnused; at = (at + 1) & (fSlots.size() - 1))
     if (fSlots[at].Hash == hash) {
-      fSlots[at].List.Add(index);
+      TSlot& s = fSlots[at];
+      if (s.More == 0) {
+        fMore.push_back({s.First});
+        s.More = static_cast<uint32_t>(fMore.size());
+      }
+      fMore[s.More - 1].push_back(index);
       return;
     }
   if (2 * (fUsed + 1) > fSlots.size()) {
@@ -78,20 +83,24 @@ void TPSNameIndex::Add(uint32_t hash, uint32_t index) {
     Add(hash, index);
     return;
   }
-  fSlots[at] = TSlot{true, hash, TPSIndexList(index)};
+  fSlots[at] = TSlot{hash, index, 0};
   ++fUsed;
 }
 
-const TPSIndexList* TPSNameIndex::Find(uint32_t hash) const {
-  if (fSlots.empty()) return nullptr;
-  for (size_t at = FirstSlot(hash); fSlots[at].Used; at = (at + 1) & (fSlots.size() - 1))
-    if (fSlots[at].Hash == hash) return &fSlots[at].List;
-  return nullptr;
+std::span<const uint32_t> TPSNameIndex::Find(uint32_t hash) const {
+  if (fSlots.empty()) return {};
+  for (size_t at = FirstSlot(hash); fSlots[at].More != kUnused; at = (at + 1) & (fSlots.size() - 1))
+    if (fSlots[at].Hash == hash) {
+      const TSlot& s = fSlots[at];
+      if (s.More == 0) return {&s.First, 1};
+      return fMore[s.More - 1];
+    }
+  return {};
 }
 
 void TPSNameIndex::Clear() {
-  for (TSlot& s : fSlots)
-    s = TSlot{};
+  std::fill(fSlots.begin(), fSlots.end(), TSlot{});
+  fMore.clear();
   fUsed = 0;
 }
 
@@ -194,8 +203,8 @@ bool TPSPascalCompiler::GetDebugOutput(std::string& out) const {
 
 TPSConstant* TPSPascalCompiler::FindConstant(std::string_view name) const {
   std::string upper = executor::FastUppercase(name);
-  if (const auto* list = fConstIndex.Find(MakeHash(upper)))
-    for (auto it = list->rbegin(); it != list->rend(); ++it)
+  if (const std::span<const uint32_t> list = fConstIndex.Find(MakeHash(upper)); !list.empty())
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
       if (fConsts[*it].ConstName.Name == upper) return &fConsts[*it];
   return nullptr;
 }

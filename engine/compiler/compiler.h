@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -171,44 +172,30 @@ class TPSStableList {
   size_t fCount = 0;
 };
 
-// The entries of one hash, oldest first. Nearly every hash has one entry, kept in place.
-class TPSIndexList {
- public:
-  TPSIndexList() = default;
-  explicit TPSIndexList(uint32_t first) : fFirst(first) {}
-  void Add(uint32_t index) {
-    if (fMore.empty()) fMore.push_back(fFirst);
-    fMore.push_back(index);
-  }
-  const uint32_t* begin() const { return fMore.empty() ? &fFirst : fMore.data(); }
-  const uint32_t* end() const { return fMore.empty() ? &fFirst + 1 : fMore.data() + fMore.size(); }
-  std::reverse_iterator<const uint32_t*> rbegin() const { return std::reverse_iterator(end()); }
-  std::reverse_iterator<const uint32_t*> rend() const { return std::reverse_iterator(begin()); }
-
- private:
-  uint32_t fFirst = 0;
-  std::vector<uint32_t> fMore;  // all entries, once there are two
-};
-
 // Ordered entries with a hash index; lookups find the oldest or the newest of a name. The
-// index is one table, open addressing on the hash: no allocation per name. A list found stays
-// valid until the next Add.
+// index is one table of small slots, open addressing on the hash: nearly every hash has one
+// entry, kept in its slot; a hash with more keeps them all in a list of its own. The entries
+// found stay valid until the next Add.
 class TPSNameIndex {
  public:
   void Add(uint32_t hash, uint32_t index);
-  const TPSIndexList* Find(uint32_t hash) const;
+  // The entries of [hash], oldest first; empty if none.
+  std::span<const uint32_t> Find(uint32_t hash) const;
   void Clear();
 
  private:
+  static constexpr uint32_t kUnused = UINT32_MAX;
   struct TSlot {
-    bool Used = false;
     uint32_t Hash = 0;
-    TPSIndexList List;
+    uint32_t First = 0;
+    uint32_t More =
+        kUnused;  // kUnused: a free slot; 0: First alone; n: the entries in fMore[n - 1]
   };
   size_t FirstSlot(uint32_t hash) const;
   void Rebuild(size_t slots);
 
   std::vector<TSlot> fSlots;  // a power of two in size, at most half used
+  std::vector<std::vector<uint32_t>> fMore;
   size_t fUsed = 0;
 };
 
@@ -366,6 +353,10 @@ class TPSPascalCompiler {
   TPSType* ReadProceduralType(std::string_view name);
   TPSType* ReadSetType(std::string_view name);
   TPSType* ReadEnumType(std::string_view name);
+  // Declares the next value of [et] at [where]; false, declaring nothing, if a type has its name.
+  bool AddEnumValue(TPSEnumType& et, std::string_view written, uint32_t value,
+                    const TPSSourcePos& where);
+  TPSType* DeclarePlainEnum(std::string_view name, std::string_view typeText);
   TPSType* ReadArrayType(std::string_view name);
   TPSType* ReadRecordType(std::string_view name);
   TPSType* ReadInterfaceType(std::string_view name);

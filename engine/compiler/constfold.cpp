@@ -278,8 +278,8 @@ bool TPSPascalCompiler::ConstFactor(TPSConstValue& out) {
     case tkIdentifier: {
       const std::string& upper = fP->TokenText();
       TPSConstant* c = nullptr;
-      if (const auto* list = fConstIndex.Find(MakeHash(upper)))
-        for (auto it = list->rbegin(); it != list->rend() && !c; ++it)
+      if (const std::span<const uint32_t> list = fConstIndex.Find(MakeHash(upper)); !list.empty())
+        for (auto it = list.rbegin(); it != list.rend() && !c; ++it)
           if (fConsts[*it].ConstName.Name == upper) c = &fConsts[*it];
       if (!c) return Fail(ecUnknownIdentifier, fP->RawToken());
       out = c->Value;

@@ -22,12 +22,10 @@ bool TPSPascalCompiler::IsGlobalNameTaken(uint32_t hash, std::string_view upper)
   if (FindTypeOldest(hash, upper) || FindInternalProc(hash, upper) >= 0 ||
       FindRegProcName(hash, upper))
     return true;
-  if (const auto* list = fVarIndex.Find(hash))
-    for (uint32_t i : *list)
-      if (fVars[i]->VarName.Name == upper) return true;
-  if (const auto* list = fConstIndex.Find(hash))
-    for (uint32_t i : *list)
-      if (fConsts[i].ConstName.Name == upper) return true;
+  for (uint32_t i : fVarIndex.Find(hash))
+    if (fVars[i]->VarName.Name == upper) return true;
+  for (uint32_t i : fConstIndex.Find(hash))
+    if (fConsts[i].ConstName.Name == upper) return true;
   return false;
 }
 
@@ -236,16 +234,16 @@ bool TPSPascalCompiler::ReadProcedureHeader(TPSName& name, TPSParametersDecl& de
 }
 
 int32_t TPSPascalCompiler::FindInternalProc(uint32_t hash, std::string_view upper) const {
-  if (const auto* list = fInternalProcIndex.Find(hash))
-    for (auto it = list->rbegin(); it != list->rend(); ++it)
+  if (const std::span<const uint32_t> list = fInternalProcIndex.Find(hash); !list.empty())
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
       if (static_cast<TPSInternalProcedure&>(*fProcs[*it]).ProcName.Name == upper)
         return static_cast<int32_t>(*it);
   return -1;
 }
 
 TPSRegProc* TPSPascalCompiler::FindRegProcName(uint32_t hash, std::string_view upper) const {
-  if (const auto* list = fRegProcIndex.Find(hash))
-    for (auto it = list->rbegin(); it != list->rend(); ++it)
+  if (const std::span<const uint32_t> list = fRegProcIndex.Find(hash); !list.empty())
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
       if (fRegProcs[*it]->ProcName.Name == upper) return fRegProcs[*it].get();
   return nullptr;
 }

@@ -547,22 +547,21 @@ VP TPSPascalCompiler::ResolveIdentifier(bool forAssignment) {
   } else if (upper == "RESULT") {
     return Fail(ecUnknownIdentifier, fP->RawToken()), nullptr;
   }
-  if (const auto* list = fVarIndex.Find(h))
-    for (uint32_t i : *list)
-      if (fVars[i]->VarName.Name == upper) {
-        TPSVar& var = *fVars[i];
-        var.Used = true;
-        if (Resolve(var.Type)->BaseType == TPSBaseType::NotificationVariant) {
-          VP v = NewValue(TPSValueKind::Accessor, fVariantType, at);
-          v->Accessor = TPSAccessorKind::Notification;
-          v->Name = var.VarName.OrgName;
-          Next();
-          return v;
-        }
-        VP v = MakeVarRef(i, var.Type, 0, i);
+  for (uint32_t i : fVarIndex.Find(h))
+    if (fVars[i]->VarName.Name == upper) {
+      TPSVar& var = *fVars[i];
+      var.Used = true;
+      if (Resolve(var.Type)->BaseType == TPSBaseType::NotificationVariant) {
+        VP v = NewValue(TPSValueKind::Accessor, fVariantType, at);
+        v->Accessor = TPSAccessorKind::Notification;
+        v->Name = var.VarName.OrgName;
         Next();
         return v;
       }
+      VP v = MakeVarRef(i, var.Type, 0, i);
+      Next();
+      return v;
+    }
   if (TPSType* t = FindTypeOldest(h, upper)) {
     Next();
     return ReadTypeUse(t);
@@ -578,14 +577,13 @@ VP TPSPascalCompiler::ResolveIdentifier(bool forAssignment) {
     if (upper == "LOW" || upper == "HIGH") return ReadBoundsCall(rp, upper == "HIGH");
     return ReadCallArgs(MakeProcCall(UseProc(rp), rp->Decl));
   }
-  if (const auto* list = fConstIndex.Find(h))
-    for (uint32_t i : *list)
-      if (fConsts[i].ConstName.Name == upper) {
-        VP v = MakeConstValue(fConsts[i].Value);
-        v->Where = at;
-        Next();
-        return v;
-      }
+  for (uint32_t i : fConstIndex.Find(h))
+    if (fConsts[i].ConstName.Name == upper) {
+      VP v = MakeConstValue(fConsts[i].Value);
+      v->Where = at;
+      Next();
+      return v;
+    }
   return Fail(ecUnknownIdentifier, fP->RawToken()), nullptr;
 }
 

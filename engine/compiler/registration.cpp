@@ -1,5 +1,6 @@
 // Host registration: declaration strings in the full and the basic grammar, host types,
 // constants, variables, procedure slots, classes and interfaces.
+#include <array>
 #include <string>
 
 #include "engine/compiler/codegen.h"
@@ -352,8 +353,90 @@ TPSType* TPSPascalCompiler::DeclareType(std::string_view name, TPSBaseType baseT
   return AddType(std::move(t), name);
 }
 
+namespace {
+
+bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsNamePart(char c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9');
+}
+
+// The values of an enumeration written plainly on one line: "(Name, Name, ...)" with blanks
+// and an optional ';' at the end, no value a keyword, at most kMaxValues values.
+struct TPlainEnum {
+  static constexpr size_t kMaxValues = 256;
+  struct TValue {
+    uint32_t Start;
+    uint32_t Length;
+  };
+  std::array<TValue, kMaxValues> Values;
+  size_t Count = 0;
+};
+
+// Splits [text] into [e]; false for any other text, which the type reader then reads.
+bool ScanPlainEnum(std::string_view text, TPlainEnum& e) {
+  size_t at = 0;
+  auto skipBlanks = [&] {
+    while (at < text.size() && text[at] == ' ')
+      ++at;
+  };
+  skipBlanks();
+  if (at == text.size() || text[at] != '(') return false;
+  ++at;
+  for (;;) {
+    skipBlanks();
+    const size_t start = at;
+    if (at == text.size() || !IsNameStart(text[at]) || e.Count == e.Values.size()) return false;
+    while (at < text.size() && IsNamePart(text[at]))
+      ++at;
+    const size_t length = at - start;
+    char upper[16];  // longer than any keyword
+    if (length < sizeof upper) {
+      for (size_t i = 0; i < length; ++i) {
+        const char c = text[start + i];
+        upper[i] = c >= 'a' ? static_cast<char>(c - ('a' - 'A')) : c;
+      }
+      if (KeywordKind({upper, length}) != tkIdentifier) return false;
+    }
+    e.Values[e.Count++] = {static_cast<uint32_t>(start), static_cast<uint32_t>(length)};
+    skipBlanks();
+    if (at == text.size()) return false;
+    if (text[at++] == ')') break;
+    if (text[at - 1] != ',') return false;
+  }
+  skipBlanks();
+  if (at < text.size() && text[at] == ';') ++at;
+  skipBlanks();
+  return at == text.size();
+}
+
+}  // namespace
+
+// Most registered types are plain enumerations: they are read here without the lexer, to the
+// same type, values and places as the type reader gives them.
+TPSType* TPSPascalCompiler::DeclarePlainEnum(std::string_view name, std::string_view typeText) {
+  TPlainEnum e;
+  if (!ScanPlainEnum(typeText, e)) return nullptr;
+  TPSPascalParser* savedParser = fP;
+  fP = &fDeclParser;  // the type's place is set below
+  auto* et = static_cast<TPSEnumType*>(AddType(std::make_unique<TPSEnumType>(0), name));
+  fP = savedParser;
+  for (uint32_t i = 0; i < e.Count; ++i) {
+    const TPlainEnum::TValue v = e.Values[i];
+    const TPSSourcePos where{v.Start, 1, v.Start + 1};
+    if (i == 0) et->Where = where;
+    if (!AddEnumValue(*et, typeText.substr(v.Start, v.Length), i, where))
+      Raise("Unable to register type %s", name);
+  }
+  et->HighValue = static_cast<uint32_t>(e.Count - 1);
+  et->ExportName = true;
+  return et;
+}
+
 TPSType* TPSPascalCompiler::DeclareTypeText(std::string_view name, std::string_view typeText) {
   CheckRegistrationAllowed();
+  if (TPSType* t = DeclarePlainEnum(name, typeText)) return t;
   TPSPascalParser* savedParser = fP;
   bool savedSilent = fSilent;
   fP = &fDeclParser;
@@ -433,9 +516,8 @@ TPSVar* TPSPascalCompiler::DeclareVariable(std::string_view name, TPSType* type)
   if (!type) Raise("Invalid type for variable %s", name);
   auto v = std::make_unique<TPSVar>();
   v->VarName.Set(name);
-  if (const auto* list = fVarIndex.Find(v->VarName.Hash))
-    for (uint32_t i : *list)
-      if (fVars[i]->VarName.Name == v->VarName.Name) Raise("Duplicate identifier '%s'", name);
+  for (uint32_t i : fVarIndex.Find(v->VarName.Hash))
+    if (fVars[i]->VarName.Name == v->VarName.Name) Raise("Duplicate identifier '%s'", name);
   v->Type = type;
   v->ExportName = v->VarName.Name;
   v->Group = RegistrationGroup;
@@ -461,8 +543,9 @@ uint32_t TPSPascalCompiler::DeclareProcedureSlot() {
 }
 
 TPSCompileTimeClass* TPSPascalCompiler::LookupClass(std::string_view name) {
-  if (const auto* list = fClassIndex.Find(executor::MakeUpperHash(name)))
-    for (auto it = list->rbegin(); it != list->rend(); ++it)
+  if (const std::span<const uint32_t> list = fClassIndex.Find(executor::MakeUpperHash(name));
+      !list.empty())
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
       if (executor::IsUppercaseOf(fClasses[*it].ClassName.Name, name)) return &fClasses[*it];
   return nullptr;
 }
@@ -513,8 +596,9 @@ TPSInterface* TPSPascalCompiler::DeclareInterface(TPSInterface* parent,
 
 TPSType* TPSPascalCompiler::LookupType(std::string_view name) {
   // FindTypeNewest for a name in any case, without upper-casing a copy.
-  if (const auto* list = fTypeIndex.Find(executor::MakeUpperHash(name)))
-    for (auto it = list->rbegin(); it != list->rend(); ++it)
+  if (const std::span<const uint32_t> list = fTypeIndex.Find(executor::MakeUpperHash(name));
+      !list.empty())
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
       if (*it < fVisibleTypes && executor::IsUppercaseOf(fTypes[*it]->Name.Name, name))
         return Resolve(fTypes[*it].get());
   return nullptr;

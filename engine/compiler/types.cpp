@@ -21,8 +21,11 @@ constexpr uint32_t kByteSetBits = 256;
 }  // namespace
 
 void TPSName::Set(std::string_view written) {
-  OrgName.assign(written);
-  Name.assign(written);
+  // Appending to a cleared string copies without the checks for overlap assign makes.
+  OrgName.clear();
+  OrgName.append(written);
+  Name.clear();
+  Name.append(written);
   // Upper-cases in place and hashes as MakeHash does, in one pass.
   uint32_t h = 0;
   for (char& c : Name) {
@@ -233,15 +236,14 @@ TPSType* TPSPascalCompiler::AddType(std::unique_ptr<TPSType> t, std::string_view
 }
 
 TPSType* TPSPascalCompiler::FindTypeOldest(uint32_t hash, std::string_view upper) const {
-  if (const auto* list = fTypeIndex.Find(hash))
-    for (uint32_t i : *list)
-      if (i < fVisibleTypes && fTypes[i]->Name.Name == upper) return fTypes[i].get();
+  for (uint32_t i : fTypeIndex.Find(hash))
+    if (i < fVisibleTypes && fTypes[i]->Name.Name == upper) return fTypes[i].get();
   return nullptr;
 }
 
 TPSType* TPSPascalCompiler::FindTypeNewest(uint32_t hash, std::string_view upper) const {
-  if (const auto* list = fTypeIndex.Find(hash))
-    for (auto it = list->rbegin(); it != list->rend(); ++it)
+  if (const std::span<const uint32_t> list = fTypeIndex.Find(hash); !list.empty())
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
       if (*it < fVisibleTypes && fTypes[*it]->Name.Name == upper) return fTypes[*it].get();
   return nullptr;
 }
@@ -413,16 +415,8 @@ TPSType* TPSPascalCompiler::ReadEnumType(std::string_view name) {
   uint32_t count = 0;
   for (;;) {
     if (Tok() != tkIdentifier) return Fail(ecIdentifierExpected), nullptr;
-    const std::string& upper = fP->TokenText();
-    uint32_t h = MakeHash(upper);
-    if (FindTypeOldest(h, upper)) return Fail(ecDuplicateIdentifier, fP->RawToken()), nullptr;
-    TPSConstant c;
-    c.ConstName.Set(fP->RawToken());
-    c.Value.Type = et;
-    c.Value.I = count++;
-    c.Where = CurrentPos();
-    fConstIndex.Add(c.ConstName.Hash, static_cast<uint32_t>(fConsts.size()));
-    fConsts.Add(std::move(c));
+    if (!AddEnumValue(*et, fP->RawToken(), count++, CurrentPos()))
+      return Fail(ecDuplicateIdentifier, fP->RawToken()), nullptr;
     Next();
     if (Tok() == tkCloseRound) break;
     if (!Expect(tkComma, ecCloseRoundExpected)) return nullptr;
@@ -430,6 +424,20 @@ TPSType* TPSPascalCompiler::ReadEnumType(std::string_view name) {
   Next();
   et->HighValue = count - 1;
   return et;
+}
+
+bool TPSPascalCompiler::AddEnumValue(TPSEnumType& et, std::string_view written, uint32_t value,
+                                     const TPSSourcePos& where) {
+  TPSName name;
+  name.Set(written);
+  if (FindTypeOldest(name.Hash, name.Name)) return false;
+  fConstIndex.Add(name.Hash, static_cast<uint32_t>(fConsts.size()));
+  TPSConstant& c = fConsts.Add();
+  c.ConstName = std::move(name);
+  c.Value.Type = &et;
+  c.Value.I = value;
+  c.Where = where;
+  return true;
 }
 
 bool TPSPascalCompiler::ReadArrayBound(int64_t& value) {

@@ -168,6 +168,56 @@ TEST(Registration, AFaultyDeclarationReadLaterFailsWhereItIsNamed) {
             std::vector<std::string>{"Error 1:7 Unable to register function Untyped"});
 }
 
+// Enumerations written by hosts: every value is a constant of the type, found by name, with
+// the place of its name in the text; a faulty text raises and leaves the values before the
+// fault declared.
+TEST(Registration, EnumerationTextsDeclareTheirValues) {
+  struct Case {
+    const char* Text;
+    std::string Raised;                  // empty: the text declares the type
+    std::vector<std::string> Described;  // name=value@pos:row:col, the newest of each name
+    std::string TypeWhere;
+  };
+  const Case cases[] = {
+      {"(alpha, Beta,gamma)", "", {"alpha=0@1:1:2", "Beta=1@8:1:9", "gamma=2@13:1:14"}, "1:1:2"},
+      {"  ( a1 ,  b_2 ) ;", "", {"a1=0@4:1:5", "b_2=1@10:1:11"}, "4:1:5"},
+      {"(x, x)", "", {"x=1@4:1:5"}, "1:1:2"},
+      {"(x, (* was y *) z)", "", {"x=0@1:1:2", "z=1@16:1:17"}, "1:1:2"},
+      {"(x,\n  y)", "", {"x=0@1:1:2", "y=1@6:2:3"}, "1:1:2"},
+      {"(x)", "", {"x=0@1:1:2"}, "1:1:2"},
+      {"(x, begin)", "Unable to register type T", {"x=0@1:1:2"}, ""},
+      {"(x, Integer)", "Unable to register type T", {"x=0@1:1:2"}, ""},
+      {"(x, y", "Unable to register type T", {"x=0@1:1:2", "y=1@4:1:5"}, ""},
+      {"(x,)", "Unable to register type T", {"x=0@1:1:2"}, ""},
+      {"(x y)", "Unable to register type T", {"x=0@1:1:2"}, ""},
+      {"(x) z", "Unable to register type T", {"x=0@1:1:2"}, ""},
+      {"(x, 2y)", "Unable to register type T", {"x=0@1:1:2"}, ""},
+      {"()", "Unable to register type T", {}, ""},
+  };
+  for (const Case& k : cases) {
+    std::string raised;
+    std::vector<std::string> described;
+    std::string typeWhere;
+    CompileWithHost([&](TPSPascalCompiler& c) {
+      try {
+        const TPSType* t = c.DeclareTypeText("T", k.Text);
+        typeWhere = std::to_string(t->Where.Pos) + ":" + std::to_string(t->Where.Row) + ":" +
+                    std::to_string(t->Where.Col);
+      } catch (const EPSCompilerRegistration& e) {
+        raised = e.what();
+      }
+      for (const char* name : {"alpha", "Beta", "gamma", "a1", "b_2", "x", "y", "z"})
+        if (const TPSConstant* v = c.FindConstant(name))
+          described.push_back(v->ConstName.OrgName + "=" + std::to_string(v->Value.I) + "@" +
+                              std::to_string(v->Where.Pos) + ":" + std::to_string(v->Where.Row) +
+                              ":" + std::to_string(v->Where.Col));
+    });
+    EXPECT_EQ(raised, k.Raised) << k.Text;
+    EXPECT_EQ(described, k.Described) << k.Text;
+    EXPECT_EQ(typeWhere, k.TypeWhere) << k.Text;
+  }
+}
+
 TEST(Registration, AnExceptionLeavingTheUsesHookBecomesAnError) {
   CompileResult r = CompileWithHost([](TPSPascalCompiler& c) { c.DeclareFunction("nonsense"); });
   EXPECT_FALSE(r.Ok);
