@@ -33,7 +33,8 @@ char* TPSStack::Allocate(size_t bytes) {
   } else {
     if (!chunks_.empty()) chunks_.resize(current_ + 1);
     const size_t capacity = std::max(bytes, kMinChunkBytes);
-    chunks_.push_back({std::make_unique<char[]>(capacity), capacity});
+    // Not cleared: every push clears its value, and a short run touches a few pages of it.
+    chunks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), capacity});
     current_ = chunks_.size() - 1;
   }
   EnterChunk();
