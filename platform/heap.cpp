@@ -41,6 +41,9 @@ constexpr int kHeapBlocks = 3;
 // The large page size of x86-64 and most 64-bit ARM systems; on others the advice only
 // covers a range that is a little smaller than it could be.
 constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+// The start of the heap, all that a short script touches, keeps small pages: the first touch
+// of a large page clears the whole of it.
+constexpr size_t kSmallPagedStart = size_t{2} << 20;
 
 // Without large pages the advice fails and the range simply keeps small ones.
 void AdviseLargePages(void* block, size_t size) {
@@ -60,7 +63,9 @@ void PrepareHeapForShortRun() {
   void* blocks[kHeapBlocks] = {};
   for (void*& block : blocks) {
     block = std::malloc(kHeapBlock);
-    if (block != nullptr) AdviseLargePages(block, kHeapBlock);
+    if (block == nullptr) continue;
+    const size_t small = &block == &blocks[0] ? kSmallPagedStart : 0;
+    AdviseLargePages(static_cast<char*>(block) + small, kHeapBlock - small);
   }
   for (void* block : blocks)
     std::free(block);
