@@ -15,6 +15,25 @@ using executor::MakeHash;
 
 namespace {
 
+// The bytes of names as the lexer reads them: letters, '_' and, past the first, digits.
+constexpr std::array<bool, 256> MakeNameBytes() {
+  std::array<bool, 256> t{};
+  for (int c = 'A'; c <= 'Z'; ++c)
+    t[c] = t[c + ('a' - 'A')] = true;
+  for (int c = '0'; c <= '9'; ++c)
+    t[c] = true;
+  t['_'] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kNameBytes = MakeNameBytes();
+
+bool IsNameByte(char c) {
+  return kNameBytes[static_cast<unsigned char>(c)];
+}
+bool IsNameStart(char c) {
+  return IsNameByte(c) && !(c >= '0' && c <= '9');
+}
+
 std::string WithParam(std::string_view pattern, std::string_view param) {
   std::string s(pattern);
   size_t at = s.find("%s");
@@ -229,10 +248,6 @@ TPSRegProc* TPSPascalCompiler::DeclareBasicFunction(std::string_view declaration
 
 namespace {
 
-bool IsNameByte(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // The word of name bytes at [at] of [text], [at] moved past it.
 std::string_view ReadWord(std::string_view text, size_t& at) {
   const size_t start = at;
@@ -355,13 +370,6 @@ TPSType* TPSPascalCompiler::DeclareType(std::string_view name, TPSBaseType baseT
 
 namespace {
 
-bool IsNameStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsNamePart(char c) {
-  return IsNameStart(c) || (c >= '0' && c <= '9');
-}
-
 // The values of an enumeration written plainly on one line: "(Name, Name, ...)" with blanks
 // and an optional ';' at the end, no value a keyword, at most kMaxValues values.
 struct TPlainEnum {
@@ -388,7 +396,7 @@ bool ScanPlainEnum(std::string_view text, TPlainEnum& e) {
     skipBlanks();
     const size_t start = at;
     if (at == text.size() || !IsNameStart(text[at]) || e.Count == e.Values.size()) return false;
-    while (at < text.size() && IsNamePart(text[at]))
+    while (at < text.size() && IsNameByte(text[at]))
       ++at;
     const size_t length = at - start;
     char upper[16];  // longer than any keyword
