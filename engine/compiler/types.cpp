@@ -678,15 +678,11 @@ void TPSCompileTimeClass::DeclareMembers() {
     }
   } restore{fOwner, fOwner.fVisibleTypes, fOwner.RegistrationGroup, fDeclaring};
   fDeclaring = true;
-  while (!fDeferred.empty()) {
-    std::vector<TDeferred> deferred = std::move(fDeferred);
-    fDeferred.clear();
-    for (TDeferred& d : deferred) {
-      fOwner.fVisibleTypes = d.VisibleTypes;
-      fOwner.RegistrationGroup = d.Group;
-      d.Declare(*this);
-    }
-  }
+  fDeferred.RunAll([this](TDeferred& d) {
+    fOwner.fVisibleTypes = d.VisibleTypes;
+    fOwner.RegistrationGroup = d.Group;
+    d.Declare(*this);
+  });
 }
 
 bool TPSCompileTimeClass::InheritsFrom(const TPSCompileTimeClass* other) const {

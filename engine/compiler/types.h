@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/executor/basetypes.h"
+#include "engine/executor/keptqueue.h"
 
 namespace tarvo::compiler {
 
@@ -246,7 +247,7 @@ class TPSCompileTimeClass {
   std::vector<std::unique_ptr<TPSDelphiClassItem>> fMembers;
   TPSDelphiClassItem* fDefaultProperty = nullptr;
   std::vector<std::string> fStrayDocs;
-  std::vector<TDeferred> fDeferred;
+  executor::TPSKeptQueue<TDeferred> fDeferred;
   bool fDeclaring = false;  // running the kept declarations
 };
 

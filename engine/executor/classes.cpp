@@ -31,12 +31,7 @@ void TPSRuntimeClass::RegisterDeferred() const {
   } done{registering_};
   registering_ = true;
   auto* self = const_cast<TPSRuntimeClass*>(this);
-  while (!deferred_.empty()) {
-    std::vector<TPSMemberRegistration> batch = std::move(deferred_);
-    deferred_.clear();
-    for (TPSMemberRegistration& add : batch)
-      add(*self);
-  }
+  deferred_.RunAll([self](TPSMemberRegistration& add) { add(*self); });
 }
 
 TPSRuntimeMember& TPSRuntimeClass::Add(std::string_view name, TPSMemberKind kind) {

@@ -19,6 +19,7 @@
 
 #include "engine/executor/accessors.h"
 #include "engine/executor/errors.h"
+#include "engine/executor/keptqueue.h"
 #include "engine/executor/objecthandles.h"
 #include "engine/executor/valuelayout.h"
 
@@ -188,7 +189,7 @@ class TPSRuntimeClass {
   // Members never move once registered: bound procedures keep pointers to them. Registered
   // on the first look, which may come through a const class.
   mutable std::vector<std::unique_ptr<TPSRuntimeMember>> members_;
-  mutable std::vector<TPSMemberRegistration> deferred_;
+  mutable TPSKeptQueue<TPSMemberRegistration> deferred_;
   mutable bool registering_ = false;
 };
 
