@@ -477,6 +477,9 @@ class TPSExec {
   std::vector<std::unique_ptr<RegisterCode>> registerCode_;
   std::vector<bool> registerTried_;
   uint64_t registerRuns_ = 0;
+  // The loop head the decoded form last asked about, and whether the register tier takes it.
+  const QuickInsn* lastHead_ = nullptr;
+  bool lastHeadTaken_ = false;
   // How many times the decoded procedures were forgotten (see QuickProc::Generation).
   uint32_t quickGeneration_ = 0;
   const uint8_t* code_ = nullptr;

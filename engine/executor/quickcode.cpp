@@ -807,6 +807,15 @@ struct QuickOps {
     e.pos_ = in.Next + in.Word;
     return GoTarget(e, in);
   }
+  // Whether the register tier takes the loop at [head]; the last head asked is remembered, so
+  // a loop it does not take pays one comparison a round.
+  static bool TierTakes(TPSExec& e, const QuickInsn& head) {
+    if (e.lastHead_ != &head) {
+      e.lastHead_ = &head;
+      e.lastHeadTaken_ = e.HasRegisterEntry(head.Pos);
+    }
+    return e.lastHeadTaken_;
+  }
   // Goto back to a loop head (the end of every for and while loop), which is a checkpoint:
   // while lines are quiet the loop runs straight on as long as the budget of hand-ons lasts
   // (handOns_), the line the head starts noted as the run loop notes it.
@@ -818,7 +827,7 @@ struct QuickOps {
       // A loop the register tier runs goes to the run loop at its head, where the tier takes
       // it over.
       if (e.threadNotices_ == QuickInsn::kCheckpointNotice && e.handOns_ != 0 &&
-          (!e.UseRegisterForm || !e.HasRegisterEntry(head.Pos))) {
+          (!e.UseRegisterForm || !TierTakes(e, head))) {
         --e.handOns_;
         if (head.LineStart) e.quietLine_ = &head;
         return head.Run(e, head);
@@ -3098,6 +3107,7 @@ void TPSExec::ForgetDecodedCode() {
   curQuick_ = nullptr;
   registerCode_.clear();
   registerTried_.clear();
+  lastHead_ = nullptr;
 }
 
 }  // namespace tarvo::executor

@@ -158,6 +158,23 @@ RegRun PickRun(const RegInsn& r, RegStep& s) {
   }
 }
 
+// Whether the decoded form runs the work of [s] by the general rules: Int64 and the integer
+// widths other than Integer, conversions between them, comparisons of reals and of texts.
+bool ByGeneralRules(const RegStep& s) {
+  switch (s.Run) {
+    case RegRun::ArithS64:
+    case RegRun::CompareS64:
+    case RegRun::CompareReal:
+    case RegRun::CompareText:
+    case RegRun::IntMove:
+      return true;
+    case RegRun::ArithSmall:
+      return s.Work != TPSBaseType::S32 || s.B.Kind != TPSBaseType::S32;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<RegisterCode> BuildRegisterCode(const TPSExec& exec, uint32_t procNo) {
@@ -206,16 +223,20 @@ std::unique_ptr<RegisterCode> BuildRegisterCode(const TPSExec& exec, uint32_t pr
         s.Run != RegRun::Init)
       any = true;
   }
-  // Loops: a jump or branch back to a head whose steps up to it all have handlers.
+  // Loops: a jump or branch back to a head whose steps up to it all have handlers, one of
+  // them at least for work the decoded form leaves to the general rules (its own inline
+  // paths, for Integers, Doubles and Extendeds, run the rest at least as fast).
   for (size_t j = 0; j < code->Steps.size(); ++j) {
     const RegStep& s = code->Steps[j];
     const bool jumps = s.Run == RegRun::Jump || s.Run == RegRun::Test || s.Branch;
     if (!jumps || s.Target > j) continue;
-    bool whole = true;
-    for (size_t k = s.Target; k <= j && whole; ++k)
+    bool whole = true, general = false;
+    for (size_t k = s.Target; k <= j && whole; ++k) {
       whole = code->Steps[k].Run != RegRun::Leave;
+      general = general || ByGeneralRules(code->Steps[k]);
+    }
     const RegStep& head = code->Steps[s.Target];
-    if (whole && (s.Target == 0 || code->Steps[s.Target - 1].Pos != head.Pos))
+    if (whole && general && (s.Target == 0 || code->Steps[s.Target - 1].Pos != head.Pos))
       code->EntryAt[head.Pos] = s.Target;
   }
   if (!any) return nullptr;

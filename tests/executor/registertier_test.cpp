@@ -53,9 +53,10 @@ TEST(RegisterTier, RunsLoopsAndStopsWhereTheByteDecoderStops) {
   const Outcome off = RunScript(container, false);
   const Outcome on = RunScript(container, true);
   EXPECT_EQ(off.TierRuns, 0u);
-  // Five of the six loops run on the tier (the one that joins texts has a step it leaves
-  // at); the last leaves it at the division by 0, which the byte decoder then reports.
-  EXPECT_GE(on.TierRuns, 5u);
+  // The loops on Int64 and on the narrower widths run on the tier (those on Integers and
+  // reals alone stay on the decoded form, and the one that joins texts has a step without a
+  // handler); the last leaves it at the division by 0, which the byte decoder then reports.
+  EXPECT_GE(on.TierRuns, 4u);
   EXPECT_EQ(on.Printed, off.Printed);
   EXPECT_EQ(off.Error, TIFException::ErDivideByZero);
   EXPECT_EQ(on.Error, off.Error);
