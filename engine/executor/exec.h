@@ -143,11 +143,6 @@ class TPSExec {
   uint32_t ErrorPos() const { return errorPos_; }
 
   TPSOnError OnError = nullptr;
-  // Runs procedures' register forms (registertier.h) from the checkpoints of the run loop
-  // while nobody steps; off, everything runs on the decoded form and the byte decoder.
-  bool UseRegisterForm = false;
-  // How many times a run entered the register tier.
-  uint64_t RegisterTierRuns() const { return registerRuns_; }
 
   // Running (interpreter.cpp). Run starts the main procedure or resumes a paused run and
   // returns true when no error is pending at the end.
@@ -472,14 +467,6 @@ class TPSExec {
   std::vector<std::unique_ptr<QuickProc>> quick_;
   const QuickProc* curQuick_ = nullptr;
   std::vector<std::unique_ptr<QuickProc>> retiredQuick_;
-  // The register code of each procedure (by number), made when a run first reaches one of
-  // its checkpoints with UseRegisterForm; null where there is none.
-  std::vector<std::unique_ptr<RegisterCode>> registerCode_;
-  std::vector<bool> registerTried_;
-  uint64_t registerRuns_ = 0;
-  // The loop head the decoded form last asked about, and whether the register tier takes it.
-  const QuickInsn* lastHead_ = nullptr;
-  bool lastHeadTaken_ = false;
   // How many times the decoded procedures were forgotten (see QuickProc::Generation).
   uint32_t quickGeneration_ = 0;
   const uint8_t* code_ = nullptr;
@@ -512,6 +499,24 @@ class TPSExec {
   // The registers of the chain of temporaries running now (QuickReg, see quickcode.h). Only
   // handlers run chains, and a chain's steps run no script code, so chains never nest.
   alignas(16) unsigned char chainRegs_[256] = {};
+
+  // The register tier's state (registertier.h), after the run state the handlers read, whose
+  // places in the executor they are tuned to.
+  // The register code of each procedure (by number), made when a run first reaches one of
+  // its checkpoints with UseRegisterForm; null where there is none.
+  std::vector<std::unique_ptr<RegisterCode>> registerCode_;
+  std::vector<bool> registerTried_;
+  uint64_t registerRuns_ = 0;
+  // The loop head the decoded form last asked about, and whether the register tier takes it.
+  const QuickInsn* lastHead_ = nullptr;
+  bool lastHeadTaken_ = false;
+
+ public:
+  // Runs procedures' register forms (registertier.h) from the checkpoints of the run loop
+  // while nobody steps; off, everything runs on the decoded form and the byte decoder.
+  bool UseRegisterForm = false;
+  // How many times a run entered the register tier.
+  uint64_t RegisterTierRuns() const { return registerRuns_; }
 };
 
 }  // namespace tarvo::executor

@@ -443,6 +443,8 @@ bool TPSExec::RunProcedure(const std::vector<TPSValueRef>& args, uint32_t procNo
 // instruction from the position.
 void TPSExec::RunLoop() {
   const bool step = HasStepRoutine();
+  // Asked once: host code may change it only between runs.
+  const bool tier = UseRegisterForm;
   // A run loop inside a handler (a host routine calling the script) leaves the outer
   // loop's handlers as it found them.
   const uint8_t outerNotices = threadNotices_;
@@ -536,7 +538,7 @@ void TPSExec::RunLoop() {
             if (in->LineStart) quietLine_ = in;
             // The register tier leaves at an instruction of its procedure that the loop then
             // looks up, seeing a stop request or a pause first.
-            if (UseRegisterForm && EnterRegisterTier(step)) {
+            if (tier && EnterRegisterTier(step)) {
               in = nullptr;
               break;
             }

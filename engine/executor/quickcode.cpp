@@ -807,15 +807,6 @@ struct QuickOps {
     e.pos_ = in.Next + in.Word;
     return GoTarget(e, in);
   }
-  // Whether the register tier takes the loop at [head]; the last head asked is remembered, so
-  // a loop it does not take pays one comparison a round.
-  static bool TierTakes(TPSExec& e, const QuickInsn& head) {
-    if (e.lastHead_ != &head) {
-      e.lastHead_ = &head;
-      e.lastHeadTaken_ = e.HasRegisterEntry(head.Pos);
-    }
-    return e.lastHeadTaken_;
-  }
   // Goto back to a loop head (the end of every for and while loop), which is a checkpoint:
   // while lines are quiet the loop runs straight on as long as the budget of hand-ons lasts
   // (handOns_), the line the head starts noted as the run loop notes it.
@@ -824,16 +815,28 @@ struct QuickOps {
     e.pos_ = in.Next + in.Word;
     const QuickInsn& head = in.Owner->Insns[in.TargetIndex];
     if constexpr (TARVO_HANDLERS_GO_ON) {
-      // A loop the register tier runs goes to the run loop at its head, where the tier takes
-      // it over.
-      if (e.threadNotices_ == QuickInsn::kCheckpointNotice && e.handOns_ != 0 &&
-          (!e.UseRegisterForm || !TierTakes(e, head))) {
+      if (e.threadNotices_ == QuickInsn::kCheckpointNotice && e.handOns_ != 0) {
+        // Out of line, so that this handler keeps calling nothing.
+        if (e.UseRegisterForm) return GotoBackWithTier(e, head);
         --e.handOns_;
         if (head.LineStart) e.quietLine_ = &head;
         return head.Run(e, head);
       }
     }
     return &head;
+  }
+  // GotoBack with register forms: a loop the register tier takes goes to the run loop at its
+  // head, where the tier takes it over. The last head asked is remembered, so a loop the tier
+  // does not take pays one comparison a round.
+  [[gnu::noinline]] static const QuickInsn* GotoBackWithTier(TPSExec& e, const QuickInsn& head) {
+    if (e.lastHead_ != &head) {
+      e.lastHead_ = &head;
+      e.lastHeadTaken_ = e.HasRegisterEntry(head.Pos);
+    }
+    if (e.lastHeadTaken_) return &head;
+    --e.handOns_;
+    if (head.LineStart) e.quietLine_ = &head;
+    return head.Run(e, head);
   }
   [[gnu::noinline]] static const QuickInsn* GotoElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
