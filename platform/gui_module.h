@@ -109,8 +109,11 @@ enum TarvoPeerProperty {
   tprGlyphMargin = 29,
   tprGlyphSpacing = 30,
   tprGlyphCount = 32,
-  tprOwnMenu = 31,  // any peer: nonzero when the control pops up a menu of its own on a
-                    // right click, so the desktop's own menu of the widget is not shown
+  tprOwnMenu = 31,    // any peer: nonzero when the control pops up a menu of its own on a
+                      // right click, so the desktop's own menu of the widget is not shown
+  tprOwnerDraw = 33,  // list box, combo box: 0 items drawn by the widget, 1 of one height, 2 of
+                      // heights of their own, both measured and drawn through teMeasureItem
+                      // and teDrawItem; set again, the items are measured and drawn anew
 };
 
 // What a peer tells its control. Mouse coordinates are relative to the control; Shift has the
@@ -140,6 +143,12 @@ enum TarvoEventKind {
   teScroll = 18,  // a scroll bar moves: Key the script's TScrollCode, X the new position, which
                   // the handler may change
   teTimer = 19,   // a timer's interval passed
+  // Owner-drawn items (tprOwnerDraw) of list and combo boxes, Key the item's number:
+  teMeasureItem = 20,  // Height: the item's height, which the handler sets
+  teDrawItem = 21,     // X, Y, Width, Height: the item's rectangle in the list's client area;
+                       // Shift: its states, 1 selected, 2 grayed, 4 disabled, 16 focused. The
+                       // handler gives the item's image (Width by Height) with SetIcon; without
+                       // one the widget draws the item itself
 };
 
 struct TarvoEvent {
@@ -283,10 +292,11 @@ struct TarvoGuiTable {
   char* (*GetText)(void* peer);
   // The font of the peer's text: the font fields of [paint].
   void (*SetFont)(void* peer, const TarvoPaint* paint);
+  // A button's own icon, an image peer's image; null or an empty image takes it away. Given to
+  // a list or combo box while it handles teDrawItem, the image of the item being drawn.
+  void (*SetIcon)(void* peer, const TarvoImage* image);
   // A timer that sends teTimer to the sink with [context] every [intervalMs] while events are
   // handled; StopTimer ends and frees it.
-  // A button's own icon, an image peer's image; null or an empty image takes it away.
-  void (*SetIcon)(void* peer, const TarvoImage* image);
   void* (*StartTimer)(int intervalMs, void* context);
   void (*StopTimer)(void* timer);
 
@@ -311,7 +321,7 @@ typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
 
 namespace tarvo::platform {
 
-constexpr int kTarvoGuiVersion = 9;
+constexpr int kTarvoGuiVersion = 10;
 // The one symbol the module exports, a TarvoGuiEntry.
 constexpr const char* kTarvoGuiEntryName = "tarvo_gui_table";
 constexpr const char* kTarvoGuiFileName = "libtarvo_gui.so";

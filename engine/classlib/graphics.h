@@ -191,6 +191,8 @@ class TCanvas final : public TPersistent {
   int32_t Handle() const { return 0; }
   void SetHandle(int32_t) {}
   TPoint PenPos() const { return fPenPos; }
+  // The bitmap drawn on from now on; nullptr draws nothing.
+  void SetTarget(TBitmap* target) { fTarget = target; }
 
   void Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
            int32_t y4);

@@ -517,10 +517,101 @@ void TCustomMemo::PeerEvent(TarvoEvent& e) {
   FireNotify(OnChange);
 }
 
+// ---- owner-drawn items ----
+
+namespace {
+
+constexpr TColor kHighlight = static_cast<TColor>(0x8000000D);
+constexpr TColor kHighlightText = static_cast<TColor>(0x8000000E);
+constexpr int32_t kSelected = 1;
+
+}  // namespace
+
+TItemDrawing::TItemDrawing(const executor::TPSEventHandler& onDrawItem,
+                           const executor::TPSEventHandler& onMeasureItem)
+    : fOnDrawItem(onDrawItem),
+      fOnMeasureItem(onMeasureItem),
+      fCanvas(std::make_unique<TCanvas>()) {}
+
+void TItemDrawing::SetStyle(TWinControl& control, int32_t style) {
+  fStyle = style;
+  ApplyToPeer(control);
+}
+
+void TItemDrawing::SetItemHeight(TWinControl& control, int32_t value) {
+  fItemHeight = value;
+  Invalidate(control);
+}
+
+void TItemDrawing::Invalidate(TWinControl& control) {
+  if (fStyle != 0) ApplyToPeer(control);
+}
+
+void TItemDrawing::ApplyToPeer(TWinControl& control) {
+  if (control.HasPeer()) platform::SetPeerProperty(control.Peer(), tprOwnerDraw, fStyle);
+}
+
+int32_t TItemDrawing::HeightOf(TWinControl& control, int32_t index) {
+  int32_t height = fItemHeight;
+  if (fStyle == 2 && fOnMeasureItem)
+    TEventArgs().Object(&control).Int(index).VarInt(height).Fire(fOnMeasureItem);
+  return std::max(height, 1);
+}
+
+bool TItemDrawing::Answer(TWinControl& control, const TStrings& items, TarvoEvent& e) {
+  if (e.Kind == teMeasureItem) {
+    e.Height = HeightOf(control, e.Key);
+    return true;
+  }
+  if (e.Kind != teDrawItem) return false;
+  Draw(control, items, e);
+  return true;
+}
+
+// The canvas draws on an image of the list's client area down to the item, with the box's
+// font and colour (the highlight ones for a selected item) and the item's rectangle filled;
+// without OnDrawItem the item's text follows at its left. The rectangle goes to the peer.
+void TItemDrawing::Draw(TWinControl& control, const TStrings& items, TarvoEvent& e) {
+  const TRect rect{e.X, e.Y, e.X + e.Width, e.Y + e.Height};
+  if (e.Width <= 0 || e.Height <= 0 || rect.Right <= 0 || rect.Bottom <= 0 || e.Key < 0 ||
+      e.Key >= items.Count())
+    return;
+  fSurface.SetSize(rect.Right, rect.Bottom);
+  TCanvas& canvas = *fCanvas;
+  canvas.SetTarget(&fSurface);
+  struct TDetach {
+    TCanvas& Canvas;
+    ~TDetach() { Canvas.SetTarget(nullptr); }
+  } detach{canvas};
+  canvas.Font()->Assign(control.Font());
+  canvas.Brush()->SetStyle(bsSolid);
+  canvas.Brush()->SetColor(control.Color() == clDefault ? clWindow : control.Color());
+  const uint8_t state = static_cast<uint8_t>(e.Shift);
+  if (state & kSelected) {
+    canvas.Brush()->SetColor(kHighlight);
+    canvas.Font()->SetColor(kHighlightText);
+  }
+  canvas.FillRect(rect);
+  if (fOnDrawItem) {
+    TEventArgs().Object(&control).Int(e.Key).Rect(rect).Enum(state).Fire(fOnDrawItem);
+    if (control.Freed()) return;
+  } else {
+    canvas.TextOut(rect.Left + 2, rect.Top, items.Get(e.Key));
+  }
+  // The rows of the item, those above the image's top left as the box's colour.
+  std::vector<uint32_t> pixels(static_cast<size_t>(e.Width) * e.Height, 0xFFFFFFFFu);
+  const std::vector<uint32_t>& all = fSurface.Pixels();
+  for (int32_t y = std::max(rect.Top, 0); y < rect.Bottom; ++y)
+    for (int32_t x = std::max(rect.Left, 0); x < rect.Right; ++x)
+      pixels[static_cast<size_t>(y - rect.Top) * e.Width + (x - rect.Left)] =
+          all[static_cast<size_t>(y) * rect.Right + x];
+  if (control.HasPeer())
+    platform::SetPeerIcon(control.Peer(), TarvoImage{pixels.data(), e.Width, e.Height});
+}
+
 // ---- combo boxes ----
 
-TCustomComboBox::TCustomComboBox(TComponent* owner)
-    : TWinControl(owner), fCanvas(std::make_unique<TCanvas>()) {
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
   fWidth = 145;
   fHeight = 25;
   SetTabStop(true);
@@ -600,7 +691,8 @@ void TCustomComboBox::SelectAll() {
 
 void TCustomComboBox::SetStyle(uint8_t value) {
   fStyle = value;
-  if (fPeer) platform::SetPeerProperty(fPeer, tprComboStyle, value == 1 ? 1 : Editable() ? 0 : 2);
+  if (fPeer) platform::SetPeerProperty(fPeer, tprComboStyle, PeerStyle());
+  fDrawing.SetStyle(*this, value >= 3 ? value - 2 : 0);
 }
 
 void TCustomComboBox::SetMaxLength(int32_t value) {
@@ -610,7 +702,8 @@ void TCustomComboBox::SetMaxLength(int32_t value) {
 
 void TCustomComboBox::ApplyToPeer() {
   TWinControl::ApplyToPeer();
-  platform::SetPeerProperty(fPeer, tprComboStyle, fStyle == 1 ? 1 : Editable() ? 0 : 2);
+  platform::SetPeerProperty(fPeer, tprComboStyle, PeerStyle());
+  if (fDrawing.Style() != 0) fDrawing.ApplyToPeer(*this);
   platform::SetPeerItems(fPeer, fItems.Joined());
   platform::SetPeerProperty(fPeer, tprItemIndex, fItemIndex);
   if (Editable()) platform::SetPeerText(fPeer, fText);
@@ -619,6 +712,7 @@ void TCustomComboBox::ApplyToPeer() {
 
 // A choice from the list (its item) or typing (its text) changes the box: OnChange.
 void TCustomComboBox::PeerEvent(TarvoEvent& e) {
+  if (fDrawing.Answer(*this, fItems, e)) return;
   if (e.Kind == teChange) {
     const std::string text = platform::PeerText(fPeer);
     fItemIndex = e.Key >= 0 ? e.Key : fItems.IndexOf(text);
@@ -633,8 +727,7 @@ void TCustomComboBox::PeerEvent(TarvoEvent& e) {
 
 // ---- list boxes ----
 
-TCustomListBox::TCustomListBox(TComponent* owner)
-    : TWinControl(owner), fCanvas(std::make_unique<TCanvas>()) {
+TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
   fWidth = 121;
   fHeight = 97;
   SetTabStop(true);
@@ -682,15 +775,33 @@ void TCustomListBox::SetTopIndex(int32_t value) {
 }
 
 int32_t TCustomListBox::ItemAtPos(TPoint pos, bool existing) {
-  const int32_t index = pos.Y < 0 ? -1 : TopIndex() + pos.Y / fItemHeight;
-  if (pos.X < 0 || pos.X >= fWidth || index < 0) return -1;
+  if (pos.X < 0 || pos.X >= fWidth || pos.Y < 0) return -1;
+  int32_t index = TopIndex();
+  if (fDrawing.Style() != 2) {
+    index += pos.Y / ItemHeight();
+  } else {
+    for (int32_t top = 0; index < fItems.Count(); ++index) {
+      top += fDrawing.HeightOf(*this, index);
+      if (pos.Y < top) break;
+    }
+  }
   if (index >= fItems.Count()) return existing ? -1 : fItems.Count();
   return index;
 }
 
+// Items above the top one shown lie above 0.
 TRect TCustomListBox::ItemRect(int32_t index) {
-  const int32_t top = (index - TopIndex()) * fItemHeight;
-  return {0, top, fWidth, top + fItemHeight};
+  const int32_t from = TopIndex();
+  if (fDrawing.Style() != 2) {
+    const int32_t top = (index - from) * ItemHeight();
+    return {0, top, fWidth, top + ItemHeight()};
+  }
+  int32_t top = 0;
+  for (int32_t i = from; i < index; ++i)
+    top += fDrawing.HeightOf(*this, i);
+  for (int32_t i = index; i < from; ++i)
+    top -= fDrawing.HeightOf(*this, i);
+  return {0, top, fWidth, top + fDrawing.HeightOf(*this, index)};
 }
 
 void TCustomListBox::ItemsChanged() {
@@ -716,6 +827,7 @@ void TCustomListBox::SetExtendedSelect(bool value) {
 void TCustomListBox::ApplyToPeer() {
   TWinControl::ApplyToPeer();
   platform::SetPeerProperty(fPeer, tprMultiSelect, SelectionMode());
+  if (fDrawing.Style() != 0) fDrawing.ApplyToPeer(*this);
   platform::SetPeerItems(fPeer, fItems.Joined());
   platform::SetPeerProperty(fPeer, tprItemIndex, fItemIndex);
   for (int32_t i = 0; i < fItems.Count(); ++i)
@@ -726,6 +838,7 @@ void TCustomListBox::ApplyToPeer() {
 
 // The person's selection, read back from the peer as item numbers.
 void TCustomListBox::PeerEvent(TarvoEvent& e) {
+  if (fDrawing.Answer(*this, fItems, e)) return;
   if (e.Kind == teChange) {
     std::fill(fSelected.begin(), fSelected.end(), false);
     const std::string rows = platform::PeerText(fPeer);

@@ -343,6 +343,38 @@ class TMemo final : public TCustomMemo {
   const executor::TPSClassInfo& ClassInfo() const override { return kMemoClass; }
 };
 
+// What owner-drawn list and combo boxes share: the canvas, which draws on the item being drawn
+// while OnDrawItem runs and nowhere else, and the answers to the peer's questions.
+class TItemDrawing {
+ public:
+  // The handlers are the control's own.
+  TItemDrawing(const executor::TPSEventHandler& onDrawItem,
+               const executor::TPSEventHandler& onMeasureItem);
+  TCanvas* Canvas() const { return fCanvas.get(); }
+  // [style] 0 items drawn by the widget, 1 of ItemHeight, 2 of heights OnMeasureItem gives.
+  int32_t Style() const { return fStyle; }
+  void SetStyle(TWinControl& control, int32_t style);
+  int32_t ItemHeight() const { return fItemHeight; }
+  void SetItemHeight(TWinControl& control, int32_t value);
+  // Draws and measures anew.
+  void Invalidate(TWinControl& control);
+  // Item [index]'s height: ItemHeight, or with style 2 what OnMeasureItem makes of it.
+  int32_t HeightOf(TWinControl& control, int32_t index);
+  // Answers teMeasureItem and teDrawItem; false for other events.
+  bool Answer(TWinControl& control, const TStrings& items, TarvoEvent& event);
+  void ApplyToPeer(TWinControl& control);
+
+ private:
+  void Draw(TWinControl& control, const TStrings& items, TarvoEvent& event);
+
+  const executor::TPSEventHandler& fOnDrawItem;
+  const executor::TPSEventHandler& fOnMeasureItem;
+  std::unique_ptr<TCanvas> fCanvas;
+  TBitmap fSurface;
+  int32_t fStyle = 0;
+  int32_t fItemHeight = 16;
+};
+
 // Combo boxes: Items, the chosen ItemIndex and the text of the edit part.
 class TCustomComboBox : public TWinControl {
  public:
@@ -353,7 +385,7 @@ class TCustomComboBox : public TWinControl {
   void SetItemIndex(int32_t value);
   bool DroppedDown();
   void SetDroppedDown(bool value);
-  TCanvas* Canvas() const { return fCanvas.get(); }
+  TCanvas* Canvas() const { return fDrawing.Canvas(); }
   int32_t SelStart();
   void SetSelStart(int32_t value);
   int32_t SelLength();
@@ -374,8 +406,9 @@ class TCustomComboBox : public TWinControl {
   void SetMaxLength(int32_t value);
   bool Sorted() const { return fItems.Sorted(); }
   void SetSorted(bool value) { fItems.SetSorted(value); }
-  int32_t ItemHeight() const { return fItemHeight; }
-  void SetItemHeight(int32_t value) { fItemHeight = value; }
+  int32_t ItemHeight() const { return fDrawing.ItemHeight(); }
+  void SetItemHeight(int32_t value) { fDrawing.SetItemHeight(*this, value); }
+  void Invalidate() override { fDrawing.Invalidate(*this); }
   executor::TPSEventHandler OnDropDown, OnDrawItem, OnMeasureItem;
 
   void PeerEvent(TarvoEvent& event) override;
@@ -385,15 +418,16 @@ class TCustomComboBox : public TWinControl {
   void ApplyToPeer() override;
 
  private:
-  bool Editable() const { return fStyle != 2; }
+  // Owner-drawn boxes are drop-down lists, as csDropDownList.
+  bool Editable() const { return fStyle <= 1; }
+  int32_t PeerStyle() const { return fStyle == 1 ? 1 : Editable() ? 0 : 2; }
 
   TControlStrings fItems{*this};
-  std::unique_ptr<TCanvas> fCanvas;
+  TItemDrawing fDrawing{OnDrawItem, OnMeasureItem};
   int32_t fItemIndex = -1;
   uint8_t fStyle = 0;  // csDropDown
   int32_t fDropDownCount = 8;
   int32_t fMaxLength = 0;
-  int32_t fItemHeight = 16;
   TTextSelection fSelection;
 };
 
@@ -414,11 +448,11 @@ class TCustomListBox : public TWinControl {
   int32_t SelCount() const;
   bool Selected(int32_t index) const;
   void SetSelected(int32_t index, bool value);
-  TCanvas* Canvas() const { return fCanvas.get(); }
+  TCanvas* Canvas() const { return fDrawing.Canvas(); }
   int32_t TopIndex();
   void SetTopIndex(int32_t value);
   void Clear() { fItems.Clear(); }
-  // By the item height, from the top item shown: the item at [pos], or -1 (or Count when
+  // By the items' heights, from the top item shown: the item at [pos], or -1 (or Count when
   // not [existing]) below the last.
   int32_t ItemAtPos(TPoint pos, bool existing);
   TRect ItemRect(int32_t index);
@@ -432,14 +466,17 @@ class TCustomListBox : public TWinControl {
   void SetExtendedSelect(bool value);
   bool Sorted() const { return fItems.Sorted(); }
   void SetSorted(bool value) { fItems.SetSorted(value); }
-  uint8_t Style() const { return fStyle; }
-  void SetStyle(uint8_t value) { fStyle = value; }
+  uint8_t Style() const { return static_cast<uint8_t>(fDrawing.Style()); }
+  void SetStyle(uint8_t value) { fDrawing.SetStyle(*this, value); }
   int32_t Columns() const { return fColumns; }
   void SetColumns(int32_t value) { fColumns = value; }
   bool IntegralHeight() const { return fIntegralHeight; }
   void SetIntegralHeight(bool value) { fIntegralHeight = value; }
-  int32_t ItemHeight() const { return fItemHeight; }
-  void SetItemHeight(int32_t value) { fItemHeight = value > 0 ? value : fItemHeight; }
+  int32_t ItemHeight() const { return fDrawing.ItemHeight(); }
+  void SetItemHeight(int32_t value) {
+    if (value > 0) fDrawing.SetItemHeight(*this, value);
+  }
+  void Invalidate() override { fDrawing.Invalidate(*this); }
   executor::TPSEventHandler OnDrawItem, OnMeasureItem;
 
   void PeerEvent(TarvoEvent& event) override;
@@ -453,16 +490,14 @@ class TCustomListBox : public TWinControl {
 
   TControlStrings fItems{*this};
   std::vector<bool> fSelected;
-  std::unique_ptr<TCanvas> fCanvas;
+  TItemDrawing fDrawing{OnDrawItem, OnMeasureItem};
   int32_t fItemIndex = -1;
   int32_t fTopIndex = 0;
   uint8_t fBorderStyle = 1;
   bool fMultiSelect = false;
   bool fExtendedSelect = true;
-  uint8_t fStyle = 0;
   int32_t fColumns = 0;
   bool fIntegralHeight = false;
-  int32_t fItemHeight = 16;
 };
 
 class TListBox final : public TCustomListBox {

@@ -240,9 +240,23 @@ TIFException AssignClass(void* dest, const void* src, const TPSTypeRec* srcType)
   }
 }
 
+// Records of plain fields of the same kinds at the same places. The compiler has checked the
+// declared types; a record the host makes for an event's argument (a TRect) has the layout of
+// the script's type under a type record of its own.
+bool SameLayout(const TPSTypeRec* a, const TPSTypeRec* b) {
+  const auto* x = dynamic_cast<const TPSTypeRec_Record*>(a);
+  const auto* y = dynamic_cast<const TPSTypeRec_Record*>(b);
+  if (!x || !y || x->NeedsFinalize || y->NeedsFinalize || x->NativeSize != y->NativeSize ||
+      x->Fields.size() != y->Fields.size() || x->NativeOffsets != y->NativeOffsets)
+    return false;
+  for (size_t i = 0; i < x->Fields.size(); ++i)
+    if (x->Fields[i]->BaseType != y->Fields[i]->BaseType) return false;
+  return true;
+}
+
 TIFException AssignSameType(void* dest, const TPSTypeRec* destType, const void* src,
                             const TPSTypeRec* srcType) {
-  if (srcType != destType) return kMismatch;
+  if (srcType != destType && !SameLayout(srcType, destType)) return kMismatch;
   return CopyValues(dest, src, destType) ? kOk : kMismatch;
 }
 

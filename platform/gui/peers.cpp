@@ -3,6 +3,7 @@
 // asks to close it, since the script's side decides that.
 #include "platform/gui/peers.h"
 
+#include "platform/gui/item_delegate.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/painted_peers.h"
 #include "platform/gui/painting.h"
@@ -31,6 +32,8 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -105,7 +108,7 @@ class TPeer final : public Base, public TPeerLink {
       : Base(parent),
         TPeerLink(context),
         fClickBySignal(std::is_base_of_v<QAbstractButton, Base> ||
-                       std::is_same_v<Base, QListWidget> || std::is_same_v<Base, QComboBox>) {
+                       std::is_same_v<Base, QListWidget> || std::is_base_of_v<QComboBox, Base>) {
     if (window) this->setWindowFlags(Qt::Window);
     this->setMouseTracking(true);
     if constexpr (std::is_same_v<Base, QWidget> || std::is_same_v<Base, QGroupBox>)
@@ -218,6 +221,54 @@ class TPeer final : public Base, public TPeerLink {
 
   bool fClickBySignal;
 };
+
+// A combo box whose face shows its current item owner-drawn when its items are.
+class TOwnerDrawCombo : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    auto* items = dynamic_cast<TItemDelegate*>(itemDelegate());
+    if (!items || isEditable() || currentIndex() < 0) return QComboBox::paintEvent(event);
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QStyleOptionComboBox plain = option;
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    QStyle::State state = option.state & ~QStyle::State_Selected;
+    if (hasFocus()) state |= QStyle::State_Selected;
+    if (!items->DrawItem(painter, field, currentIndex(), OwnerDrawState(state)))
+      painter.drawControl(QStyle::CE_ComboBoxLabel, plain);
+  }
+};
+
+// Items measured and drawn by the script's side ([mode] 1 of one height, 2 of their own), or
+// by the view's own delegate (0), which is kept for that.
+void SetOwnerDraw(void* peer, QAbstractItemView& view, QWidget& widget, int32_t mode) {
+  const char* const kPlain = "tarvoPlainDelegate";
+  if (!widget.property(kPlain).isValid())
+    widget.setProperty(kPlain, QVariant::fromValue<QObject*>(view.itemDelegate()));
+  QAbstractItemDelegate* delegate = view.itemDelegate();
+  if (mode == 0) {
+    delegate = qobject_cast<QAbstractItemDelegate*>(widget.property(kPlain).value<QObject*>());
+  } else if (!dynamic_cast<TItemDelegate*>(delegate)) {
+    delegate = new TItemDelegate(peer, &widget);
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
+    if (combo->itemDelegate() != delegate) combo->setItemDelegate(delegate);
+  } else if (view.itemDelegate() != delegate) {
+    view.setItemDelegate(delegate);
+  }
+  if (auto* list = qobject_cast<QListView*>(&view)) list->setUniformItemSizes(mode == 1);
+  view.doItemsLayout();
+  view.viewport()->update();
+  widget.update();
+}
 
 // Peers are kept as their link; the widget is reached through it.
 TPeerLink* Link(void* peer) {
@@ -372,7 +423,7 @@ void* CreatePeerWidget(int kind, void* parent, void* context) {
       break;
     }
     case tpComboBox: {
-      auto* combo = Make<QComboBox>(owner, context);
+      auto* combo = Make<TOwnerDrawCombo>(owner, context);
       combo->setEditable(true);
       QObject::connect(combo, &QComboBox::activated, combo, [combo](int index) {
         if (combo->Post(Changed(index))) combo->Post(TPeerLink::Event(teClick));
@@ -579,6 +630,10 @@ void SetPeerProperty(void* peer, int property, int32_t value) {
       return;
     case tprComboStyle:
       if (combo) combo->setEditable(value != 2);
+      return;
+    case tprOwnerDraw:
+      if (combo) SetOwnerDraw(peer, *combo->view(), *combo, value);
+      if (list) SetOwnerDraw(peer, *list, *list, value);
       return;
     case tprOwnMenu: {
       const Qt::ContextMenuPolicy policy = value ? Qt::PreventContextMenu : Qt::DefaultContextMenu;
@@ -894,6 +949,15 @@ void SetPeerIcon(void* peer, const TarvoImage* image) {
                                : QImage(reinterpret_cast<const uchar*>(image->Pixels), image->Width,
                                         image->Height, image->Width * 4, QImage::Format_ARGB32)
                                      .copy();
+  if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+    if (auto* items = dynamic_cast<TItemDelegate*>(view->itemDelegate())) items->TakeImage(picture);
+    return;
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    if (auto* items = dynamic_cast<TItemDelegate*>(combo->itemDelegate()))
+      items->TakeImage(picture);
+    return;
+  }
   if (auto* area = dynamic_cast<TImageArea*>(w)) return area->SetImage(picture);
   if (auto* face = dynamic_cast<TGlyphFace*>(w)) {
     face->SetStrip(picture);
@@ -942,6 +1006,10 @@ QImage GrabPeer(void* peer) {
 
 QWidget* PeerWidget(void* peer) {
   return Peer(peer);
+}
+
+bool SendPeerEvent(void* peer, TarvoEvent& event) {
+  return Link(peer)->Send(event);
 }
 
 void SendToSink(void* context, TarvoEvent& event) {

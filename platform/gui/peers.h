@@ -40,6 +40,8 @@ void StopPeerTimer(void* timer);
 
 // The widget of a peer.
 QWidget* PeerWidget(void* peer);
+// Hands [event] to the sink from [peer]; false when the peer went or was destroyed meanwhile.
+bool SendPeerEvent(void* peer, TarvoEvent& event);
 // Hands [event] to the sink with [context], as the peers do.
 void SendToSink(void* context, TarvoEvent& event);
 
