@@ -22,9 +22,12 @@ constexpr TTypeDef kStdCtrlsTypes[] = {
      "(csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)",
      "The kind of a combo box."},
     {"TDrawItemEvent", "procedure(Control: TWinControl; Index: Integer; Rect: TRect; State: Byte)",
-     "Called to draw an item of an owner-drawn list."},
+     "Called to draw an item of an owner-drawn list on the control's Canvas: Rect is the "
+     "item's rectangle in the list, State its states as bits (1 odSelected, 2 odGrayed, "
+     "4 odDisabled, 16 odFocused)."},
     {"TMeasureItemEvent", "procedure(Control: TWinControl; Index: Integer; var Height: Integer)",
-     "Called to measure an item of an owner-drawn list."},
+     "Called to measure an item of a list of items of their own heights: Height comes as "
+     "ItemHeight and the handler may change it."},
     {"TCheckBoxState", "(cbUnchecked, cbChecked, cbGrayed)",
      "A check box unchecked, checked or grayed (neither)."},
     {"TListBoxStyle", "(lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)",
@@ -640,7 +643,10 @@ constexpr TDocDef kCustomComboBoxDocs[] = {
     {"DROPPEDDOWN", "Whether the list is shown (with a window)."},
     {"ITEMS", "The items, a string list: changing it changes the box."},
     {"ITEMINDEX", "The chosen item, counting from 0; -1 for none."},
-    {"CANVAS", "A canvas for measuring texts; what is drawn on it is not shown."},
+    {"CANVAS",
+     "While OnDrawItem runs, draws on the item being drawn, with the box's font and colour "
+     "(the highlight ones for a selected item); at other times it measures texts and draws "
+     "nowhere."},
     {"SELLENGTH", "The length of the selection in the edit part."},
     {"SELSTART", "Where the selection in the edit part starts, counting from 0."},
     {"SELTEXT", "The selected text of the edit part; setting it replaces the selection."},
@@ -648,28 +654,37 @@ constexpr TDocDef kCustomComboBoxDocs[] = {
 constexpr TDocDef kComboBoxDocs[] = {
     {"", "A combo box."},
     {"STYLE",
-     "csDropDown (an edit and a list), csSimple, or csDropDownList (the items only; "
-     "the owner-drawn kinds act as it)."},
+     "csDropDown (an edit and a list), csSimple, csDropDownList (the items only), or the "
+     "owner-drawn kinds, lists of the items only drawn by OnDrawItem, in the list and in "
+     "the box itself: csOwnerDrawFixed, items of ItemHeight, and csOwnerDrawVariable, "
+     "items of the heights OnMeasureItem gives."},
     {"DROPDOWNCOUNT", "How many items the list shows at once; kept only."},
     {"MAXLENGTH", "The longest text the edit part takes; 0 for no limit."},
     {"SORTED", "Whether the items are kept in order."},
     {"ONDROPDOWN", "Called when the script drops the list down."},
-    {"ITEMHEIGHT", "The height of an item; kept only."},
-    {"ONDRAWITEM", "Kept only: items are drawn by the desktop."},
-    {"ONMEASUREITEM", "Kept only: items are drawn by the desktop."},
+    {"ITEMHEIGHT", "The height of the items of an owner-drawn box."},
+    {"ONDRAWITEM",
+     "Draws an item of an owner-drawn box; without it the item's rectangle is filled and "
+     "its text written at its left."},
+    {"ONMEASUREITEM", "Gives the height of an item with csOwnerDrawVariable."},
 };
 constexpr TDocDef kCustomListBoxDocs[] = {
     {"", "The parent of list boxes: a list of items to choose one or more of."},
     {"CLEAR", "Removes all items."},
     {"ITEMATPOS",
-     "The item at a point of the box, by ItemHeight from the top item shown; "
+     "The item at a point of the box, by the items' heights from the top item shown; "
      "below the last, -1 when EXISTING, else the item count."},
-    {"ITEMRECT", "The rectangle of an item, by ItemHeight from the top item shown."},
+    {"ITEMRECT",
+     "The rectangle of an item, by the items' heights (ItemHeight, or with "
+     "lbOwnerDrawVariable what OnMeasureItem gives) from the top item shown."},
     {"ITEMS", "The items, a string list: changing it changes the box."},
     {"ITEMINDEX", "The current item, counting from 0; -1 for none."},
     {"SELCOUNT", "How many items are selected with MultiSelect; -1 without it."},
     {"SELECTED", "Whether an item is selected."},
-    {"CANVAS", "A canvas for measuring texts; what is drawn on it is not shown."},
+    {"CANVAS",
+     "While OnDrawItem runs, draws on the item being drawn, with the box's font and colour "
+     "(the highlight ones for a selected item); at other times it measures texts and draws "
+     "nowhere."},
     {"TOPINDEX", "The first item shown."},
 };
 constexpr TDocDef kListBoxDocs[] = {
@@ -677,16 +692,23 @@ constexpr TDocDef kListBoxDocs[] = {
     {"BORDERSTYLE", "bsSingle for a frame, bsNone for none; kept only."},
     {"MULTISELECT", "Whether any number of items can be selected."},
     {"SORTED", "Whether the items are kept in order."},
-    {"STYLE", "lbStandard; the owner-drawn kinds act as it."},
+    {"STYLE",
+     "lbStandard, items drawn by the desktop, or items drawn by OnDrawItem: "
+     "lbOwnerDrawFixed of ItemHeight, lbOwnerDrawVariable of the heights OnMeasureItem "
+     "gives."},
     {"COLUMNS", "The number of columns; kept only."},
     {"EXTENDEDSELECT",
      "With MultiSelect: whether Shift and Ctrl select ranges (else each click "
      "toggles an item)."},
     {"INTEGRALHEIGHT", "Whether the height is a whole number of items; kept only."},
-    {"ITEMHEIGHT", "The height of an item, as ItemAtPos and ItemRect count."},
+    {"ITEMHEIGHT",
+     "The height of an item of lbOwnerDrawFixed (and where OnMeasureItem starts from), as "
+     "ItemAtPos and ItemRect count."},
     {"TABWIDTH", "Not available: a script using it fails to load."},
-    {"ONDRAWITEM", "Kept only: items are drawn by the desktop."},
-    {"ONMEASUREITEM", "Kept only: items are drawn by the desktop."},
+    {"ONDRAWITEM",
+     "Draws an item of an owner-drawn box; without it the item's rectangle is filled and "
+     "its text written at its left."},
+    {"ONMEASUREITEM", "Gives the height of an item with lbOwnerDrawVariable."},
 };
 
 constexpr TDocDef kScrollBarDocs[] = {
