@@ -2,7 +2,7 @@
 #include "builtins/builtin.h"
 
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "builtins/base64.h"
 #include "builtins/caller.h"
@@ -49,23 +49,66 @@ constexpr TGroup kGroups[] = {
     {CallerRoutines, "Arguments, environment and standard streams"},
 };
 
-// Built once: the host looks up every routine on every compilation.
-const std::unordered_map<std::string, const TBuiltinRoutine*>& Index() {
-  static const auto index = [] {
-    std::unordered_map<std::string, const TBuiltinRoutine*> map;
+// Routine names as scripts write them, in any case.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (executor::UpperChar(a[i]) != executor::UpperChar(b[i])) return false;
+  return true;
+}
+
+// Every routine by name, in any case: open addressing on the case-folded hash, with no copy
+// of a name. Where two groups name the same routine, the first group's is found.
+class TIndex {
+ public:
+  TIndex() {
+    size_t count = 0;
     for (const TGroup& group : kGroups)
-      for (const TBuiltinRoutine& r : group.Routines())
-        map.emplace(executor::FastUppercase(r.Name), &r);
-    return map;
-  }();
+      count += group.Routines().size();
+    size_t slots = 16;
+    while (slots < 2 * count)
+      slots *= 2;
+    fSlots.resize(slots);
+    for (const TGroup& group : kGroups)
+      for (const TBuiltinRoutine& r : group.Routines()) {
+        const uint32_t hash = executor::MakeUpperHash(r.Name);
+        TSlot& slot = fSlots[SlotOf(r.Name, hash)];
+        if (slot.Routine == nullptr) slot = {hash, &r};
+      }
+  }
+  const TBuiltinRoutine* Find(std::string_view name) const {
+    return fSlots[SlotOf(name, executor::MakeUpperHash(name))].Routine;
+  }
+
+ private:
+  struct TSlot {
+    uint32_t Hash = 0;
+    const TBuiltinRoutine* Routine = nullptr;
+  };
+  // The slot of [name]'s routine, or the free slot where it would go.
+  size_t SlotOf(std::string_view name, uint32_t hash) const {
+    const size_t mask = fSlots.size() - 1;
+    // Fibonacci hashing spreads the name hash, whose low bits follow the last letters.
+    size_t at = static_cast<size_t>((hash * 0x9E3779B1u) >> 8) & mask;
+    while (fSlots[at].Routine != nullptr &&
+           !(fSlots[at].Hash == hash && SameName(fSlots[at].Routine->Name, name)))
+      at = (at + 1) & mask;
+    return at;
+  }
+
+  std::vector<TSlot> fSlots;  // a power of two in size, at most half used
+};
+
+// Built once: the host looks up every routine on every compilation.
+const TIndex& Index() {
+  static const TIndex index;
   return index;
 }
 
 }  // namespace
 
 const TBuiltinRoutine* FindBuiltin(std::string_view name) {
-  auto it = Index().find(executor::FastUppercase(name));
-  return it == Index().end() ? nullptr : it->second;
+  return Index().Find(name);
 }
 
 std::string_view BuiltinGroupTitle(const TBuiltinRoutine& routine) {

@@ -401,10 +401,8 @@ bool ScanPlainEnum(std::string_view text, TPlainEnum& e) {
     const size_t length = at - start;
     char upper[16];  // longer than any keyword
     if (length < sizeof upper) {
-      for (size_t i = 0; i < length; ++i) {
-        const char c = text[start + i];
-        upper[i] = c >= 'a' ? static_cast<char>(c - ('a' - 'A')) : c;
-      }
+      for (size_t i = 0; i < length; ++i)
+        upper[i] = executor::UpperChar(text[start + i]);
       if (KeywordKind({upper, length}) != tkIdentifier) return false;
     }
     e.Values[e.Count++] = {static_cast<uint32_t>(start), static_cast<uint32_t>(length)};

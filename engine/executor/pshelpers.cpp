@@ -17,10 +17,8 @@ std::string FastUppercase(std::string_view s) {
 
 bool IsUppercaseOf(std::string_view upper, std::string_view s) {
   if (upper.size() != s.size()) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 32) : s[i];
-    if (c != upper[i]) return false;
-  }
+  for (size_t i = 0; i < s.size(); ++i)
+    if (UpperChar(s[i]) != upper[i]) return false;
   return true;
 }
 

@@ -23,6 +23,11 @@ constexpr uint32_t MakeHash(std::string_view s) {
   return h;
 }
 
+// [c] in upper case, as FastUppercase makes it: only ASCII letters change.
+constexpr char UpperChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
 // The hash of FastUppercase([s]), without making the upper-cased text.
 constexpr uint32_t MakeUpperHash(std::string_view s) {
   uint32_t h = 0;
