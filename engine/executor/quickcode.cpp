@@ -91,8 +91,8 @@ struct QuickOps {
   static bool Decode(const TPSExec& e, ByteReader& r, uint8_t op, QuickInsn& in, QuickProc& q);
   // Instructions whose Word is a jump offset from Next.
   static bool IsJump(const QuickInsn& in) {
-    return in.Run == Goto || in.Run == GotoBack || in.Run == FlagGoto || in.Run == CondGoto<true> ||
-           in.Run == CondGoto<false>;
+    return in.Run == Goto || in.Run == GotoBack || in.Run == GotoBackTier || in.Run == FlagGoto ||
+           in.Run == CondGoto<true> || in.Run == CondGoto<false>;
   }
 
   // Whether step [s] reads or writes register [r] in any way.
@@ -816,27 +816,12 @@ struct QuickOps {
     const QuickInsn& head = in.Owner->Insns[in.TargetIndex];
     if constexpr (TARVO_HANDLERS_GO_ON) {
       if (e.threadNotices_ == QuickInsn::kCheckpointNotice && e.handOns_ != 0) {
-        // Out of line, so that this handler keeps calling nothing.
-        if (e.UseRegisterForm) return GotoBackWithTier(e, head);
         --e.handOns_;
         if (head.LineStart) e.quietLine_ = &head;
         return head.Run(e, head);
       }
     }
     return &head;
-  }
-  // GotoBack with register forms: a loop the register tier takes goes to the run loop at its
-  // head, where the tier takes it over. The last head asked is remembered, so a loop the tier
-  // does not take pays one comparison a round.
-  [[gnu::noinline]] static const QuickInsn* GotoBackWithTier(TPSExec& e, const QuickInsn& head) {
-    if (e.lastHead_ != &head) {
-      e.lastHead_ = &head;
-      e.lastHeadTaken_ = e.HasRegisterEntry(head.Pos);
-    }
-    if (e.lastHeadTaken_) return &head;
-    --e.handOns_;
-    if (head.LineStart) e.quietLine_ = &head;
-    return head.Run(e, head);
   }
   [[gnu::noinline]] static const QuickInsn* GotoElsewhere(TPSExec& e, const QuickInsn& in) {
     e.pos_ = in.Next;
@@ -2133,6 +2118,23 @@ struct QuickOps {
     e.pos_ = (at - 1)->Next;
     return Go(e, at);
   }
+  // GotoBack of a procedure decoded while the register tier is on: a loop the tier takes goes
+  // to the run loop at its head, where the tier takes it over. The last head asked is
+  // remembered, so a loop the tier does not take pays one comparison a round.
+  static const QuickInsn* GotoBackTier(TPSExec& e, const QuickInsn& in) {
+    const QuickInsn& head = in.Owner->Insns[in.TargetIndex];
+    if (e.UseRegisterForm && e.handlers_.empty()) {
+      if (e.lastHead_ != &head) {
+        e.lastHead_ = &head;
+        e.lastHeadTaken_ = e.HasRegisterEntry(head.Pos);
+      }
+      if (e.lastHeadTaken_) {
+        e.pos_ = in.Next + in.Word;
+        return &head;
+      }
+    }
+    return GotoBack(e, in);
+  }
 };
 
 // ---- decoding ----
@@ -2394,7 +2396,8 @@ std::unique_ptr<QuickProc> QuickOps::Build(const TPSExec& e, const TPSInternalPr
     if (target > in.Pos) continue;
     q->Insns[in.TargetIndex].Checkpoint = true;
     loopHead[in.TargetIndex] = true;
-    if (in.Run == Goto && q->Insns[in.TargetIndex].Pos == target) in.Run = GotoBack;
+    if (in.Run == Goto && q->Insns[in.TargetIndex].Pos == target)
+      in.Run = e.UseRegisterForm ? GotoBackTier : GotoBack;
   }
   JoinBranches(*q);
   FuseCompareJumps(*q);
