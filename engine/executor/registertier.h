@@ -1,7 +1,7 @@
 // The register tier: runs a procedure's register form (registerform.h) on the frame in place,
-// from a checkpoint of the run loop (a procedure's first instruction, a loop head, the
-// instruction after a call) until an instruction it does not take, where the byte decoder
-// and the decoded form go on from that instruction's position.
+// from the head of a loop it takes (see RegisterCode::EntryAt), reached as a checkpoint of the
+// run loop, until an instruction it does not take, where the byte decoder and the decoded form
+// go on from that instruction's position.
 //
 // Each step's span of bytecode either runs whole, with exactly the effect the instructions it
 // stands for would have had (the slots they push and pop included), or not at all: a step
