@@ -2,6 +2,7 @@
 #include "support/bigini.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,6 +37,21 @@ bool lineKey(std::string_view line, std::string_view& key) {
   if (eq == std::string_view::npos) return false;
   key = line.substr(0, eq);
   return true;
+}
+
+// A written text becomes part of one line: a line break in it would start a line of its own
+// (another key, or a section header), so it is refused rather than written.
+void checkLineText(const char* what, std::string_view text) {
+  if (text.find_first_of("\r\n") != std::string_view::npos)
+    throw std::invalid_argument(std::string("INI ") + what + " holds a line break");
+}
+
+// A key also ends at its first "=", and a line starting with "[" may read as a section header.
+void checkKey(std::string_view key) {
+  checkLineText("key", key);
+  if (key.find('=') != std::string_view::npos || key.front() == '[')
+    throw std::invalid_argument("INI key \"" + std::string(key) +
+                                "\" holds \"=\" or starts with \"[\"");
 }
 
 int findKey(const TStrings& lines, std::string_view key) {
@@ -211,6 +227,9 @@ void TBigIniFile::WriteString(std::string_view section, std::string_view key,
       EraseSection(section);
     return;
   }
+  checkLineText("section name", section);
+  checkKey(key);
+  checkLineText("value", value);
   std::string line(key);
   line += '=';
   line += value;
@@ -391,6 +410,8 @@ void TBigIniFile::ReplaceNumberedKeys(TStrings& lines, int32_t oldCount, const T
 }
 
 void TBigIniFile::WriteNumberedList(std::string_view section, const TStrings& strings) {
+  for (const std::string& item : strings)
+    checkLineText("list item", cut(item));
   TStrings before;
   ReadSectionValues(section, before);
   const int32_t oldCount = ReadInteger(section, "Count", 0);

@@ -73,7 +73,8 @@ class TBigIniFile {
   virtual std::string ReadString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue);
   // An empty [key] erases the section; with [section] and [value] empty too it only writes
-  // pending changes.
+  // pending changes. Raises std::invalid_argument, changing nothing, for a text that would not
+  // stay one line: a line break anywhere, a key holding "=" or starting with "[".
   virtual void WriteString(std::string_view section, std::string_view key, std::string_view value);
   // Decimal, "$" or "0x" hexadecimal, with an optional sign; [defaultValue] for anything else.
   virtual int32_t ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue);
@@ -107,7 +108,7 @@ class TBigIniFile {
   // Appends the values of the keys "1" to "Count" of [section], [defaultValue] for a missing one.
   void ReadNumberedList(std::string_view section, TStrings& strings, std::string_view defaultValue);
   // Replaces the numbered list of [section]; the file counts as changed only when the section's
-  // lines end up different.
+  // lines end up different. Refuses an item with a line break as WriteString does.
   void WriteNumberedList(std::string_view section, const TStrings& strings);
 
   bool HasChanged = false;

@@ -372,6 +372,28 @@ TEST(IniFile, LineLimitBoundsMemory) {
   }
 }
 
+// Each of these would write a second line (another key or a section header) into the file.
+TEST(IniWrite, TextThatWouldNotStayOneLineIsRefused) {
+  const struct {
+    const char* Section;
+    const char* Key;
+    const char* Value;
+  } cases[] = {
+      {"S", "k", "v\nAdmin=1"}, {"S", "k", "v\r"}, {"S\n[T]", "k", "v"},
+      {"S", "k\nx", "v"},       {"S", "a=b", "v"}, {"S", "[T", "]"},
+  };
+  ScratchDir dir;
+  const std::string file = dir.File("test.ini");
+  WriteBytes(file, "[S]\nk=old\n");
+  TBigIniFile ini(file);
+  for (const auto& c : cases)
+    EXPECT_THROW(ini.WriteString(c.Section, c.Key, c.Value), std::invalid_argument) << c.Key;
+  EXPECT_THROW(ini.WriteNumberedList("S", {"a", "b\n2=c"}), std::invalid_argument);
+  ini.UpdateFile();
+  EXPECT_FALSE(ini.HasChanged);
+  EXPECT_EQ(ReadBytes(file), "[S]\nk=old\n");
+}
+
 TEST(IniFile, FolderInsteadOfFileIsAnError) {
   ScratchDir dir;
   fs::create_directory(dir.File("sub.ini"));
