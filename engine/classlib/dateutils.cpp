@@ -85,6 +85,13 @@ std::string TwoDigits(unsigned value) {
   return buffer;
 }
 
+// At least four digits, so that years before 1000 still read back as years.
+std::string FourDigits(unsigned value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04u", value);
+  return buffer;
+}
+
 // ---- FormatDateTime ----
 
 class TDateFormatter {
@@ -141,7 +148,7 @@ class TDateFormatter {
         Month(Run('m'));
         break;
       case 'y':
-        fOut += Run('y') <= 2 ? TwoDigits(fDate.Year) : executor::IntToStr(fDate.Year);
+        fOut += Run('y') <= 2 ? TwoDigits(fDate.Year) : FourDigits(fDate.Year);
         break;
       case 'h': {
         unsigned h = fTime.Hour;

@@ -129,6 +129,8 @@ TEST_F(DateUtils, FormatCodes) {
   EXPECT_EQ(FormatDateTime("hh ampm", EncodeTime(0, 30, 0, 0)), "12 AM");
   EXPECT_EQ(FormatDateTime("h am/pm", EncodeTime(12, 0, 0, 0)), "12 pm");
   EXPECT_EQ(FormatDateTime("c", EncodeDate(2024, 3, 5)), "03/05/24");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd yy", EncodeDate(1, 2, 3)), "0001-02-03 01");
+  EXPECT_EQ(FormatDateTime("yyyy", EncodeDate(999, 12, 31)), "0999");
 }
 
 TEST_F(DateUtils, StrToDateReadsTheShortDateOrder) {
