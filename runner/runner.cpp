@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "engine/compiler/preprocessor.h"
@@ -141,9 +142,23 @@ int RunScript(host::TfrmRuntime& host, const TRunnerOptions& options, std::FILE*
   return kExitOk;
 }
 
+void PrintOutOfMemory(const TRunnerOptions& options, std::FILE* err) {
+  std::fprintf(err, "%s: error: %s\n", options.ScriptFile.c_str(),
+               executor::ErrorText(executor::TIFException::erOutOfMemory, {}).c_str());
+}
+
 int RunHost(const TRunnerOptions& options, std::FILE* out, std::FILE* err) {
   if (options.MemoryLimit != 0) executor::SetScriptMemoryLimit(options.MemoryLimit);
-  host::TfrmRuntime host;
+  // The host's own objects count against the limit too, so a limit too small even for them
+  // is reported like a script too big to compile.
+  std::optional<host::TfrmRuntime> runtime;
+  try {
+    runtime.emplace();
+  } catch (const std::bad_alloc&) {
+    PrintOutOfMemory(options, err);
+    return kExitNotCompiled;
+  }
+  host::TfrmRuntime& host = *runtime;
   host.sysScript.Defines = options.Defines;
   if (!options.Quiet) {
     gEcho = out;
@@ -157,8 +172,7 @@ int RunHost(const TRunnerOptions& options, std::FILE* out, std::FILE* err) {
     PrintPreprocessorError(e, host, err);
   } catch (const std::bad_alloc&) {
     // Too big a script, or too little memory left to read or compile it.
-    std::fprintf(err, "%s: error: %s\n", options.ScriptFile.c_str(),
-                 executor::ErrorText(executor::TIFException::erOutOfMemory, {}).c_str());
+    PrintOutOfMemory(options, err);
   } catch (const std::exception& e) {
     // A file that exists but cannot be read.
     std::fprintf(err, "%s: error: %s\n", options.ScriptFile.c_str(), e.what());
