@@ -5,7 +5,9 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/compiler/preprocessor.h"
 #include "engine/executor/listing.h"
@@ -71,10 +73,34 @@ void PrintRunError(const host::TRunError& error, std::FILE* err) {
   std::fprintf(err, "%s:%u:%u: runtime error: %s\n", error.FileName.c_str(), error.Row, error.Col,
                error.Text.c_str());
   if (error.Chain.size() < 2) return;
+  // A deep recursion leaves a chain of many thousand frames: a run of equal frames prints once
+  // with its count, and of a chain still longer only its two ends print.
+  struct TFrameRun {
+    std::string Line;
+    size_t Count;
+  };
+  std::vector<TFrameRun> runs;
   for (const host::TRunFrame& frame : error.Chain) {
     const std::string proc = frame.Proc.empty() ? "the main block" : frame.Proc;
-    std::fprintf(err, "  in %s at %s:%u:%u\n", proc.c_str(), frame.At.FileName.c_str(),
-                 frame.At.Row, frame.At.Col);
+    std::string line = "  in " + proc + " at " + frame.At.FileName + ":" +
+                       std::to_string(frame.At.Row) + ":" + std::to_string(frame.At.Col);
+    if (!runs.empty() && runs.back().Line == line)
+      ++runs.back().Count;
+    else
+      runs.push_back({std::move(line), 1});
+  }
+  constexpr size_t kEndRuns = 10;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs.size() > 3 * kEndRuns && i == kEndRuns) {
+      size_t frames = 0;
+      for (; i < runs.size() - kEndRuns; ++i)
+        frames += runs[i].Count;
+      std::fprintf(err, "  ... %zu more frames ...\n", frames);
+    }
+    if (runs[i].Count > 1)
+      std::fprintf(err, "%s (%zu times)\n", runs[i].Line.c_str(), runs[i].Count);
+    else
+      std::fprintf(err, "%s\n", runs[i].Line.c_str());
   }
 }
 
