@@ -128,15 +128,14 @@ void TControl::SetColor(TColor value) {
 TFont* TControl::Font() {
   if (!fFont) {
     fFont = std::make_unique<TFont>();
-    fFont->SetChangeHook(
-        [](void* data) {
-          auto* self = static_cast<TControl*>(data);
-          self->fParentFont = false;
-          if (self->fPeer) self->ApplyColorAndFont();
-        },
-        this);
+    fFont->SetChangeHook([](void* data) { static_cast<TControl*>(data)->FontChanged(); }, this);
   }
   return fFont.get();
+}
+
+void TControl::FontChanged() {
+  fParentFont = false;
+  if (fPeer) ApplyColorAndFont();
 }
 
 void TControl::SetFont(TFont* value) {

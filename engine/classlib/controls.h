@@ -190,6 +190,8 @@ class TControl : public TComponent, public TPeerClient {
   void Notification(TComponent* component, TOperation operation) override;
   // The colour and font to the peer; controls that paint themselves paint again instead.
   virtual void ApplyColorAndFont();
+  // The script changed Font: the control no longer follows its parent's, and its peer shows it.
+  virtual void FontChanged();
 
   TWinControl* fParent = nullptr;
   int32_t fLeft = 0, fTop = 0, fWidth = 0, fHeight = 0;

@@ -290,6 +290,12 @@ TPaintBox::TPaintBox(TComponent* owner) : TPaintedControl(owner) {
         if (!self->fPainting) self->ShowLater();
       },
       this);
+  Surface().Canvas()->Font()->Assign(Font());
+}
+
+void TPaintBox::FontChanged() {
+  TPaintedControl::FontChanged();
+  Surface().Canvas()->Font()->Assign(fFont.get());
 }
 
 TColor TPaintBox::Background() const {

@@ -162,7 +162,7 @@ class TImage final : public TPaintedControl {
 // An area the script paints in OnPaint, called whenever the box is painted afresh (shown,
 // resized, Invalidate, a new Color); its Canvas draws on the box's own image, which keeps what
 // was drawn, in OnPaint or outside it, and which the peer shows. A new Color starts the image
-// afresh in that colour.
+// afresh in that colour. The Canvas takes the box's Font whenever that changes.
 class TPaintBox final : public TPaintedControl {
  public:
   explicit TPaintBox(TComponent* owner = nullptr);
@@ -172,6 +172,7 @@ class TPaintBox final : public TPaintedControl {
 
  protected:
   void Paint() override;
+  void FontChanged() override;
 
  private:
   // The colour the image was started in: its Color or that of its parent.

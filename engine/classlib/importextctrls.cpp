@@ -135,7 +135,7 @@ constexpr TDocDef kPaintBoxDocs[] = {
     {"",
      "An area the script paints on; its image keeps what was drawn, in OnPaint or "
      "outside it."},
-    {"CANVAS", "The canvas of the box's image, at the box's size."},
+    {"CANVAS", "The canvas of the box's image, at the box's size, writing in the box's Font."},
     {"COLOR",
      "The colour the box's image starts in, clDefault for its parent's; a new colour starts "
      "it afresh and paints the box again."},

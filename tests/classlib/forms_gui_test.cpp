@@ -301,6 +301,39 @@ TEST(FormPeers, ColourAndFontChangesShowAtOnce) {
   EXPECT_LT(left.Left, 16);
 }
 
+// A paint box's canvas writes in the box's font: the one it has when it is made and each one
+// a script gives it, before and after the box has a peer; a font set on the canvas itself
+// stays until the box's font changes again.
+TEST(FormPeers, PaintBoxCanvasWritesInTheBoxFont) {
+  TForm form;
+  form.SetBounds(0, 0, 200, 100);
+  auto* box = new TPaintBox();
+  box->SetBounds(0, 0, 200, 100);
+  box->SetColor(clWhite);
+  box->SetParent(&form);
+  const TFont plain;
+  EXPECT_EQ(box->Canvas()->Font()->Name(), plain.Name());
+  EXPECT_EQ(box->Canvas()->Font()->Size(), plain.Size());
+  const int32_t plainHeight = box->Canvas()->TextHeight("M");
+  box->Font()->SetSize(plain.Size() * 3);
+  box->Font()->SetColor(0xFF0000);  // blue
+  EXPECT_GT(box->Canvas()->TextHeight("M"), plainHeight * 2);
+  box->Canvas()->TextOut(2, 2, "MM");
+  form.Show();
+  Settle();
+  box->Font()->SetColor(0x00FF00);  // lime
+  box->Canvas()->TextOut(2, 50, "MM");
+  box->Canvas()->Font()->SetSize(plain.Size());
+  EXPECT_EQ(box->Canvas()->Font()->Size(), plain.Size());
+  EXPECT_EQ(box->Canvas()->Font()->Color(), 0x00FF00);
+  Settle();
+  const platform::TDecodedImage shot = platform::GrabPeer(form.Peer());
+  const TFound blue = FindColor(shot, 0, 0, 200, 50, 0x0000FF);
+  ASSERT_GE(blue.Left, 0);
+  EXPECT_GT(blue.Bottom - blue.Top, plainHeight);
+  EXPECT_GE(FindColor(shot, 0, 50, 200, 100, 0x00FF00).Left, 0);
+}
+
 // A shape, a bevel and an image show what lies behind them where they draw nothing: here a
 // blue control below them, not the form's white.
 TEST(FormPeers, ShapesBevelsAndImagesAreSeeThrough) {
