@@ -109,11 +109,13 @@ enum TarvoPeerProperty {
   tprGlyphMargin = 29,
   tprGlyphSpacing = 30,
   tprGlyphCount = 32,
-  tprOwnMenu = 31,    // any peer: nonzero when the control pops up a menu of its own on a
-                      // right click, so the desktop's own menu of the widget is not shown
-  tprOwnerDraw = 33,  // list box, combo box: 0 items drawn by the widget, 1 of one height, 2 of
-                      // heights of their own, both measured and drawn through teMeasureItem
-                      // and teDrawItem; set again, the items are measured and drawn anew
+  tprOwnMenu = 31,        // any peer: nonzero when the control pops up a menu of its own on a
+                          // right click, so the desktop's own menu of the widget is not shown
+  tprOwnerDraw = 33,      // list box, combo box: 0 items drawn by the widget, 1 of one height, 2 of
+                          // heights of their own, both measured and drawn through teMeasureItem
+                          // and teDrawItem; set again, the items are measured and drawn anew
+  tprDropDownCount = 34,  // combo box: how many items the open list shows before it scrolls
+                          // (also read)
 };
 
 // What a peer tells its control. Mouse coordinates are relative to the control; Shift has the
@@ -321,7 +323,7 @@ typedef const TarvoGuiTable* (*TarvoGuiEntry)(void);
 
 namespace tarvo::platform {
 
-constexpr int kTarvoGuiVersion = 10;
+constexpr int kTarvoGuiVersion = 11;
 // The one symbol the module exports, a TarvoGuiEntry.
 constexpr const char* kTarvoGuiEntryName = "tarvo_gui_table";
 constexpr const char* kTarvoGuiFileName = "libtarvo_gui.so";

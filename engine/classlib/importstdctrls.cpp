@@ -658,7 +658,7 @@ constexpr TDocDef kComboBoxDocs[] = {
      "owner-drawn kinds, lists of the items only drawn by OnDrawItem, in the list and in "
      "the box itself: csOwnerDrawFixed, items of ItemHeight, and csOwnerDrawVariable, "
      "items of the heights OnMeasureItem gives."},
-    {"DROPDOWNCOUNT", "How many items the list shows at once; kept only."},
+    {"DROPDOWNCOUNT", "How many items the open list shows before it scrolls."},
     {"MAXLENGTH", "The longest text the edit part takes; 0 for no limit."},
     {"SORTED", "Whether the items are kept in order."},
     {"ONDROPDOWN", "Called when the script drops the list down."},

@@ -695,6 +695,11 @@ void TCustomComboBox::SetStyle(uint8_t value) {
   fDrawing.SetStyle(*this, value >= 3 ? value - 2 : 0);
 }
 
+void TCustomComboBox::SetDropDownCount(int32_t value) {
+  fDropDownCount = value;
+  if (fPeer) platform::SetPeerProperty(fPeer, tprDropDownCount, fDropDownCount);
+}
+
 void TCustomComboBox::SetMaxLength(int32_t value) {
   fMaxLength = std::max(value, 0);
   if (fPeer) platform::SetPeerProperty(fPeer, tprMaxLength, fMaxLength);
@@ -703,6 +708,7 @@ void TCustomComboBox::SetMaxLength(int32_t value) {
 void TCustomComboBox::ApplyToPeer() {
   TWinControl::ApplyToPeer();
   platform::SetPeerProperty(fPeer, tprComboStyle, PeerStyle());
+  platform::SetPeerProperty(fPeer, tprDropDownCount, fDropDownCount);
   if (fDrawing.Style() != 0) fDrawing.ApplyToPeer(*this);
   platform::SetPeerItems(fPeer, fItems.Joined());
   platform::SetPeerProperty(fPeer, tprItemIndex, fItemIndex);

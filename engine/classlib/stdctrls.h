@@ -401,7 +401,7 @@ class TCustomComboBox : public TWinControl {
   uint8_t Style() const { return fStyle; }
   void SetStyle(uint8_t value);
   int32_t DropDownCount() const { return fDropDownCount; }
-  void SetDropDownCount(int32_t value) { fDropDownCount = value; }
+  void SetDropDownCount(int32_t value);
   int32_t MaxLength() const { return fMaxLength; }
   void SetMaxLength(int32_t value);
   bool Sorted() const { return fItems.Sorted(); }

@@ -631,6 +631,9 @@ void SetPeerProperty(void* peer, int property, int32_t value) {
     case tprComboStyle:
       if (combo) combo->setEditable(value != 2);
       return;
+    case tprDropDownCount:
+      if (combo) combo->setMaxVisibleItems(std::max(value, 1));
+      return;
     case tprOwnerDraw:
       if (combo) SetOwnerDraw(peer, *combo->view(), *combo, value);
       if (list) SetOwnerDraw(peer, *list, *list, value);
@@ -770,6 +773,7 @@ int32_t PeerProperty(void* peer, int property) {
     return top ? list->row(top) : 0;
   }
   if (property == tprDroppedDown && combo) return combo->view()->isVisible() ? 1 : 0;
+  if (property == tprDropDownCount && combo) return combo->maxVisibleItems();
   if (auto* bar = qobject_cast<QScrollBar*>(w); bar && property == tprPosition) return bar->value();
   if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
     const QTextCursor cursor = memo->textCursor();

@@ -208,5 +208,29 @@ TEST(OwnerDrawnItems, AComboBoxDrawsItsListAndFaceOwnerDrawn) {
   combo->SetDroppedDown(false);
 }
 
+// DropDownCount is how many items the open list shows before it scrolls, set before the box
+// has a peer or after.
+TEST(ComboBoxes, DropDownCountIsHowManyItemsTheOpenListShows) {
+  TForm form;
+  auto* combo = BoxOnForm<TComboBox>(form, "drop-down count", 0, 25);
+  for (int i = 0; i < 20; ++i)
+    combo->Items()->Add(std::to_string(i));
+  combo->SetDropDownCount(3);
+  form.Show();
+  Settle();
+  auto* widget = WidgetIn<QComboBox>(form);
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(platform::PeerProperty(combo->Peer(), tprDropDownCount), 3);
+  combo->SetDroppedDown(true);
+  Settle();
+  const int row = widget->view()->sizeHintForRow(0);
+  ASSERT_GT(row, 0);
+  EXPECT_LT(widget->view()->height(), 5 * row);
+  combo->SetDroppedDown(false);
+  combo->SetDropDownCount(12);
+  EXPECT_EQ(platform::PeerProperty(combo->Peer(), tprDropDownCount), 12);
+  EXPECT_EQ(widget->maxVisibleItems(), 12);
+}
+
 }  // namespace
 }  // namespace tarvo::classlib
