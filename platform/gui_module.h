@@ -116,6 +116,8 @@ enum TarvoPeerProperty {
                           // and teDrawItem; set again, the items are measured and drawn anew
   tprDropDownCount = 34,  // combo box: how many items the open list shows before it scrolls
                           // (also read)
+  tprColumns = 35,        // list box: items top to bottom in this many columns of a share of the
+                          // list's width each, wrapping to the next; 0 for one column
 };
 
 // What a peer tells its control. Mouse coordinates are relative to the control; Shift has the

@@ -696,7 +696,7 @@ constexpr TDocDef kListBoxDocs[] = {
      "lbStandard, items drawn by the desktop, or items drawn by OnDrawItem: "
      "lbOwnerDrawFixed of ItemHeight, lbOwnerDrawVariable of the heights OnMeasureItem "
      "gives."},
-    {"COLUMNS", "The number of columns; kept only."},
+    {"COLUMNS", "Items top to bottom in this many columns, each a share of the width; 0 for one."},
     {"EXTENDEDSELECT",
      "With MultiSelect: whether Shift and Ctrl select ranges (else each click "
      "toggles an item)."},

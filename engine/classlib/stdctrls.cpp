@@ -820,6 +820,11 @@ void TCustomListBox::ItemsChanged() {
   }
 }
 
+void TCustomListBox::SetColumns(int32_t value) {
+  fColumns = std::max(value, 0);
+  if (fPeer) platform::SetPeerProperty(fPeer, tprColumns, fColumns);
+}
+
 void TCustomListBox::SetMultiSelect(bool value) {
   fMultiSelect = value;
   if (fPeer) platform::SetPeerProperty(fPeer, tprMultiSelect, SelectionMode());
@@ -834,6 +839,7 @@ void TCustomListBox::ApplyToPeer() {
   TWinControl::ApplyToPeer();
   platform::SetPeerProperty(fPeer, tprMultiSelect, SelectionMode());
   if (fDrawing.Style() != 0) fDrawing.ApplyToPeer(*this);
+  if (fColumns > 0) platform::SetPeerProperty(fPeer, tprColumns, fColumns);
   platform::SetPeerItems(fPeer, fItems.Joined());
   platform::SetPeerProperty(fPeer, tprItemIndex, fItemIndex);
   for (int32_t i = 0; i < fItems.Count(); ++i)

@@ -469,7 +469,7 @@ class TCustomListBox : public TWinControl {
   uint8_t Style() const { return static_cast<uint8_t>(fDrawing.Style()); }
   void SetStyle(uint8_t value) { fDrawing.SetStyle(*this, value); }
   int32_t Columns() const { return fColumns; }
-  void SetColumns(int32_t value) { fColumns = value; }
+  void SetColumns(int32_t value);
   bool IntegralHeight() const { return fIntegralHeight; }
   void SetIntegralHeight(bool value) { fIntegralHeight = value; }
   int32_t ItemHeight() const { return fDrawing.ItemHeight(); }

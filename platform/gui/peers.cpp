@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -68,6 +69,21 @@ int32_t ButtonOf(Qt::MouseButton button) {
   if (button == Qt::RightButton) return 1;
   if (button == Qt::MiddleButton) return 2;
   return 0;
+}
+
+// The list's items top to bottom in the columns its "tarvoColumns" asks for, each a fraction of
+// the list's inner width, wrapping to the next column; no columns: one column of items as wide
+// as the list.
+void FitColumns(QListWidget& list) {
+  const int columns = list.property("tarvoColumns").toInt();
+  list.setWrapping(columns > 0);
+  if (columns <= 0) {
+    list.setGridSize(QSize());
+    return;
+  }
+  list.setFlow(QListView::TopToBottom);
+  const int row = list.count() > 0 ? list.sizeHintForRow(0) : list.fontMetrics().height();
+  list.setGridSize(QSize(std::max(list.contentsRect().width() / columns, 1), std::max(row, 1)));
 }
 
 // What every peer shares: the context, the sink and the check that the peer survived a call.
@@ -173,6 +189,7 @@ class TPeer final : public Base, public TPeerLink {
   }
   void resizeEvent(QResizeEvent* e) override {
     Base::resizeEvent(e);
+    if constexpr (std::is_same_v<Base, QListWidget>) FitColumns(*this);
     TarvoEvent r = Event(teResize);
     r.Width = e->size().width();
     r.Height = e->size().height();
@@ -557,6 +574,7 @@ void SetPeerItems(void* peer, const QString& lines) {
     const QSignalBlocker quiet(list);
     list->clear();
     list->addItems(items);
+    FitColumns(*list);
   }
 }
 
@@ -630,6 +648,12 @@ void SetPeerProperty(void* peer, int property, int32_t value) {
       return;
     case tprComboStyle:
       if (combo) combo->setEditable(value != 2);
+      return;
+    case tprColumns:
+      if (list) {
+        list->setProperty("tarvoColumns", value);
+        FitColumns(*list);
+      }
       return;
     case tprDropDownCount:
       if (combo) combo->setMaxVisibleItems(std::max(value, 1));

@@ -232,5 +232,34 @@ TEST(ComboBoxes, DropDownCountIsHowManyItemsTheOpenListShows) {
   EXPECT_EQ(widget->maxVisibleItems(), 12);
 }
 
+// With Columns the items run top to bottom and wrap into the next column, each a share of the
+// list's inner width; no Columns gives one column again.
+TEST(ListBoxes, ColumnsLayItemsOutTopToBottomInShares) {
+  TForm form;
+  auto* list = BoxOnForm<TListBox>(form, "columns", 0, 80);
+  list->SetWidth(240);
+  for (int i = 0; i < 12; ++i)
+    list->Items()->Add(std::to_string(i));
+  list->SetColumns(3);
+  form.Show();
+  Settle();
+  auto* widget = WidgetIn<QListWidget>(form);
+  ASSERT_NE(widget, nullptr);
+  const auto at = [widget](int i) { return widget->visualItemRect(widget->item(i)).topLeft(); };
+  int perColumn = 1;
+  while (perColumn < 12 && at(perColumn).x() == at(0).x()) {
+    EXPECT_GT(at(perColumn).y(), at(perColumn - 1).y());
+    ++perColumn;
+  }
+  ASSERT_LT(perColumn, 12);
+  const int share = widget->contentsRect().width() / 3;
+  EXPECT_EQ(at(perColumn), QPoint(at(0).x() + share, at(0).y()));
+  EXPECT_EQ(at(2 * perColumn), QPoint(at(0).x() + 2 * share, at(0).y()));
+  list->SetColumns(0);
+  Settle();
+  EXPECT_EQ(at(11).x(), at(0).x());
+  EXPECT_GT(at(11).y(), at(10).y());
+}
+
 }  // namespace
 }  // namespace tarvo::classlib
