@@ -2,6 +2,8 @@
 #include "platform/signals.h"
 
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 
 namespace tarvo::platform {
 
@@ -15,11 +17,30 @@ std::atomic<int> gSignal{0};
 
 constexpr int kCaught[] = {SIGINT, SIGTERM};
 
+// `timeout` and job runners send the signal to the process and then to its whole group, so
+// one stop request can arrive twice in a row; a second signal this soon is the same request.
+constexpr int64_t kRepeatWindowNs = 500'000'000;
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+std::atomic<int64_t> gFirstAt{0};
+
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // safe in a signal handler
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 void OnInterrupt(int signal) {
-  gSignal.store(signal, std::memory_order_relaxed);
-  gInterrupted.store(true, std::memory_order_relaxed);
-  // The next interrupt of either kind takes the default action (sigaction may be called from a
-  // handler); a signal that was ignored from the start was never caught and stays ignored.
+  const int64_t now = MonotonicNs();
+  if (!gInterrupted.load(std::memory_order_relaxed)) {
+    gFirstAt.store(now, std::memory_order_relaxed);
+    gSignal.store(signal, std::memory_order_relaxed);
+    gInterrupted.store(true, std::memory_order_relaxed);
+    return;
+  }
+  if (now - gFirstAt.load(std::memory_order_relaxed) < kRepeatWindowNs) return;
+  // A later interrupt of either kind takes the default action (sigaction and raise may be
+  // called from a handler): the signal, blocked while the handler runs, ends the process as
+  // the handler returns. A signal that was ignored from the start was never caught.
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -28,6 +49,7 @@ void OnInterrupt(int signal) {
     if (sigaction(caught, nullptr, &current) == 0 && current.sa_handler == OnInterrupt)
       sigaction(caught, &fallback, nullptr);
   }
+  raise(signal);
 }
 
 }  // namespace

@@ -64,6 +64,17 @@ expect_child_gone() {
 case="endless loop, SIGINT"
 start started "$scripts/endless.tarvo" && expect_stop INT 130 1 "Ctrl+C"
 
+case="SIGTERM twice in a row, as timeout sends it to tvRun and then its group"
+start started "$scripts/slow_finally.tarvo" && kill -TERM "$pid" && sleep 0.05 &&
+  expect_stop TERM 143 1 "SIGTERM"
+
+case="a later second SIGINT ends tvRun at once"
+if start started "$scripts/stubborn.tarvo"; then
+  kill -INT "$pid"; sleep 1; kill -INT "$pid"; wait "$pid"
+  got=$?
+  [ "$got" -eq 130 ] || fail "exit status $got, expected 130"
+fi
+
 case="child, SIGTERM to tvRun alone"
 rm -f "$work/child.pid"
 start child-started "$scripts/child.tarvo" "$work/child.pid" &&
